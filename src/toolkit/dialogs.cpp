@@ -1,0 +1,211 @@
+#include "toolkit/dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+class RealDialogs : public Dialogs
+{
+public:
+    FileDialogResult open_file(QWidget *parent, const FileDialogRequest &request) override
+    {
+        QFileDialog dialog(parent, request.title, request.directory);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return run(dialog, request);
+    }
+
+    FileDialogResult save_file(QWidget *parent, const FileDialogRequest &request) override
+    {
+        QFileDialog dialog(parent, request.title, request.directory);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        return run(dialog, request);
+    }
+
+    std::optional<QColor> choose_color(QWidget *parent, const QColor &initial) override
+    {
+        QColorDialog dialog(initial, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.selectedColor();
+    }
+
+    QString choose_directory(QWidget *parent, const QString &title, const QString &start) override
+    {
+        return QFileDialog::getExistingDirectory(parent, title, start);
+    }
+
+    void show_message(QWidget *parent, const ShownMessage &message) override
+    {
+        static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Critical,
+                                                  QMessageBox::NoIcon};
+        QMessageBox box(icons[static_cast<int>(message.kind)], message.title, message.text, QMessageBox::Ok,
+                        parent);
+        box.exec();
+    }
+
+private:
+    static FileDialogResult run(QFileDialog &dialog, const FileDialogRequest &request)
+    {
+        const QStringList filters = qt_name_filters(request.filter);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            dialog.selectNameFilter(filters.value(request.filter_index - 1, filters.first()));
+        }
+        dialog.setDefaultSuffix(request.default_extension);
+        if (!request.file_name.isEmpty())
+            dialog.selectFile(request.file_name);
+        FileDialogResult result;
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return result;
+        result.accepted = true;
+        result.path = dialog.selectedFiles().first();
+        result.filter_index = std::max(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
+        return result;
+    }
+};
+
+RealDialogs real_dialogs;
+Dialogs *current = &real_dialogs;
+
+} // namespace
+
+Dialogs &dialogs()
+{
+    return *current;
+}
+
+void set_dialogs(Dialogs *replacement)
+{
+    current = replacement ? replacement : &real_dialogs;
+}
+
+QString application_title()
+{
+    return QStringLiteral("nexpo");
+}
+
+void show_information(QWidget *parent, const QString &text)
+{
+    dialogs().show_message(parent, {MessageKind::Information, QStringLiteral("Information"), text});
+}
+
+void show_plain(QWidget *parent, const QString &text)
+{
+    dialogs().show_message(parent, {MessageKind::Plain, application_title(), text});
+}
+
+void show_error(QWidget *parent, const QString &text)
+{
+    dialogs().show_message(parent, {MessageKind::Error, application_title(), text});
+}
+
+QStringList qt_name_filters(const QString &filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i];
+        const QString patterns =
+            parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        // Qt takes the patterns from the last parentheses: a description that
+        // already ends with them is shown as it stands.
+        if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
+            result << description;
+        else
+            result << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return result;
+}
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    set_dialogs(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    set_dialogs(nullptr);
+}
+
+void ScriptedDialogs::answer_file(const QString &path, int filter_index)
+{
+    m_answers.push_back({true, path, filter_index, {}});
+}
+
+void ScriptedDialogs::answer_cancel()
+{
+    m_answers.push_back({false, {}, 1, {}});
+}
+
+void ScriptedDialogs::answer_color(const QColor &color)
+{
+    m_answers.push_back({true, {}, 1, color});
+}
+
+void ScriptedDialogs::answer_directory(const QString &path)
+{
+    m_answers.push_back({true, path, 1, {}});
+}
+
+std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next_answer()
+{
+    if (m_answers.empty()) {
+        ++unanswered;
+        return std::nullopt;
+    }
+    Answer answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+FileDialogResult ScriptedDialogs::file_answer()
+{
+    const std::optional<Answer> answer = next_answer();
+    if (!answer || !answer->accepted)
+        return {};
+    return {true, answer->text, answer->filter_index};
+}
+
+FileDialogResult ScriptedDialogs::open_file(QWidget *, const FileDialogRequest &request)
+{
+    file_requests << request;
+    return file_answer();
+}
+
+FileDialogResult ScriptedDialogs::save_file(QWidget *, const FileDialogRequest &request)
+{
+    file_requests << request;
+    return file_answer();
+}
+
+std::optional<QColor> ScriptedDialogs::choose_color(QWidget *, const QColor &initial)
+{
+    color_requests << initial;
+    const std::optional<Answer> answer = next_answer();
+    if (!answer || !answer->accepted)
+        return std::nullopt;
+    return answer->color;
+}
+
+QString ScriptedDialogs::choose_directory(QWidget *, const QString &, const QString &)
+{
+    const std::optional<Answer> answer = next_answer();
+    return answer && answer->accepted ? answer->text : QString();
+}
+
+void ScriptedDialogs::show_message(QWidget *, const ShownMessage &message)
+{
+    messages << message;
+}
+
+QStringList ScriptedDialogs::message_texts() const
+{
+    QStringList texts;
+    for (const ShownMessage &message : messages)
+        texts << message.text;
+    return texts;
+}

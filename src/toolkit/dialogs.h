@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <deque>
+#include <optional>
+
+class QWidget;
+
+// Every modal interaction of the program goes through here: file, colour and
+// directory dialogs and message boxes. The program asks `dialogs()`; tests
+// install a ScriptedDialogs that answers from a queue and records what was shown.
+
+struct FileDialogRequest
+{
+    QString title;
+    QString directory;
+    QString file_name;
+    // Filters as pairs "description|pattern|description|pattern", patterns
+    // separated by ";" ("Fichier image JPEG (*.jpg)|*.jpg").
+    QString filter;
+    int filter_index = 1; // 1-based, the filter selected when the dialog opens
+    QString default_extension;
+};
+
+struct FileDialogResult
+{
+    bool accepted = false;
+    QString path;
+    int filter_index = 1;
+};
+
+enum class MessageKind
+{
+    Information,
+    Error,
+    Plain
+};
+
+struct ShownMessage
+{
+    MessageKind kind;
+    QString title;
+    QString text;
+};
+
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    virtual FileDialogResult open_file(QWidget *parent, const FileDialogRequest &request) = 0;
+    virtual FileDialogResult save_file(QWidget *parent, const FileDialogRequest &request) = 0;
+    virtual std::optional<QColor> choose_color(QWidget *parent, const QColor &initial) = 0;
+    // An empty text when the user cancels.
+    virtual QString choose_directory(QWidget *parent, const QString &title, const QString &start) = 0;
+    virtual void show_message(QWidget *parent, const ShownMessage &message) = 0;
+};
+
+// The dialogs in force: the real ones unless a test installed others.
+Dialogs &dialogs();
+// Installs `replacement` (not owned); nullptr gives back the real dialogs.
+void set_dialogs(Dialogs *replacement);
+
+// The application's title, shown on error and plain boxes.
+QString application_title();
+
+// Information box: title "Information", information icon, one button "OK".
+void show_information(QWidget *parent, const QString &text);
+// Plain box: the application's title, no icon, one button "OK".
+void show_plain(QWidget *parent, const QString &text);
+// Error box: the application's title, error icon, one button "OK", the text as given.
+void show_error(QWidget *parent, const QString &text);
+
+// Qt's name filters for a "description|pattern|..." filter text.
+QStringList qt_name_filters(const QString &filter);
+
+// Answers from a queue, in the order the program asks, and records every
+// request and message. A dialog asked for with no answer queued is cancelled
+// and counted in `unanswered`.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    void answer_file(const QString &path, int filter_index = 1);
+    void answer_cancel();
+    void answer_color(const QColor &color);
+    void answer_directory(const QString &path);
+
+    FileDialogResult open_file(QWidget *parent, const FileDialogRequest &request) override;
+    FileDialogResult save_file(QWidget *parent, const FileDialogRequest &request) override;
+    std::optional<QColor> choose_color(QWidget *parent, const QColor &initial) override;
+    QString choose_directory(QWidget *parent, const QString &title, const QString &start) override;
+    void show_message(QWidget *parent, const ShownMessage &message) override;
+
+    QList<FileDialogRequest> file_requests;
+    QList<QColor> color_requests;
+    QList<ShownMessage> messages;
+    int unanswered = 0;
+
+    // The texts of the messages shown so far, in order.
+    QStringList message_texts() const;
+
+private:
+    struct Answer
+    {
+        bool accepted;
+        QString text;
+        int filter_index;
+        QColor color;
+    };
+    std::optional<Answer> next_answer();
+    FileDialogResult file_answer();
+
+    std::deque<Answer> m_answers;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+// Shared helpers for the test programs: fixture paths and a temporary sandbox.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A file of tests/data.
+inline QString fixture(const QString &name)
+{
+    return QStringLiteral(NEXPO_TEST_DATA "/") + name;
+}
+
+// A file of resources/, the data files that come beside the program.
+inline QString resource(const QString &name)
+{
+    return QStringLiteral(NEXPO_RESOURCES "/") + name;
+}
+
+inline QByteArray read_bytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// A temporary folder that disappears with the test.
+class Sandbox
+{
+public:
+    Sandbox() { QVERIFY2(m_dir.isValid(), "temporary folder"); }
+
+    QString path(const QString &name = {}) const
+    {
+        return name.isEmpty() ? m_dir.path() : m_dir.filePath(name);
+    }
+
+    // Writes `bytes` to `name` (sub-folders made as needed) and gives its path.
+    QString write(const QString &name, const QByteArray &bytes) const
+    {
+        const QString full = path(name);
+        QDir().mkpath(QFileInfo(full).absolutePath());
+        QFile file(full);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write sandbox file %s", qPrintable(full));
+        return full;
+    }
+
+    QByteArray read(const QString &name) const { return read_bytes(path(name)); }
+
+private:
+    QTemporaryDir m_dir;
+};
