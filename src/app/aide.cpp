@@ -1,0 +1,48 @@
+#include "app/aide.h"
+
+#include "toolkit/error_handler.h"
+#include "toolkit/file_io.h"
+#include "toolkit/rtf_reader.h"
+
+class QTextDocument;
+void read_rtf(const QByteArray &rtf, QTextDocument *document);
+#include "toolkit/ui_style.h"
+
+#include <QPushButton>
+#include <QTextEdit>
+
+Taide::Taide(const QString &help_path)
+    : JvRichEdit1(new QTextEdit(this)), ProButton1(new QPushButton(QStringLiteral("Fermer l'aide"), this))
+{
+    setObjectName(QStringLiteral("aide"));
+    setWindowTitle(QStringLiteral("aide"));
+    setFont(ui_font());
+    setAttribute(Qt::WA_QuitOnClose, false);
+    set_outer_geometry(this, QRect(196, 91, 917, 616));
+
+    JvRichEdit1->setObjectName(QStringLiteral("JvRichEdit1"));
+    JvRichEdit1->setReadOnly(true);
+    JvRichEdit1->setAccessibleName(QStringLiteral("Aide de nexpo"));
+    ProButton1->setObjectName(QStringLiteral("ProButton1"));
+    ProButton1->setGeometry(824, 8, 75, 25);
+    ProButton1->raise();
+    connect(ProButton1, &QPushButton::clicked, this, guarded(this, &Taide::ProButton1Click));
+
+    run_guarded(this, [&] { load_help(help_path); });
+}
+
+void Taide::load_help(const QString &help_path)
+{
+    read_rtf(read_whole_file(help_path), JvRichEdit1->document());
+}
+
+void Taide::ProButton1Click()
+{
+    hide();
+}
+
+void Taide::resizeEvent(QResizeEvent *event)
+{
+    JvRichEdit1->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}

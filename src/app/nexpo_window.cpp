@@ -1,0 +1,224 @@
+#include "app/nexpo_window.h"
+
+#include "app/aide.h"
+#include "magnifier/lentille_form.h"
+#include "notebook/cahier.h"
+#include "toolkit/error_handler.h"
+#include "toolkit/panel.h"
+#include "toolkit/ui_style.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction *make_action(QObject *parent, const char *name, const QString &caption)
+{
+    auto *action = new QAction(caption, parent);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+QPushButton *make_button(QWidget *parent, const char *name, const QString &caption, const QRect &bounds)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(bounds);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+QWidget *make_tab(QTabWidget *pages, const char *name, const QString &caption)
+{
+    auto *tab = new QWidget;
+    tab->setObjectName(QLatin1String(name));
+    pages->addTab(tab, caption);
+    return tab;
+}
+
+// Brings a secondary window up, non-modal, in front of the others.
+void show_in_front(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+Tnexpo::Tnexpo()
+{
+    setObjectName(QStringLiteral("nexpo"));
+    setWindowTitle(QStringLiteral("nexpo"));
+    setFont(ui_font());
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, Qt::white);
+    setPalette(colors);
+    set_outer_geometry(this, QRect(535, 176, 960, 764));
+
+    make_menu_bar();
+    make_tabs();
+    make_popup_menu();
+    run_guarded(this, [this] { FormCreate(); });
+}
+
+void Tnexpo::set_secondary_windows(Tlentille_form *lentille_form, Taide *aide, Tcahier *cahier)
+{
+    m_lentille_form = lentille_form;
+    m_aide = aide;
+    m_cahier = cahier;
+}
+
+void Tnexpo::make_menu_bar()
+{
+    JvMainMenu1 = menuBar();
+    JvMainMenu1->setObjectName(QStringLiteral("JvMainMenu1"));
+    Chargerunmur1 = JvMainMenu1->addMenu(QStringLiteral("Fichiers"));
+    Chargerunmur1->setObjectName(QStringLiteral("Chargerunmur1"));
+    Chargerunmur1->setToolTipsVisible(true);
+
+    Chargerunmur2 = make_action(this, "Chargerunmur2", QStringLiteral("Charger un mur"));
+    Enregistrerlemur1 = make_action(this, "Enregistrerlemur1", QStringLiteral("Enregistrer le mur"));
+    Exporterunmur1 = make_action(this, "Exporterunmur1", QStringLiteral("Exporter le mur"));
+    Exporterunmur1->setToolTip(QStringLiteral("Pour rendre le mur transportable"));
+    Exporterunmur1->setStatusTip(Exporterunmur1->toolTip());
+    // Shown once the wall holds something worth saving.
+    Enregistrerlemur1->setVisible(false);
+    Exporterunmur1->setVisible(false);
+    Chargerunmur1->addActions({Chargerunmur2, Enregistrerlemur1, Exporterunmur1});
+
+    Aide1 = make_action(this, "Aide1", QStringLiteral("Aide"));
+    JvMainMenu1->addAction(Aide1);
+    connect(Aide1, &QAction::triggered, this, guarded(this, &Tnexpo::Aide1Click));
+}
+
+void Tnexpo::make_tabs()
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(PageControl1);
+    TabSheet1 = make_tab(PageControl1, "TabSheet1", QStringLiteral("Affichage"));
+    TabSheet4 = make_tab(PageControl1, "TabSheet4", QStringLiteral("Détails"));
+    TabSheet3 = make_tab(PageControl1, "TabSheet3", QStringLiteral("Parametrer des images"));
+    TabSheet2 = make_tab(PageControl1, "TabSheet2", QStringLiteral("Calibrage"));
+    TabSheet5 = make_tab(PageControl1, "TabSheet5", QStringLiteral("A propos de"));
+    make_wall_tab();
+    make_details_tab();
+    make_about_tab();
+}
+
+void Tnexpo::make_popup_menu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Fichiers1 = make_action(this, "Fichiers1", QStringLiteral("Fichiers"));
+    Chargerunmur3 = make_action(this, "Chargerunmur3", QStringLiteral("Charger un mur"));
+    Enregistrerunmur1 = make_action(this, "Enregistrerunmur1", QStringLiteral("Enregistrer un mur"));
+    Exporterunmur2 = make_action(this, "Exporterunmur2", QStringLiteral("Exporter un mur"));
+    Fermerlapplication1 = make_action(this, "Fermerlapplication1", QStringLiteral("Fermer l'application"));
+    PopupMenu1->addActions(
+        {Fichiers1, Chargerunmur3, Enregistrerunmur1, Exporterunmur2, Fermerlapplication1});
+    connect(Fermerlapplication1, &QAction::triggered, this, guarded(this, &Tnexpo::Fermerlapplication1Click));
+
+    // A right click anywhere inside the tabs reaches the page control, since
+    // no control on them has a pop-up menu of its own.
+    PageControl1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PageControl1, &QWidget::customContextMenuRequested, this, &Tnexpo::PageControl1ContextPopup);
+}
+
+void Tnexpo::PageControl1ContextPopup(const QPoint &position)
+{
+    PopupMenu1->popup(PageControl1->mapToGlobal(position));
+}
+
+void Tnexpo::make_wall_tab()
+{
+    ProPanel4 = new Panel(TabSheet1);
+    ProPanel4->setObjectName(QStringLiteral("ProPanel4"));
+    ProPanel4->setAccessibleName(QStringLiteral("Mur"));
+    auto *fill = new QVBoxLayout(TabSheet1);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(ProPanel4);
+
+    ProPanel5 = new Panel(ProPanel4);
+    ProPanel5->setObjectName(QStringLiteral("ProPanel5"));
+    ProPanel5->setAccessibleName(QStringLiteral("Barre d'outils du mur"));
+    ProPanel5->setGeometry(112, 8, 737, 41);
+    ProPanel5->set_bevels(Panel::Bevel::Raised, Panel::Bevel::Lowered, 2);
+    ProPanel5->set_border_color(palette().color(QPalette::Active, QPalette::Highlight));
+
+    ProButton18 = make_button(ProPanel5, "ProButton18", QStringLiteral("Notes"), QRect(603, 6, 54, 25));
+    ProButton18->setToolTip(QStringLiteral("Pour ouvrir le cahier de notes"));
+    ProButton10 = make_button(ProPanel5, "ProButton10", QStringLiteral("Quitter"), QRect(667, 6, 54, 25));
+    ProButton10->setToolTip(QStringLiteral("Pour fermer l'application"));
+    connect(ProButton18, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton18Click));
+    connect(ProButton10, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton10Click));
+}
+
+void Tnexpo::make_details_tab()
+{
+    ProButton11 = make_button(TabSheet4, "ProButton11", QStringLiteral("Loupe"), QRect(16, 8, 75, 25));
+    ProButton11->setToolTip(
+        QStringLiteral("Pour faire apparaître une loupe \ngrossissement variable\nposition "
+                       "variable\nAmener la souris au dessus du détail à agrandir"));
+    connect(ProButton11, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton11Click));
+}
+
+void Tnexpo::make_about_tab()
+{
+    JvRichEdit1 = new QTextEdit(TabSheet5);
+    JvRichEdit1->setObjectName(QStringLiteral("JvRichEdit1"));
+    JvRichEdit1->setAccessibleName(QStringLiteral("A propos de nexpo"));
+    JvRichEdit1->setGeometry(104, 104, 689, 265);
+    JvRichEdit1->setFont(ui_font(16));
+    JvRichEdit1->setReadOnly(true);
+    JvRichEdit1->setPlainText(QStringList{
+        QStringLiteral("nexpo"),
+        QStringLiteral("nexpo montre des images d'œuvres d'art à leur taille réelle, sur un mur, par un "
+                       "vidéoprojecteur :"),
+        QStringLiteral("on y compose, présente et transporte des accrochages d'œuvres documentées."),
+        QString(),
+        QStringLiteral("Programme écrit en C++ avec Qt et libjpeg-turbo."),
+        QString(),
+        QStringLiteral("Le mode d'emploi complet s'ouvre par le menu « Aide »."),
+        QString(),
+        QString(),
+        QString(),
+        QString(),
+    }
+                                  .join(QLatin1Char('\n')));
+}
+
+void Tnexpo::FormCreate()
+{
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+void Tnexpo::Aide1Click()
+{
+    show_in_front(m_aide);
+}
+
+void Tnexpo::ProButton18Click()
+{
+    show_in_front(m_cahier);
+}
+
+void Tnexpo::ProButton11Click()
+{
+    show_in_front(m_lentille_form);
+}
+
+void Tnexpo::ProButton10Click()
+{
+    close();
+}
+
+void Tnexpo::Fermerlapplication1Click()
+{
+    close();
+}

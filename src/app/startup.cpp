@@ -1,0 +1,47 @@
+#include "app/startup.h"
+
+#include "app/aide.h"
+#include "app/nexpo_window.h"
+#include "app/splash_screen.h"
+#include "magnifier/lentille_form.h"
+#include "notebook/cahier.h"
+
+NexpoWindows::NexpoWindows() = default;
+
+// The secondary windows go before the main window, which the commands of the
+// others never reach once it is gone.
+NexpoWindows::~NexpoWindows()
+{
+    cahier.reset();
+    aide.reset();
+    lentille_form.reset();
+    nexpo.reset();
+}
+
+std::unique_ptr<NexpoWindows> start_nexpo(const std::function<void(QWidget *)> &made)
+{
+    const auto tell = [&made](QWidget *window) {
+        if (made)
+            made(window);
+    };
+    auto splash = std::make_unique<TSplashScreen>();
+    splash->show_now();
+    tell(splash.get());
+
+    auto windows = std::make_unique<NexpoWindows>();
+    windows->nexpo = std::make_unique<Tnexpo>();
+    tell(windows->nexpo.get());
+    windows->lentille_form = std::make_unique<Tlentille_form>();
+    tell(windows->lentille_form.get());
+    windows->aide = std::make_unique<Taide>();
+    tell(windows->aide.get());
+    windows->cahier = std::make_unique<Tcahier>();
+    tell(windows->cahier.get());
+    windows->nexpo->set_secondary_windows(windows->lentille_form.get(), windows->aide.get(),
+                                          windows->cahier.get());
+
+    splash->close();
+    splash.reset();
+    windows->nexpo->show();
+    return windows;
+}

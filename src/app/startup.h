@@ -1,1 +1,30 @@
 #pragma once
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TSplashScreen;
+class Taide;
+class Tcahier;
+class Tlentille_form;
+class Tnexpo;
+
+// The five windows, made once at start-up. All but the splash live until the
+// program ends.
+struct NexpoWindows
+{
+    std::unique_ptr<Tnexpo> nexpo;
+    std::unique_ptr<Tlentille_form> lentille_form;
+    std::unique_ptr<Taide> aide;
+    std::unique_ptr<Tcahier> cahier;
+
+    NexpoWindows();
+    ~NexpoWindows();
+};
+
+// Makes the windows in their order: the splash shown and painted first, then
+// the main window, the magnifier, the help and the notebook windows, hidden;
+// the splash is then closed and released and the main window shown.
+// `made` is told of each window just after it is made, the splash included.
+std::unique_ptr<NexpoWindows> start_nexpo(const std::function<void(QWidget *)> &made = {});

@@ -121,14 +121,14 @@ QStringList qt_name_filters(const QString &filter)
     return result;
 }
 
-ScriptedDialogs::ScriptedDialogs()
+ScriptedDialogs::ScriptedDialogs() : m_previous(&dialogs())
 {
     set_dialogs(this);
 }
 
 ScriptedDialogs::~ScriptedDialogs()
 {
-    set_dialogs(nullptr);
+    set_dialogs(m_previous);
 }
 
 void ScriptedDialogs::answer_file(const QString &path, int filter_index)

@@ -77,7 +77,8 @@ QStringList qt_name_filters(const QString &filter);
 
 // Answers from a queue, in the order the program asks, and records every
 // request and message. A dialog asked for with no answer queued is cancelled
-// and counted in `unanswered`.
+// and counted in `unanswered`. It is in force from its making to its end,
+// when the dialogs it replaced come back.
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -115,4 +116,5 @@ private:
     FileDialogResult file_answer();
 
     std::deque<Answer> m_answers;
+    Dialogs *m_previous;
 };

@@ -1,1 +1,44 @@
 #pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// A control that shows one picture: stretched to its bounds, at its own size
+// from its top-left corner (what exceeds the control is cut off), or with the
+// control sized to the picture.
+class PictureControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Mode
+    {
+        Stretch,
+        TopLeft,
+        AutoSize
+    };
+
+    explicit PictureControl(Mode mode, QWidget *parent = nullptr);
+
+    Mode mode() const { return m_mode; }
+    const QImage &image() const { return m_image; }
+    bool is_empty() const { return m_image.isNull(); }
+
+    void set_image(QImage image);
+    void clear();
+    // Decodes the JPEG file at `path`: a stretched control asks only for the
+    // size it shows, the others for the whole picture. Raises an error when
+    // the file cannot be read; the control then keeps no picture.
+    void load_file(const QString &path);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Mode m_mode;
+    QImage m_image;
+};

@@ -1,0 +1,45 @@
+# nexpo: `make run` to start the program, `make test` to run every test.
+# Both install the Debian packages that are missing first.
+
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n \
+	libjpeg62-turbo-dev libjpeg-turbo-progs fonts-dejavu-core xvfb xauth
+
+.PHONY: all deps build run test bench clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for package in $(DEBIAN_PACKAGES); do \
+		dpkg-query -W -f='$${Status}' $$package 2>/dev/null | grep -q 'install ok installed' \
+			|| missing="$$missing $$package"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:$$missing"; \
+		$(SUDO) apt-get update && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# nexpo reads splash.jpg and help.rtf from its working folder; the demo
+# exhibition is in resources/demo.
+run: build
+	cd resources && exec ../$(BUILD_DIR)/src/nexpo
+
+# Window tests run offscreen; the screen-capture tests ask for the X server
+# that xvfb-run provides.
+test: build
+	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	bench/run_benchmarks $(BUILD_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,86 @@
+#include "toolkit/panel.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+Panel::Panel(QWidget *parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    apply_color();
+}
+
+void Panel::set_color(const QColor &color)
+{
+    m_color = color;
+    apply_color();
+}
+
+void Panel::set_bevels(Bevel inner, Bevel outer, int width)
+{
+    m_inner = inner;
+    m_outer = outer;
+    m_bevel_width = width;
+    update();
+}
+
+void Panel::set_border_color(const QColor &color)
+{
+    m_border_color = color;
+    update();
+}
+
+void Panel::apply_color()
+{
+    QPalette colors = palette();
+    if (m_color.isValid())
+        colors.setColor(QPalette::Window, m_color);
+    setPalette(colors);
+}
+
+void Panel::draw_bevel(QPainter &painter, QRect &rect, Bevel bevel) const
+{
+    if (bevel == Bevel::None)
+        return;
+    const QColor light = palette().color(QPalette::Light);
+    const QColor shadow = palette().color(QPalette::Dark);
+    const QColor top_left = bevel == Bevel::Raised ? light : shadow;
+    const QColor bottom_right = bevel == Bevel::Raised ? shadow : light;
+    for (int i = 0; i < m_bevel_width && rect.width() > 1 && rect.height() > 1; ++i) {
+        painter.setPen(top_left);
+        painter.drawLine(rect.topLeft(), rect.topRight());
+        painter.drawLine(rect.topLeft(), rect.bottomLeft());
+        painter.setPen(bottom_right);
+        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter.drawLine(rect.topRight(), rect.bottomRight());
+        rect.adjust(1, 1, -1, -1);
+    }
+}
+
+void Panel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QRect rect = this->rect();
+    if (m_border_color.isValid()) {
+        painter.setPen(m_border_color);
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        rect.adjust(1, 1, -1, -1);
+    }
+    draw_bevel(painter, rect, m_outer);
+    draw_bevel(painter, rect, m_inner);
+}
+
+void Panel::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed_left = event->button() == Qt::LeftButton;
+    emit pressed(event->button(), event->position().toPoint());
+}
+
+void Panel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click =
+        m_pressed_left && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed_left = false;
+    if (click)
+        emit clicked();
+}

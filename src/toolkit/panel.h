@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+// A panel with the platform's bevels and an optional single-line border,
+// filled with its colour. It raises `pressed` on any mouse button down on a
+// free part of it (not on a child) and `clicked` on a left click.
+class Panel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Bevel
+    {
+        None,
+        Raised,
+        Lowered
+    };
+
+    explicit Panel(QWidget *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    void set_color(const QColor &color);
+
+    void set_bevels(Bevel inner, Bevel outer, int width = 1);
+    // An invalid colour draws no border.
+    void set_border_color(const QColor &color);
+
+signals:
+    void pressed(Qt::MouseButton button, const QPoint &position);
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void apply_color();
+    void draw_bevel(QPainter &painter, QRect &rect, Bevel bevel) const;
+
+    QColor m_color;
+    Bevel m_inner = Bevel::None;
+    Bevel m_outer = Bevel::Raised;
+    int m_bevel_width = 1;
+    QColor m_border_color;
+    bool m_pressed_left = false;
+};
