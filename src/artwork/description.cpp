@@ -1,0 +1,104 @@
+#include "artwork/description.h"
+
+#include "toolkit/text_list.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+
+namespace {
+
+bool is_digit(QChar character)
+{
+    return character >= u'0' && character <= u'9';
+}
+
+qsizetype skip_digits(const QString &text, qsizetype from)
+{
+    while (from < text.size() && is_digit(text[from]))
+        ++from;
+    return from;
+}
+
+// strtold alone would follow the regional settings, which the Qt application sets from the
+// environment: under a French locale it would stop at the ".".
+locale_t c_numeric_locale()
+{
+    static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
+} // namespace
+
+QString inverse_texte(const QString &texte)
+{
+    QString inverse = texte;
+    std::reverse(inverse.begin(), inverse.end());
+    return inverse;
+}
+
+QString sans_extension(const QString &chemin)
+{
+    const QString inverse = inverse_texte(chemin);
+    const qsizetype position_point = inverse.indexOf(u'.') + 1; // counted from 1, 0 when none
+    return inverse_texte(inverse.mid(position_point));
+}
+
+QString chemin_description(const QString &chemin_image)
+{
+    return sans_extension(chemin_image) + QStringLiteral(".txt");
+}
+
+qint32 lecture_entiere(const QString &ligne)
+{
+    return read_leading_integer(ligne).value;
+}
+
+long double lecture_decimale(const QString &ligne)
+{
+    qsizetype debut = 0;
+    while (debut < ligne.size() && ligne[debut] == u' ')
+        ++debut;
+    qsizetype fin = debut;
+    if (fin < ligne.size() && (ligne[fin] == u'+' || ligne[fin] == u'-'))
+        ++fin;
+
+    const qsizetype debut_chiffres = fin;
+    fin = skip_digits(ligne, fin);
+    bool chiffres = fin > debut_chiffres;
+    if (fin < ligne.size() && ligne[fin] == u'.') {
+        const qsizetype fin_decimales = skip_digits(ligne, fin + 1);
+        if (chiffres || fin_decimales > fin + 1) {
+            chiffres = true;
+            fin = fin_decimales;
+        }
+    }
+    if (!chiffres)
+        return 0;
+
+    if (fin < ligne.size() && (ligne[fin] == u'e' || ligne[fin] == u'E')) {
+        qsizetype debut_exposant = fin + 1;
+        if (debut_exposant < ligne.size() && (ligne[debut_exposant] == u'+' || ligne[debut_exposant] == u'-'))
+            ++debut_exposant;
+        const qsizetype fin_exposant = skip_digits(ligne, debut_exposant);
+        if (fin_exposant > debut_exposant)
+            fin = fin_exposant;
+    }
+
+    // What was scanned is exactly the form strtold reads, in plain ASCII.
+    const QByteArray nombre = ligne.mid(debut, fin - debut).toLatin1();
+    return strtold_l(nombre.constData(), nullptr, c_numeric_locale());
+}
+
+QStringList lit_description(const QString &chemin_image)
+{
+    return load_text_lines(chemin_description(chemin_image));
+}
+
+void ecrit_description(const description_oeuvre &description)
+{
+    save_text_lines(chemin_description(description.chemin_image),
+                    {description.chemin_image, QString::number(description.hauteur),
+                     QString::number(description.largeur), description.titre, description.artiste,
+                     description.technique, description.date_, description.localisation});
+}

@@ -1,1 +1,57 @@
 #pragma once
+
+#include "toolkit/conversions.h"
+
+#include <QString>
+#include <QStringList>
+
+// The description file beside each picture: eight lines of Windows-1252 text, the picture path,
+// the real height and width in centimetres, then title, artist, technique, date and localisation.
+
+// The characters of `texte` in reverse order.
+QString inverse_texte(const QString &texte);
+
+// `chemin` without its last extension: everything before the last "." of the whole text, even
+// when that "." stands in a folder name; a text without "." comes back unchanged.
+QString sans_extension(const QString &chemin);
+
+// The description file of a picture, formed from the text of its path alone.
+QString chemin_description(const QString &chemin_image);
+
+// The three readings of the size lines, one for each reader; the same line may give three
+// different values.
+
+// Loading a wall: leading spaces, an optional sign and digits, up to the first other character;
+// no digit there reads as 0, and a number beyond the 32-bit range is held at its bound.
+qint32 lecture_entiere(const QString &ligne);
+
+// "Ajouter": leading spaces, an optional sign, digits, optionally "." and digits, optionally an
+// exponent, up to the first character that does not fit; the separator is "." whatever the
+// regional settings; no number there reads as 0.
+long double lecture_decimale(const QString &ligne);
+
+// "Ouvrir": the line must be a whole number and nothing else, or the conversion error is raised.
+inline qint32 lecture_stricte(const QString &ligne)
+{
+    return str_to_int(ligne);
+}
+
+// The lines of the description file of `chemin_image`, as many as the file holds; raises the
+// French "cannot open" message when it cannot be read.
+QStringList lit_description(const QString &chemin_image);
+
+struct description_oeuvre
+{
+    QString chemin_image;
+    qint32 hauteur = 0; // centimetres
+    qint32 largeur = 0; // centimetres
+    QString titre;
+    QString artiste;
+    QString technique;
+    QString date_;
+    QString localisation;
+};
+
+// Creates or replaces the description file of `description.chemin_image` with its eight lines;
+// raises the French "cannot create" message when it cannot be written.
+void ecrit_description(const description_oeuvre &description);

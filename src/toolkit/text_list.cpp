@@ -1,0 +1,156 @@
+#include "toolkit/text_list.h"
+
+#include "toolkit/file_io.h"
+#include "toolkit/system_messages.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+// Windows-1252 differs from Latin-1 between 0x80 and 0x9F only. The five bytes it leaves
+// undefined keep their Latin-1 control characters, so that any byte read comes back unchanged
+// when the text is written again.
+constexpr char16_t windows1252_high[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+constexpr char unrepresentable = '?';
+
+char encode_character(char16_t character)
+{
+    const bool latin1_outside_high_range = character < 0x80 || (character >= 0xA0 && character <= 0xFF);
+    if (latin1_outside_high_range)
+        return char(character);
+    for (int offset = 0; offset < 32; ++offset) {
+        if (windows1252_high[offset] == character)
+            return char(0x80 + offset);
+    }
+    return unrepresentable;
+}
+
+// QSaveFile keeps no errno of its own. When one of its steps fails in a system call, errno is
+// still that call's (errno is cleared before each step); when it fails on a check of Qt's own,
+// errno stays 0 and the kind of error that Qt reports stands for the reason.
+int save_failure_errno(const QSaveFile &file)
+{
+    if (errno != 0)
+        return errno;
+    switch (file.error()) {
+    case QFileDevice::ResourceError:
+        return ENOSPC;
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError:
+    case QFileDevice::RenameError:
+    case QFileDevice::RemoveError:
+    case QFileDevice::CopyError:
+        return EACCES;
+    default:
+        return EIO;
+    }
+}
+
+// The bytes go straight to the descriptor rather than through QSaveFile's write buffer: a
+// failure in the flush that commit() makes would not stop commit() from putting a truncated file
+// in place, and the descriptor gives the system's reason for each failed call. Returns false with
+// errno set when a write fails.
+bool write_and_sync(int descriptor, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype remaining = bytes.size();
+    while (remaining > 0) {
+        const ssize_t written = ::write(descriptor, data, size_t(remaining));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        remaining -= written;
+    }
+    // Some file systems report a full disk only when the data reaches it; QSaveFile does not
+    // look at the outcome of its own sync.
+    return ::fsync(descriptor) == 0;
+}
+
+} // namespace
+
+QString decode_windows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[i] = (byte >= 0x80 && byte < 0xA0) ? QChar(windows1252_high[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
+QByteArray encode_windows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar character = text[i];
+        const bool surrogate_pair =
+            character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (surrogate_pair) {
+            bytes += unrepresentable;
+            ++i;
+        } else {
+            bytes += encode_character(character.unicode());
+        }
+    }
+    return bytes;
+}
+
+QStringList split_text_lines(const QByteArray &bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
+
+    QStringList lines;
+    qsizetype line_start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines += decode_windows1252(text.mid(line_start, i - line_start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        line_start = i + 1;
+    }
+    if (line_start < text.size())
+        lines += decode_windows1252(text.mid(line_start));
+    return lines;
+}
+
+QStringList load_text_lines(const QString &path)
+{
+    return split_text_lines(read_whole_file(path));
+}
+
+void save_text_lines(const QString &path, const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += encode_windows1252(line);
+        bytes += "\r\n";
+    }
+
+    // QSaveFile refuses a folder with a write error, which would read as a device failure.
+    if (QFileInfo(path).isDir())
+        throw file_create_error(path, EISDIR);
+
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        throw file_create_error(path, save_failure_errno(file));
+    if (!write_and_sync(file.handle(), bytes))
+        throw file_create_error(path, errno);
+    errno = 0;
+    if (!file.commit())
+        throw file_create_error(path, save_failure_errno(file));
+}

@@ -1,1 +1,25 @@
 #pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Text files of the program (description files, wall files, plain-text notes): one byte per
+// character in Windows-1252, the code page their French texts were first written in, every line
+// followed by CR LF, no byte-order mark.
+
+QString decode_windows1252(const QByteArray &bytes);
+
+// A character that Windows-1252 cannot hold becomes "?", one for each character.
+QByteArray encode_windows1252(const QString &text);
+
+// CR, LF and CR LF each end a line; a last line without a line end still counts; a NUL byte
+// ends the text.
+QStringList split_text_lines(const QByteArray &bytes);
+
+// Raises the French "cannot open" message with the system's reason.
+QStringList load_text_lines(const QString &path);
+
+// Creates or replaces the file whole: when anything fails, the French "cannot create" message
+// with the system's reason is raised and the file that was there stays as it was.
+void save_text_lines(const QString &path, const QStringList &lines);

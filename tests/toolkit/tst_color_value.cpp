@@ -1,0 +1,76 @@
+// Colour values as the settings file stores them, and the colours they stand for.
+
+#include "testutils.h"
+#include "toolkit/color_value.h"
+
+class tst_color_value : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stored_values_data();
+    void stored_values();
+    void rgb_both_ways();
+    void system_colours_from_palette_data();
+    void system_colours_from_palette();
+};
+
+void tst_color_value::stored_values_data()
+{
+    QTest::addColumn<qint32>("value");
+    QTest::addColumn<qint32>("stored");
+    QTest::addColumn<bool>("system");
+    QTest::newRow("button face") << ColorValue::ButtonFace.value() << -16777201 << true;
+    QTest::newRow("window") << ColorValue::Window.value() << -16777211 << true;
+    QTest::newRow("window text") << ColorValue::WindowText.value() << -16777208 << true;
+    QTest::newRow("pure red") << ColorValue::fromRgb(255, 0, 0).value() << 255 << false;
+    QTest::newRow("white") << ColorValue::fromRgb(255, 255, 255).value() << 16777215 << false;
+    QTest::newRow("blue in the high byte")
+        << ColorValue::fromRgb(0x12, 0x34, 0x56).value() << 0x563412 << false;
+}
+
+void tst_color_value::stored_values()
+{
+    QFETCH(qint32, value);
+    QFETCH(qint32, stored);
+    QFETCH(bool, system);
+    QCOMPARE(value, stored);
+    QCOMPARE(ColorValue(stored).isSystemColor(), system);
+}
+
+void tst_color_value::rgb_both_ways()
+{
+    const QPalette palette;
+    QCOMPARE(ColorValue(0x563412).toQColor(palette), QColor(0x12, 0x34, 0x56));
+    QCOMPARE(ColorValue::fromQColor(QColor(0x12, 0x34, 0x56, 10)), ColorValue(0x563412));
+    QCOMPARE(ColorValue::fromQColor(QColor::fromHsv(0, 255, 255)), ColorValue(255));
+}
+
+void tst_color_value::system_colours_from_palette_data()
+{
+    QTest::addColumn<qint32>("value");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("button face, as read from the settings file") << -16777201 << QColor(1, 2, 3);
+    QTest::newRow("window is the background of fields") << ColorValue::Window.value() << QColor(4, 5, 6);
+    QTest::newRow("window text") << ColorValue::WindowText.value() << QColor(7, 8, 9);
+    QTest::newRow("grey text is disabled text")
+        << ColorValue::fromSystemIndex(17).value() << QColor(10, 11, 12);
+    QTest::newRow("index the system table leaves out")
+        << ColorValue::fromSystemIndex(25).value() << QColor(Qt::black);
+    QTest::newRow("index beyond the table") << ColorValue::fromSystemIndex(200).value() << QColor(Qt::black);
+}
+
+void tst_color_value::system_colours_from_palette()
+{
+    QFETCH(qint32, value);
+    QFETCH(QColor, colour);
+    QPalette palette(Qt::white);
+    palette.setColor(QPalette::Button, QColor(1, 2, 3));
+    palette.setColor(QPalette::Base, QColor(4, 5, 6));
+    palette.setColor(QPalette::Text, QColor(7, 8, 9));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(10, 11, 12));
+    QCOMPARE(ColorValue(value).toQColor(palette), colour);
+}
+
+QTEST_GUILESS_MAIN(tst_color_value)
+#include "tst_color_value.moc"
