@@ -4,9 +4,10 @@
 #include "toolkit/file_io.h"
 #include "toolkit/rtf_reader.h"
 
+#include "toolkit/ui_style.h"
+
 class QTextDocument;
 void read_rtf(const QByteArray &rtf, QTextDocument *document);
-#include "toolkit/ui_style.h"
 
 #include <QPushButton>
 #include <QTextEdit>

@@ -195,7 +195,13 @@ void Tnexpo::make_about_tab()
 
 void Tnexpo::FormCreate()
 {
+    mur.compteur_images = 0;
+    mur.liste_mur.clear();
     PageControl1->setCurrentWidget(TabSheet1);
+    // The wall takes the colour of the calibration tab's colour panel, the
+    // button face until the user chooses one.
+    mur.couleur_mur = ColorValue::ButtonFace;
+    ProPanel4->set_color(mur.couleur_mur);
 }
 
 void Tnexpo::Aide1Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wall/wall_state.h"
+
 #include <QMainWindow>
 
 class Panel;
@@ -26,6 +28,9 @@ public:
 
     // The windows its commands show; they are made after the main window.
     void set_secondary_windows(Tlentille_form *lentille_form, Taide *aide, Tcahier *cahier);
+
+    // The wall list, its numbering, the calibration and the wall colour.
+    etat_mur mur;
 
     // Menu bar.
     QMenuBar *JvMainMenu1;

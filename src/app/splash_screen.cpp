@@ -16,6 +16,7 @@ TSplashScreen::TSplashScreen(const QString &picture_path)
     setAttribute(Qt::WA_QuitOnClose, false);
     set_outer_geometry(this, QRect(190, 119, 921, 608));
     JvImage1->setObjectName(QStringLiteral("JvImage1"));
+    JvImage1->setAccessibleName(QStringLiteral("Image d'accueil de nexpo"));
     JvImage1->setGeometry(128, 56, 673, 457);
     try {
         JvImage1->load_file(picture_path);

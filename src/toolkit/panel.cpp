@@ -1,6 +1,7 @@
 #include "toolkit/panel.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,7 +11,7 @@ Panel::Panel(QWidget *parent) : QWidget(parent)
     apply_color();
 }
 
-void Panel::set_color(const QColor &color)
+void Panel::set_color(ColorValue color)
 {
     m_color = color;
     apply_color();
@@ -33,9 +34,15 @@ void Panel::set_border_color(const QColor &color)
 void Panel::apply_color()
 {
     QPalette colors = palette();
-    if (m_color.isValid())
-        colors.setColor(QPalette::Window, m_color);
+    colors.setColor(QPalette::Window, m_color.toQColor(QGuiApplication::palette()));
     setPalette(colors);
+}
+
+void Panel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange && m_color.isSystemColor())
+        apply_color();
+    QWidget::changeEvent(event);
 }
 
 void Panel::draw_bevel(QPainter &painter, QRect &rect, Bevel bevel) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/color_value.h"
+
 #include <QWidget>
 
 // A panel with the platform's bevels and an optional single-line border,
@@ -19,8 +21,9 @@ public:
 
     explicit Panel(QWidget *parent = nullptr);
 
-    QColor color() const { return m_color; }
-    void set_color(const QColor &color);
+    ColorValue color() const { return m_color; }
+    // A system colour follows the desktop's scheme.
+    void set_color(ColorValue color);
 
     void set_bevels(Bevel inner, Bevel outer, int width = 1);
     // An invalid colour draws no border.
@@ -32,6 +35,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -39,7 +43,7 @@ private:
     void apply_color();
     void draw_bevel(QPainter &painter, QRect &rect, Bevel bevel) const;
 
-    QColor m_color;
+    ColorValue m_color = ColorValue::ButtonFace;
     Bevel m_inner = Bevel::None;
     Bevel m_outer = Bevel::Raised;
     int m_bevel_width = 1;
