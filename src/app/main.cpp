@@ -2,9 +2,13 @@
 #include "toolkit/ui_style.h"
 
 #include <QApplication>
+#include <csignal>
 
 int main(int argc, char *argv[])
 {
+    // A write beyond the file-size limit then fails with its French message
+    // instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nexpo"));
     install_french_translations(application);
