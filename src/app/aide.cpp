@@ -3,11 +3,7 @@
 #include "toolkit/error_handler.h"
 #include "toolkit/file_io.h"
 #include "toolkit/rtf_reader.h"
-
 #include "toolkit/ui_style.h"
-
-class QTextDocument;
-void read_rtf(const QByteArray &rtf, QTextDocument *document);
 
 #include <QPushButton>
 #include <QTextEdit>

@@ -9,6 +9,7 @@
 #include "notebook/cahier.h"
 #include "testutils.h"
 #include "toolkit/dialogs.h"
+#include "toolkit/panel.h"
 #include "toolkit/picture_control.h"
 
 #include <QApplication>
@@ -16,9 +17,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -287,19 +288,24 @@ void tst_startup::quitting_asks_nothing()
     ScriptedDialogs dialogs;
     const auto windows = start_nexpo();
     windows->nexpo->Aide1->trigger();
-    QSignalSpy last_window_closed(qApp, &QGuiApplication::lastWindowClosed);
-    if (command == QLatin1String("ProButton10"))
-        QTest::mouseClick(windows->nexpo->ProButton10, Qt::LeftButton);
-    else if (command == QLatin1String("Fermerlapplication1"))
-        windows->nexpo->Fermerlapplication1->trigger();
-    else
-        windows->nexpo->close();
+    QVERIFY(windows->aide->isVisible());
+    QTimer::singleShot(0, windows->nexpo.get(), [&] {
+        if (command == QLatin1String("ProButton10"))
+            QTest::mouseClick(windows->nexpo->ProButton10, Qt::LeftButton);
+        else if (command == QLatin1String("Fermerlapplication1"))
+            windows->nexpo->Fermerlapplication1->trigger();
+        else
+            windows->nexpo->close();
+    });
+    // The event loop ends although the help window still shows.
+    QTimer too_late;
+    too_late.setSingleShot(true);
+    connect(&too_late, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    too_late.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!windows->nexpo->isVisible());
     QVERIFY(dialogs.messages.isEmpty());
     QCOMPARE(dialogs.unanswered, 0);
-    // The help window still shows, yet the program ends.
-    QVERIFY(windows->aide->isVisible());
-    QCOMPARE(last_window_closed.count(), 1);
 }
 
 QTEST_MAIN(tst_startup)
