@@ -11,9 +11,11 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/panel.h"
 #include "toolkit/picture_control.h"
+#include "toolkit/ui_style.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -74,6 +76,7 @@ private slots:
     void secondary_windows_show_the_same_instance();
     void quitting_asks_nothing_data();
     void quitting_asks_nothing();
+    void toolkit_texts_are_french();
 };
 
 void tst_startup::windows_are_made_in_order_behind_the_splash()
@@ -306,6 +309,15 @@ void tst_startup::quitting_asks_nothing()
     QVERIFY(!windows->nexpo->isVisible());
     QVERIFY(dialogs.messages.isEmpty());
     QCOMPARE(dialogs.unanswered, 0);
+}
+
+void tst_startup::toolkit_texts_are_french()
+{
+    install_french_translations(*qApp);
+    QLineEdit field;
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QVERIFY(menu->actions().first()->text().startsWith(QStringLiteral("&Annuler")));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
 }
 
 QTEST_MAIN(tst_startup)
