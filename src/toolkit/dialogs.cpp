@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -101,6 +102,31 @@ void show_plain(QWidget *parent, const QString &text)
 void show_error(QWidget *parent, const QString &text)
 {
     dialogs().show_message(parent, {MessageKind::Error, application_title(), text});
+}
+
+bool FileDialog::execute(QWidget *parent)
+{
+    FileDialogRequest asked = request;
+    if (!file_name.isEmpty()) {
+        asked.directory = QFileInfo(file_name).absolutePath();
+        asked.file_name = QFileInfo(file_name).fileName();
+    }
+    const FileDialogResult result =
+        m_kind == Kind::Open ? dialogs().open_file(parent, asked) : dialogs().save_file(parent, asked);
+    if (!result.accepted)
+        return false;
+    file_name = result.path;
+    request.filter_index = result.filter_index;
+    return true;
+}
+
+bool ColorDialog::execute(QWidget *parent)
+{
+    const std::optional<QColor> chosen = dialogs().choose_color(parent, color);
+    if (!chosen)
+        return false;
+    color = *chosen;
+    return true;
 }
 
 QStringList qt_name_filters(const QString &filter)

@@ -72,6 +72,39 @@ void show_plain(QWidget *parent, const QString &text);
 // Error box: the application's title, error icon, one button "OK", the text as given.
 void show_error(QWidget *parent, const QString &text);
 
+// A file dialog as a window keeps it: its settings, and the file chosen last,
+// in whose folder it opens again.
+class FileDialog
+{
+public:
+    enum class Kind
+    {
+        Open,
+        Save
+    };
+
+    explicit FileDialog(Kind kind) : m_kind(kind) {}
+
+    FileDialogRequest request;
+    QString file_name;
+
+    // True when the user chose a file, then in `file_name`.
+    bool execute(QWidget *parent);
+
+private:
+    Kind m_kind;
+};
+
+// The colour dialog of a window: it opens on the colour it returned last.
+class ColorDialog
+{
+public:
+    QColor color = Qt::black;
+
+    // True when the user confirmed a colour, then in `color`.
+    bool execute(QWidget *parent);
+};
+
 // Qt's name filters for a "description|pattern|..." filter text.
 QStringList qt_name_filters(const QString &filter);
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 Panel::Panel(QWidget *parent) : QWidget(parent)
 {
@@ -80,7 +81,25 @@ void Panel::paintEvent(QPaintEvent *)
 void Panel::mousePressEvent(QMouseEvent *event)
 {
     m_pressed_left = event->button() == Qt::LeftButton;
+    if (m_draggable && parentWidget()) {
+        m_dragging = true;
+        m_drag_start_position = pos();
+        m_drag_start_cursor = mapToParent(event->position().toPoint());
+    }
     emit pressed(event->button(), event->position().toPoint());
+}
+
+void Panel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging)
+        return;
+    // The cursor is held within the parent, as the window system holds it
+    // while a child window is moved.
+    const QRect area = parentWidget()->rect();
+    const QPoint cursor = mapToParent(event->position().toPoint());
+    const QPoint held(std::clamp(cursor.x(), area.left(), area.right()),
+                      std::clamp(cursor.y(), area.top(), area.bottom()));
+    move(m_drag_start_position + held - m_drag_start_cursor);
 }
 
 void Panel::mouseReleaseEvent(QMouseEvent *event)
@@ -88,6 +107,8 @@ void Panel::mouseReleaseEvent(QMouseEvent *event)
     const bool click =
         m_pressed_left && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed_left = false;
+    if (event->buttons() == Qt::NoButton)
+        m_dragging = false;
     if (click)
         emit clicked();
 }

@@ -29,6 +29,11 @@ public:
     // An invalid colour draws no border.
     void set_border_color(const QColor &color);
 
+    // A draggable panel follows the mouse within its parent, as a window
+    // follows its title bar, while any button pressed on a free part of it
+    // is held.
+    void set_draggable(bool draggable) { m_draggable = draggable; }
+
 signals:
     void pressed(Qt::MouseButton button, const QPoint &position);
     void clicked();
@@ -37,6 +42,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -49,4 +55,8 @@ private:
     int m_bevel_width = 1;
     QColor m_border_color;
     bool m_pressed_left = false;
+    bool m_draggable = false;
+    bool m_dragging = false;
+    QPoint m_drag_start_position;
+    QPoint m_drag_start_cursor; // in the parent's coordinates
 };

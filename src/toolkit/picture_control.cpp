@@ -51,3 +51,9 @@ void PictureControl::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
 }
+
+void PictureControl::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    emit mouse_left();
+}

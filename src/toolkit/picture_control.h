@@ -33,10 +33,12 @@ public:
 
 signals:
     void clicked();
+    void mouse_left();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     Mode m_mode;

@@ -105,3 +105,9 @@ qint32 pixels_reels_entiers(quint16 pixels_metre, qint32 centimetres)
     const qint64 produit = qint64(pixels_metre) * centimetres;
     return tronque_en_pixels(produit / 100.0);
 }
+
+qint32 decalage_centre(qint32 projecteur, qint32 taille)
+{
+    // Half the difference of two 32-bit values always fits in 32 bits.
+    return qint32((qint64(projecteur) - taille) / 2);
+}

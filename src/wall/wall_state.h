@@ -57,6 +57,11 @@ QString nom_image(qint32 n);
 // a name that holds anything else raises the conversion error.
 qint32 numero_image(const QString &nom_controle);
 
+// Where a picture of `taille` pixels starts so as to be centred on a projection
+// area of `projecteur` pixels that starts at the wall's edge; the halving
+// truncates toward zero, so a picture larger than the area gets a negative place.
+qint32 decalage_centre(qint32 projecteur, qint32 taille);
+
 // The real-size rule: pixels_metre × centimetres / 100, truncated toward zero, held within the
 // 32-bit range. From the decimal reading of a size line ("Ajouter"), in extended floating point:
 qint32 pixels_reels(quint16 pixels_metre, long double centimetres);

@@ -1,0 +1,57 @@
+#include "toolkit/controls.h"
+
+#include "toolkit/label.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+template <class Control> Control *named(Control *control, const char *name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+} // namespace
+
+QPushButton *make_button(QWidget *parent, const char *name, const QString &caption, const QRect &bounds,
+                         const QString &hint)
+{
+    auto *button = named(new QPushButton(caption, parent), name);
+    button->setGeometry(bounds);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+QCheckBox *make_check_box(QWidget *parent, const char *name, const QString &caption, const QRect &bounds,
+                          const QString &hint)
+{
+    auto *box = named(new QCheckBox(caption, parent), name);
+    box->setGeometry(bounds);
+    box->setToolTip(hint);
+    return box;
+}
+
+Label *make_label(QWidget *parent, const char *name, const QString &text, const QPoint &top_left,
+                  const QSize &size)
+{
+    auto *label = named(new Label(text, parent), name);
+    label->move(top_left);
+    if (size.isValid())
+        label->resize(size);
+    else
+        label->adjustSize();
+    return label;
+}
+
+QLineEdit *make_edit(QWidget *parent, const char *name, const QRect &bounds, Label *beside)
+{
+    auto *edit = named(new QLineEdit(parent), name);
+    edit->setGeometry(bounds);
+    beside->setBuddy(edit);
+    edit->setAccessibleName(beside->text().trimmed());
+    return edit;
+}
