@@ -6,6 +6,7 @@
 #include "wall/wall_state.h"
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -40,6 +41,8 @@ private slots:
     void picture_number_refused();
     void real_size_data();
     void real_size();
+    void centred_place_data();
+    void centred_place();
 };
 
 void tst_wall_state::line_fields_data()
