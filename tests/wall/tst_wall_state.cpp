@@ -243,5 +243,27 @@ void tst_wall_state::real_size()
         QCOMPARE(pixels_reels_entiers(quint16(pixels_metre), lecture_entiere(size_line)), pixels);
 }
 
+void tst_wall_state::centred_place_data()
+{
+    QTest::addColumn<qint32>("projector");
+    QTest::addColumn<qint32>("picture");
+    QTest::addColumn<qint32>("place");
+    QTest::newRow("fits, height") << 768 << 200 << 284;
+    QTest::newRow("fits, width") << 1024 << 300 << 362;
+    QTest::newRow("odd difference") << 1024 << 301 << 361;
+    // Larger than the area: the halving truncates toward zero, -116 and not -117.
+    QTest::newRow("larger than the area") << 768 << 1001 << -116;
+    QTest::newRow("extremes do not wrap")
+        << std::numeric_limits<qint32>::min() << std::numeric_limits<qint32>::max() << -2147483647;
+}
+
+void tst_wall_state::centred_place()
+{
+    QFETCH(qint32, projector);
+    QFETCH(qint32, picture);
+    QFETCH(qint32, place);
+    QCOMPARE(decalage_centre(projector, picture), place);
+}
+
 QTEST_GUILESS_MAIN(tst_wall_state)
 #include "tst_wall_state.moc"
