@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+// The resizing frame: a transparent frame laid around one control (a sibling
+// widget), with eight handle boxes, that the user drags to move the control
+// or to resize it from a corner or an edge.
+
+// Where the mouse is on the frame.
+enum class ResizerPart
+{
+    None,
+    Body,
+    TopLeft,
+    Top,
+    TopRight,
+    Right,
+    BottomRight,
+    Bottom,
+    BottomLeft,
+    Left
+};
+
+constexpr int resizer_handle_size = 5;
+constexpr int resizer_pen_width = 1;
+// Half a handle box plus the border line: the boxes, centred on the control's
+// corners and edge middles, then lie wholly inside the frame.
+constexpr int resizer_margin = resizer_handle_size / 2 + resizer_pen_width - 1;
+
+// The geometry below works in the frame's own coordinates: the frame is
+// QRect(QPoint(0, 0), frame_size).
+
+// The box of a handle; an empty rectangle for None and Body.
+QRect handle_box(const QSize &frame_size, ResizerPart part);
+
+// The handles win over the body where they overlap it; None outside the frame.
+ResizerPart part_at(const QSize &frame_size, const QPoint &position);
+
+Qt::CursorShape cursor_for(ResizerPart part);
+
+// The frame's bounds, in its parent's coordinates, after the mouse pressed on
+// `part` has travelled by `delta` from where it was pressed. The edges that
+// the part does not hold stay where they are; the control inside never gets
+// smaller than one pixel.
+QRect dragged_bounds(const QRect &start_bounds, ResizerPart part, const QPoint &delta);
+
+class Resizer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Border
+    {
+        Solid,
+        DashDotDot
+    };
+
+    explicit Resizer(QWidget *parent = nullptr);
+
+    static constexpr int margin = resizer_margin;
+
+    void set_border(Border border);
+
+    QWidget *control() const { return m_control; }
+    // The frame moves into the control's parent, in front of its siblings,
+    // around the control. The control must have a parent widget; a null
+    // control detaches the frame.
+    void attach(QWidget *control);
+    void detach();
+
+    bool is_dragging() const { return m_drag_part != ResizerPart::None; }
+
+    // During a drag the control follows the new size; otherwise the control
+    // keeps its size and the frame is fitted around it again.
+    void set_frame_width(int width);
+    void set_frame_height(int height);
+    // For when the program has changed the control's bounds.
+    void fit_to_control();
+
+signals:
+    // After every change of the frame's position or size, by the user or by
+    // the program; during a drag, after the control has followed.
+    void bounds_changed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void set_frame_size(const QSize &size);
+    void control_follows_frame();
+    void end_drag();
+
+    Border m_border = Border::Solid;
+    QPointer<QWidget> m_control;
+    QMetaObject::Connection m_control_destroyed;
+    ResizerPart m_drag_part = ResizerPart::None;
+    Qt::MouseButton m_drag_button = Qt::NoButton;
+    QRect m_drag_start_bounds;
+    QPoint m_drag_start_cursor; // in the parent's coordinates
+};
