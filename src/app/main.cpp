@@ -1,3 +1,4 @@
+#include "app/form_storage.h"
 #include "app/startup.h"
 #include "toolkit/ui_style.h"
 
@@ -12,6 +13,6 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nexpo"));
     install_french_translations(application);
-    const auto windows = start_nexpo();
+    const auto windows = start_nexpo(settings_file_path());
     return QApplication::exec();
 }

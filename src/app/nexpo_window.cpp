@@ -1,12 +1,16 @@
 #include "app/nexpo_window.h"
 
 #include "app/aide.h"
+#include "app/form_storage.h"
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
+#include "toolkit/controls.h"
 #include "toolkit/error_handler.h"
 #include "toolkit/panel.h"
+#include "toolkit/shape.h"
 #include "toolkit/ui_style.h"
 
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -21,15 +25,6 @@ QAction *make_action(QObject *parent, const char *name, const QString &caption)
     auto *action = new QAction(caption, parent);
     action->setObjectName(QLatin1String(name));
     return action;
-}
-
-QPushButton *make_button(QWidget *parent, const char *name, const QString &caption, const QRect &bounds)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(bounds);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
 }
 
 QWidget *make_tab(QTabWidget *pages, const char *name, const QString &caption)
@@ -50,7 +45,7 @@ void show_in_front(QWidget *window)
 
 } // namespace
 
-Tnexpo::Tnexpo()
+Tnexpo::Tnexpo(const QString &settings_path)
 {
     setObjectName(QStringLiteral("nexpo"));
     setWindowTitle(QStringLiteral("nexpo"));
@@ -63,7 +58,14 @@ Tnexpo::Tnexpo()
     make_menu_bar();
     make_tabs();
     make_popup_menu();
+    FormStorage1 = std::make_unique<FormStorage>(this, settings_path);
     run_guarded(this, [this] { FormCreate(); });
+}
+
+// A window destroyed without having been closed still keeps its settings.
+Tnexpo::~Tnexpo()
+{
+    FormStorage1->save_at_destruction();
 }
 
 void Tnexpo::set_secondary_windows(Tlentille_form *lentille_form, Taide *aide, Tcahier *cahier)
@@ -108,7 +110,15 @@ void Tnexpo::make_tabs()
     TabSheet5 = make_tab(PageControl1, "TabSheet5", QStringLiteral("A propos de"));
     make_wall_tab();
     make_details_tab();
+    make_calibration_tab();
     make_about_tab();
+    connect(PageControl1, &QTabWidget::currentChanged, this, guarded(this, &Tnexpo::PageControl1Change));
+}
+
+void Tnexpo::PageControl1Change()
+{
+    if (PageControl1->currentWidget() == TabSheet2)
+        TabSheet2Show();
 }
 
 void Tnexpo::make_popup_menu()
@@ -133,30 +143,6 @@ void Tnexpo::make_popup_menu()
 void Tnexpo::PageControl1ContextPopup(const QPoint &position)
 {
     PopupMenu1->popup(PageControl1->mapToGlobal(position));
-}
-
-void Tnexpo::make_wall_tab()
-{
-    ProPanel4 = new Panel(TabSheet1);
-    ProPanel4->setObjectName(QStringLiteral("ProPanel4"));
-    ProPanel4->setAccessibleName(QStringLiteral("Mur"));
-    auto *fill = new QVBoxLayout(TabSheet1);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(ProPanel4);
-
-    ProPanel5 = new Panel(ProPanel4);
-    ProPanel5->setObjectName(QStringLiteral("ProPanel5"));
-    ProPanel5->setAccessibleName(QStringLiteral("Barre d'outils du mur"));
-    ProPanel5->setGeometry(112, 8, 737, 41);
-    ProPanel5->set_bevels(Panel::Bevel::Raised, Panel::Bevel::Lowered, 2);
-    ProPanel5->set_border_color(palette().color(QPalette::Active, QPalette::Highlight));
-
-    ProButton18 = make_button(ProPanel5, "ProButton18", QStringLiteral("Notes"), QRect(603, 6, 54, 25));
-    ProButton18->setToolTip(QStringLiteral("Pour ouvrir le cahier de notes"));
-    ProButton10 = make_button(ProPanel5, "ProButton10", QStringLiteral("Quitter"), QRect(667, 6, 54, 25));
-    ProButton10->setToolTip(QStringLiteral("Pour fermer l'application"));
-    connect(ProButton18, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton18Click));
-    connect(ProButton10, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton10Click));
 }
 
 void Tnexpo::make_details_tab()
@@ -198,10 +184,25 @@ void Tnexpo::FormCreate()
     mur.compteur_images = 0;
     mur.liste_mur.clear();
     PageControl1->setCurrentWidget(TabSheet1);
-    // The wall takes the colour of the calibration tab's colour panel, the
-    // button face until the user chooses one.
-    mur.couleur_mur = ColorValue::ButtonFace;
+    mur.couleur_mur = ProPanel3->color();
+    lit_resolution();
     ProPanel4->set_color(mur.couleur_mur);
+    mur.pixels_metre = quint16(JvShape1->width());
+}
+
+void Tnexpo::setVisible(bool visible)
+{
+    // The stored placement and state apply before the window first shows.
+    if (visible && !FormStorage1->is_restored())
+        run_guarded(this, [this] { FormStorage1->restore(); });
+    QMainWindow::setVisible(visible);
+}
+
+void Tnexpo::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        FormStorage1->save_at_close();
 }
 
 void Tnexpo::Aide1Click()

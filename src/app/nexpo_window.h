@@ -1,16 +1,25 @@
 #pragma once
 
+#include "toolkit/dialogs.h"
 #include "wall/wall_state.h"
 
 #include <QMainWindow>
+#include <memory>
 
+class FormStorage;
+class Label;
 class Panel;
+class PictureControl;
 class QAction;
+class QCheckBox;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
+class Resizer;
+class Shape;
 class Taide;
 class Tcahier;
 class Tlentille_form;
@@ -24,7 +33,10 @@ class Tnexpo : public QMainWindow
     Q_OBJECT
 
 public:
-    Tnexpo();
+    // `settings_path` is the settings file read at the first showing and
+    // written at close.
+    explicit Tnexpo(const QString &settings_path);
+    ~Tnexpo() override;
 
     // The windows its commands show; they are made after the main window.
     void set_secondary_windows(Tlentille_form *lentille_form, Taide *aide, Tcahier *cahier);
@@ -54,14 +66,48 @@ public:
     QAction *Exporterunmur2;
     QAction *Fermerlapplication1;
 
-    // "Affichage": the wall and its toolbar.
+    // "Affichage": the wall, its toolbar and the selection frame.
     Panel *ProPanel4;
     Panel *ProPanel5;
+    QPushButton *ProButton1;
+    QPushButton *ProButton5;
+    QPushButton *ProButton7;
+    QPushButton *ProButton9;
+    QPushButton *ProButton12;
+    QPushButton *ProButton14;
+    QPushButton *ProButton13;
+    QCheckBox *CheckBox1;
     QPushButton *ProButton18;
     QPushButton *ProButton10;
+    Resizer *cyResizer2;
+    // Shared with the artwork editing tab: the file chosen here becomes that
+    // tab's current picture.
+    FileDialog OpenPictureDialog1{FileDialog::Kind::Open};
 
     // "Détails".
     QPushButton *ProButton11;
+
+    // "Calibrage".
+    Panel *ProPanel2;
+    Label *Label6;
+    Label *Label7;
+    QLineEdit *Edit5;
+    Label *Label8;
+    QLineEdit *Edit6;
+    Label *Label9;
+    QPushButton *ProButton6;
+    Panel *ProPanel1;
+    Label *Label3;
+    Label *Label2;
+    QLineEdit *Edit2;
+    Label *Label10;
+    Panel *ProPanel3;
+    Label *Label1;
+    QPushButton *ProButton4;
+    QPushButton *ProButton8;
+    Shape *JvShape1;
+    Resizer *cyResizer1;
+    ColorDialog JvColorDialog1;
 
     // "A propos de".
     QTextEdit *JvRichEdit1;
@@ -74,15 +120,49 @@ public:
     void ProButton10Click();
     void Fermerlapplication1Click();
 
+    // The wall (wall/wall_view.cpp).
+    void ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
+                      const QString &path);
+    void ProButton1Click();
+    void JvImage1Click(PictureControl *picture);
+    void jvimage1MouseLeave();
+    void CheckBox1Click();
+    void ProButton5Click();
+    void ProButton12Click();
+    // The picture attached to the selection frame, or none.
+    PictureControl *selected_picture() const;
+    // The pictures on the wall, in the order they were made.
+    QList<PictureControl *> wall_pictures() const;
+
+    // Calibration and colours (wall/calibration.cpp).
+    void JvShape1Click(QWidget *clicked);
+    void JvShape1Resize();
+    void TabSheet2Show();
+    void ProButton6Click();
+    void ProButton4Click();
+    void ProButton8Click();
+
+    void setVisible(bool visible) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void make_menu_bar();
     void make_tabs();
     void make_popup_menu();
     void make_wall_tab();
+    void make_wall_toolbar();
     void make_details_tab();
+    void make_calibration_tab();
     void make_about_tab();
     void PageControl1ContextPopup(const QPoint &position);
+    void PageControl1Change();
+    void keep_panels_above(PictureControl *picture);
+    void lit_resolution();
 
+    std::unique_ptr<FormStorage> FormStorage1;
+    bool m_recording = false;
     Tlentille_form *m_lentille_form = nullptr;
     Taide *m_aide = nullptr;
     Tcahier *m_cahier = nullptr;

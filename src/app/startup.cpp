@@ -18,7 +18,8 @@ NexpoWindows::~NexpoWindows()
     nexpo.reset();
 }
 
-std::unique_ptr<NexpoWindows> start_nexpo(const std::function<void(QWidget *)> &made)
+std::unique_ptr<NexpoWindows> start_nexpo(const QString &settings_path,
+                                          const std::function<void(QWidget *)> &made)
 {
     const auto tell = [&made](QWidget *window) {
         if (made)
@@ -29,7 +30,7 @@ std::unique_ptr<NexpoWindows> start_nexpo(const std::function<void(QWidget *)> &
     tell(splash.get());
 
     auto windows = std::make_unique<NexpoWindows>();
-    windows->nexpo = std::make_unique<Tnexpo>();
+    windows->nexpo = std::make_unique<Tnexpo>(settings_path);
     tell(windows->nexpo.get());
     windows->lentille_form = std::make_unique<Tlentille_form>();
     tell(windows->lentille_form.get());

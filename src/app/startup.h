@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+class QString;
 class QWidget;
 class TSplashScreen;
 class Taide;
@@ -26,5 +27,7 @@ struct NexpoWindows
 // Makes the windows in their order: the splash shown and painted first, then
 // the main window, the magnifier, the help and the notebook windows, hidden;
 // the splash is then closed and released and the main window shown.
-// `made` is told of each window just after it is made, the splash included.
-std::unique_ptr<NexpoWindows> start_nexpo(const std::function<void(QWidget *)> &made = {});
+// `settings_path` is the settings file of the main window; `made` is told of
+// each window just after it is made, the splash included.
+std::unique_ptr<NexpoWindows> start_nexpo(const QString &settings_path,
+                                          const std::function<void(QWidget *)> &made = {});

@@ -86,7 +86,7 @@ void tst_startup::windows_are_made_in_order_behind_the_splash()
     QStringList order;
     QList<bool> splash_visible_then;
     QSize splash_picture;
-    const auto windows = start_nexpo([&](QWidget *window) {
+    const auto windows = start_nexpo(folder.path(QStringLiteral("videoproj.ini")), [&](QWidget *window) {
         order << window->objectName();
         const auto *splash = qobject_cast<TSplashScreen *>(window);
         if (splash)
@@ -124,7 +124,7 @@ void tst_startup::missing_splash_and_help_give_one_report()
     WorkingFolder folder(false);
     ScriptedDialogs dialogs;
     bool splash_empty = false;
-    const auto windows = start_nexpo([&](QWidget *window) {
+    const auto windows = start_nexpo(folder.path(QStringLiteral("videoproj.ini")), [&](QWidget *window) {
         if (const auto *splash = qobject_cast<TSplashScreen *>(window))
             splash_empty = splash->JvImage1->is_empty();
     });
@@ -148,7 +148,8 @@ void tst_startup::missing_splash_and_help_give_one_report()
 void tst_startup::menu_bar_and_tabs()
 {
     ScriptedDialogs dialogs;
-    Tnexpo nexpo;
+    Sandbox sandbox;
+    Tnexpo nexpo(sandbox.path(QStringLiteral("videoproj.ini")));
 
     QCOMPARE(captions(nexpo.JvMainMenu1->actions()), QStringList({"Fichiers", "Aide"}));
     QVERIFY(!nexpo.Aide1->menu());
@@ -184,7 +185,8 @@ void tst_startup::menu_bar_and_tabs()
 void tst_startup::popup_menu_opens_on_a_right_click_in_the_tabs()
 {
     ScriptedDialogs dialogs;
-    Tnexpo nexpo;
+    Sandbox sandbox;
+    Tnexpo nexpo(sandbox.path(QStringLiteral("videoproj.ini")));
     nexpo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&nexpo));
 
@@ -200,7 +202,8 @@ void tst_startup::popup_menu_opens_on_a_right_click_in_the_tabs()
 void tst_startup::popup_fichiers_does_nothing()
 {
     ScriptedDialogs dialogs;
-    Tnexpo nexpo;
+    Sandbox sandbox;
+    Tnexpo nexpo(sandbox.path(QStringLiteral("videoproj.ini")));
     nexpo.show();
     nexpo.Fichiers1->trigger();
     QVERIFY(nexpo.isVisible());
@@ -213,7 +216,7 @@ void tst_startup::help_is_read_once()
 {
     WorkingFolder folder(true);
     ScriptedDialogs dialogs;
-    const auto windows = start_nexpo();
+    const auto windows = start_nexpo(folder.path(QStringLiteral("videoproj.ini")));
     const QString text = windows->aide->JvRichEdit1->toPlainText();
     QVERIFY(text.contains(QStringLiteral("Mode d'emploi")));
 
@@ -237,7 +240,7 @@ void tst_startup::help_window_hides_on_close()
 {
     WorkingFolder folder(true);
     ScriptedDialogs dialogs;
-    const auto windows = start_nexpo();
+    const auto windows = start_nexpo(folder.path(QStringLiteral("videoproj.ini")));
     windows->nexpo->Aide1->trigger();
     QVERIFY(windows->aide->close());
     QVERIFY(!windows->aide->isVisible());
@@ -262,7 +265,7 @@ void tst_startup::secondary_windows_show_the_same_instance()
     QFETCH(QString, window);
     WorkingFolder folder(true);
     ScriptedDialogs dialogs;
-    const auto windows = start_nexpo();
+    const auto windows = start_nexpo(folder.path(QStringLiteral("videoproj.ini")));
     auto *button = windows->nexpo->findChild<QPushButton *>(command);
     QVERIFY(button);
     for (int i = 0; i < 3; ++i)
@@ -289,7 +292,7 @@ void tst_startup::quitting_asks_nothing()
     QFETCH(QString, command);
     WorkingFolder folder(true);
     ScriptedDialogs dialogs;
-    const auto windows = start_nexpo();
+    const auto windows = start_nexpo(folder.path(QStringLiteral("videoproj.ini")));
     windows->nexpo->Aide1->trigger();
     QVERIFY(windows->aide->isVisible());
     QTimer::singleShot(0, windows->nexpo.get(), [&] {

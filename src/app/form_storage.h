@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The settings file "videoproj.ini": one place that every copy of the program on the machine
+// shares, whatever the program's folder and the working directory.
+QString settings_file_path();
+
+// Keeps the main window's placement and twelve properties of its controls in one section of a
+// profile file between runs. The controls are found by object name inside the window: the
+// panels ProPanel1 to ProPanel5 and the ruler JvShape1.
+//
+// The file is read once, at the window's first show, and written when the window closes, or
+// when it is destroyed if it was not written since it was read. A run whose window is never
+// shown writes nothing.
+class FormStorage
+{
+public:
+    FormStorage(QWidget *window, QString ini_path, QString section = QStringLiteral("Tnexpo"));
+
+    // To be called from the window's first show, before the window becomes visible, so that the
+    // window appears in the stored state. A missing file or key leaves the window and its
+    // controls as they are, except the state, which becomes normal. Raises the platform's
+    // French message when the file exists but cannot be read; nothing is written then.
+    void restore();
+    bool is_restored() const { return m_restored; }
+
+    // To be called once the window's close is accepted. When the file cannot be written the
+    // error box says so; the window closes all the same.
+    void save_at_close();
+    // To be called while the window is destroyed, its controls still there.
+    void save_at_destruction();
+
+private:
+    void save(const QString &visible);
+
+    QWidget *m_window;
+    QString m_path;
+    QString m_section;
+    bool m_restored = false;
+    bool m_saved = false;
+};

@@ -1,0 +1,250 @@
+// The wall: placing pictures at real size, selecting, moving, locking,
+// stacking and removing them. Every change is recorded in the wall list.
+
+#include "app/nexpo_window.h"
+#include "artwork/description.h"
+#include "toolkit/controls.h"
+#include "toolkit/error_handler.h"
+#include "toolkit/panel.h"
+#include "toolkit/picture_control.h"
+#include "toolkit/resizer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QString picture_not_read = QStringLiteral("Echec de la lecture de l'image");
+const QString description_not_read = QStringLiteral("Echec de la lecture du fichier");
+const QString not_documented = QStringLiteral("l'image n'est pas documentée - échec de l'ouverture");
+// A wall line ends its path at the first ";": such a path cannot be stored.
+const QString path_with_semicolon =
+    QStringLiteral("Le nom de cette image ou de son dossier contient un point-virgule (;), que le fichier "
+                   "du mur ne peut pas enregistrer : renommez-le, puis ajoutez l'image de nouveau.");
+
+bool is_picture(const QObject *child)
+{
+    return qobject_cast<const PictureControl *>(child) != nullptr;
+}
+
+} // namespace
+
+void Tnexpo::make_wall_tab()
+{
+    ProPanel4 = new Panel(TabSheet1);
+    ProPanel4->setObjectName(QStringLiteral("ProPanel4"));
+    ProPanel4->setAccessibleName(QStringLiteral("Mur"));
+    auto *fill = new QVBoxLayout(TabSheet1);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(ProPanel4);
+
+    OpenPictureDialog1.request.filter =
+        QStringLiteral("Fichier image JPEG (*.jpg)|*.jpg|Fichier image JPEG (*.jpeg)|*.jpeg");
+
+    cyResizer2 = new Resizer(ProPanel4);
+    cyResizer2->setObjectName(QStringLiteral("cyResizer2"));
+    cyResizer2->hide();
+    connect(cyResizer2, &Resizer::bounds_changed, this, guarded(this, &Tnexpo::jvimage1MouseLeave));
+
+    make_wall_toolbar();
+}
+
+void Tnexpo::make_wall_toolbar()
+{
+    ProPanel5 = new Panel(ProPanel4);
+    ProPanel5->setObjectName(QStringLiteral("ProPanel5"));
+    ProPanel5->setAccessibleName(QStringLiteral("Barre d'outils du mur"));
+    ProPanel5->setGeometry(112, 8, 737, 41);
+    ProPanel5->set_bevels(Panel::Bevel::Raised, Panel::Bevel::Lowered, 2);
+    ProPanel5->set_border_color(ColorValue::fromSystemIndex(2).toQColor(palette()));
+    ProPanel5->set_draggable(true);
+
+    ProButton1 = make_button(ProPanel5, "ProButton1", QStringLiteral("Ajouter "), QRect(11, 6, 54, 25),
+                             QStringLiteral("Pour ajouter une oeuvre \npréalablement documentée"));
+    ProButton5 = make_button(ProPanel5, "ProButton5", QStringLiteral("Supprimer "), QRect(75, 6, 54, 25),
+                             QStringLiteral("Pour supprimer l'oeuvre sélectionnée"));
+    ProButton7 = make_button(ProPanel5, "ProButton7", QStringLiteral("Détails"), QRect(139, 6, 54, 25),
+                             QStringLiteral("Pour voir l'image en pleine résolution\ndans l'onglet détails"));
+    ProButton9 =
+        make_button(ProPanel5, "ProButton9", QStringLiteral("Exporter"), QRect(203, 6, 62, 25),
+                    QStringLiteral("Pour exporter l'image sélectionnée à sa taille d'affichage dans le mur"));
+    ProButton12 =
+        make_button(ProPanel5, "ProButton12", QStringLiteral(">>"), QRect(272, 6, 25, 25),
+                    QStringLiteral("Pour faire apparaître au premier plan les images masquées \npar "
+                                   "une image plus grande ( sélectionnée)"));
+    ProButton12->setAccessibleName(QStringLiteral("Ramener les autres images au premier plan"));
+    ProButton14 =
+        make_button(ProPanel5, "ProButton14", QStringLiteral("Notice"), QRect(315, 6, 54, 25),
+                    QStringLiteral("Pour rendre visible une fenêtre d'information \nsur l'oeuvre "
+                                   "sélectionnée\nClicquer sur la notice pour la faire \ndisparaître"));
+    ProButton13 =
+        make_button(ProPanel5, "ProButton13", QStringLiteral("Sauver le mur"), QRect(379, 6, 78, 25),
+                    QStringLiteral("Pour enregistrer la sélection courante dans un fichier \".mur\""));
+    CheckBox1 =
+        make_check_box(ProPanel5, "CheckBox1", QStringLiteral("verrou"), QRect(488, 8, 89, 17),
+                       QStringLiteral("Pour interdire tout redimentionnement de l'image sélectionnée.\n"
+                                      "Remarque on peut changer les dimention si on décoche.\n"
+                                      "L'image reprendra sa taille initiale en cochant le verrou et en "
+                                      "resélectionnant\nl'image"));
+    CheckBox1->setChecked(true);
+    ProButton18 = make_button(ProPanel5, "ProButton18", QStringLiteral("Notes"), QRect(603, 6, 54, 25),
+                              QStringLiteral("Pour ouvrir le cahier de notes"));
+    ProButton10 = make_button(ProPanel5, "ProButton10", QStringLiteral("Quitter"), QRect(667, 6, 54, 25),
+                              QStringLiteral("Pour fermer l'application"));
+    for (QPushButton *hidden : {ProButton7, ProButton9, ProButton12, ProButton14, ProButton13})
+        hidden->hide();
+
+    connect(ProButton1, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton1Click));
+    connect(ProButton5, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton5Click));
+    connect(ProButton12, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton12Click));
+    connect(CheckBox1, &QCheckBox::clicked, this, guarded(this, &Tnexpo::CheckBox1Click));
+    connect(ProButton18, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton18Click));
+    connect(ProButton10, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton10Click));
+}
+
+PictureControl *Tnexpo::selected_picture() const
+{
+    return qobject_cast<PictureControl *>(cyResizer2->control());
+}
+
+QList<PictureControl *> Tnexpo::wall_pictures() const
+{
+    QList<PictureControl *> pictures = ProPanel4->findChildren<PictureControl *>(Qt::FindDirectChildrenOnly);
+    // Numbers are given in the order the pictures are made.
+    std::sort(pictures.begin(), pictures.end(), [](const PictureControl *a, const PictureControl *b) {
+        return numero_image(a->objectName()) < numero_image(b->objectName());
+    });
+    return pictures;
+}
+
+// Pictures lie below the wall's panels and frame; among themselves the one
+// made or brought forward last lies on top.
+void Tnexpo::keep_panels_above(PictureControl *picture)
+{
+    picture->raise();
+    const QObjectList &stack = ProPanel4->children();
+    const auto lowest_panel = std::find_if(stack.begin(), stack.end(), [picture](const QObject *child) {
+        return child->isWidgetType() && child != picture && !is_picture(child);
+    });
+    if (lowest_panel != stack.end())
+        picture->stackUnder(static_cast<QWidget *>(*lowest_panel));
+}
+
+void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
+                          const QString &path)
+{
+    auto *picture = new PictureControl(PictureControl::Mode::Stretch, ProPanel4);
+    keep_panels_above(picture);
+    picture->setGeometry(left, top, width, height);
+    picture->setObjectName(nom_image(counter));
+    picture->setAccessibleName(QFileInfo(path).fileName());
+    picture->show();
+    try {
+        picture->load_file(path);
+    } catch (const AppError &) {
+        show_information(this, picture_not_read);
+    }
+    connect(picture, &PictureControl::clicked, this,
+            [this, picture] { run_guarded(this, [&] { JvImage1Click(picture); }); });
+    connect(picture, &PictureControl::mouse_left, this, guarded(this, &Tnexpo::jvimage1MouseLeave));
+    ++counter;
+}
+
+void Tnexpo::ProButton1Click()
+{
+    if (!OpenPictureDialog1.execute(this))
+        return;
+    const QString chosen = OpenPictureDialog1.file_name;
+    if (!chemin_enregistrable(chosen)) {
+        show_information(this, path_with_semicolon);
+        return;
+    }
+    const QString description_path = chemin_description(chosen);
+    if (!QFileInfo::exists(description_path)) {
+        show_information(this, not_documented);
+        return;
+    }
+    QStringList description;
+    try {
+        description = lit_description(chosen);
+    } catch (const AppError &) {
+    }
+    // Without both sizes the picture's size is unknown: nothing is placed.
+    if (description.size() < 3) {
+        show_information(this, description_not_read);
+        return;
+    }
+    const qint32 height = pixels_reels(mur.pixels_metre, lecture_decimale(description[1]));
+    const qint32 width = pixels_reels(mur.pixels_metre, lecture_decimale(description[2]));
+    const qint32 top = decalage_centre(lecture_stricte(Edit5->text()), height);
+    const qint32 left = decalage_centre(lecture_stricte(Edit6->text()), width);
+    try {
+        ajoute_image(left, top, width, height, mur.compteur_images, chosen);
+        ajoute_ligne(mur.liste_mur, chosen, top, left);
+        Enregistrerlemur1->setVisible(true);
+        Exporterunmur1->setVisible(true);
+        ProButton13->show();
+    } catch (const AppError &) {
+        show_information(this, picture_not_read);
+    }
+}
+
+void Tnexpo::JvImage1Click(PictureControl *picture)
+{
+    mur.taille_verrou = {picture->width(), picture->height()};
+    cyResizer2->attach(picture);
+    for (QPushButton *shown : {ProButton5, ProButton7, ProButton9, ProButton12, ProButton14})
+        shown->show();
+    ProPanel5->raise();
+}
+
+void Tnexpo::jvimage1MouseLeave()
+{
+    PictureControl *picture = selected_picture();
+    // Snapping the size back below moves the frame again: those nested
+    // changes must not record again.
+    if (!picture || m_recording)
+        return;
+    m_recording = true;
+    const auto done = qScopeGuard([this] { m_recording = false; });
+    place_image(mur.liste_mur, numero_image(picture->objectName()), picture->y(), picture->x());
+    if (CheckBox1->isChecked()) {
+        picture->resize(mur.taille_verrou.largeur, mur.taille_verrou.hauteur);
+        cyResizer2->fit_to_control();
+    }
+}
+
+void Tnexpo::CheckBox1Click()
+{
+    CheckBox1->setText(CheckBox1->isChecked() ? QStringLiteral("verrou") : QStringLiteral("sans verrou"));
+}
+
+void Tnexpo::ProButton5Click()
+{
+    PictureControl *picture = selected_picture();
+    if (!picture)
+        return;
+    efface_image(mur.liste_mur, numero_image(picture->objectName()));
+    cyResizer2->detach();
+    delete picture;
+    for (QPushButton *hidden : {ProButton5, ProButton7, ProButton9, ProButton14})
+        hidden->hide();
+}
+
+void Tnexpo::ProButton12Click()
+{
+    PictureControl *selected = selected_picture();
+    if (!selected)
+        return;
+    cyResizer2->detach();
+    for (PictureControl *picture : wall_pictures())
+        if (picture != selected)
+            keep_panels_above(picture);
+    for (QPushButton *hidden : {ProButton5, ProButton7, ProButton9, ProButton12})
+        hidden->hide();
+}

@@ -1,0 +1,501 @@
+// The settings file of the main window: what a run writes, what the next run takes back from it,
+// and how it goes when the file holds odd values or cannot be written.
+
+#include "app/form_storage.h"
+#include "testutils.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/panel.h"
+#include "toolkit/profile_file.h"
+#include "toolkit/shape.h"
+#include "toolkit/ui_style.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+const QRect design_outer(535, 176, 960, 764);
+const QString section = QStringLiteral("Tnexpo");
+
+// The stored controls at the main window's design values, made maximized as the main window is,
+// with the settings read at its first show and written at its close or its destruction, as the
+// main window does.
+class StoredWindow : public QWidget
+{
+public:
+    explicit StoredWindow(const QString &ini_path) : m_storage(this, ini_path)
+    {
+        set_outer_geometry(this, design_outer);
+        setWindowState(Qt::WindowMaximized);
+        auto *pages = new QTabWidget(this);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(pages);
+
+        auto *wall_tab = new QWidget;
+        pages->addTab(wall_tab, QStringLiteral("Affichage"));
+        auto *wall_layout = new QVBoxLayout(wall_tab);
+        ProPanel4 = make_panel(nullptr, "ProPanel4", QRect());
+        wall_layout->addWidget(ProPanel4);
+        ProPanel5 = make_panel(ProPanel4, "ProPanel5", QRect(112, 8, 737, 41));
+
+        auto *calibration_tab = new QWidget;
+        pages->addTab(calibration_tab, QStringLiteral("Calibrage"));
+        ProPanel2 = make_panel(calibration_tab, "ProPanel2", QRect(8, 8, 169, 145));
+        ProPanel1 = make_panel(calibration_tab, "ProPanel1", QRect(200, 8, 217, 145));
+        ProPanel3 = make_panel(calibration_tab, "ProPanel3", QRect(472, 8, 217, 145));
+        JvShape1 = new Shape(calibration_tab);
+        JvShape1->setObjectName(QStringLiteral("JvShape1"));
+        JvShape1->setGeometry(232, 288, 200, 10);
+        connect(JvShape1, &Shape::width_changed, this, [this](int width) { told_widths << width; });
+    }
+    ~StoredWindow() override { m_storage.save_at_destruction(); }
+
+    Panel *ProPanel1;
+    Panel *ProPanel2;
+    Panel *ProPanel3;
+    Panel *ProPanel4;
+    Panel *ProPanel5;
+    Shape *JvShape1;
+    QList<int> told_widths;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        if (!m_shown) {
+            m_shown = true;
+            m_storage.restore();
+        }
+        QWidget::showEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        m_storage.save_at_close();
+        event->accept();
+    }
+
+private:
+    static Panel *make_panel(QWidget *parent, const char *name, const QRect &bounds)
+    {
+        auto *panel = new Panel(parent);
+        panel->setObjectName(QLatin1String(name));
+        if (bounds.isValid())
+            panel->setGeometry(bounds);
+        return panel;
+    }
+
+    FormStorage m_storage;
+    bool m_shown = false;
+};
+
+QByteArray file_bytes(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
+
+// The section as a first run writes it on the offscreen platform's screen, 800 × 800 at 96 pixels
+// per inch, for a window left where it was made.
+QStringList first_run_keys(const QString &visible)
+{
+    return {
+        "FormVersion=0",
+        "Flags=0",
+        "ShowCmd=1",
+        "PixelsPerInch=96",
+        "MinMaxPos(800x800)=-1,-1,-1,-1",
+        "MinMaxPos=-1,-1,-1,-1",
+        "NormPos(800x800)=535,176,1495,940",
+        "NormPos=535,176,1495,940",
+        "Visible=" + visible,
+        "ProPanel1_Left=200",
+        "ProPanel2_Left=8",
+        "ProPanel2_Top=8",
+        "ProPanel1_Top=8",
+        "JvShape1_Width=200",
+        "ProPanel3_Left=472",
+        "ProPanel3_Top=8",
+        "ProPanel3_Color=-16777201",
+        "ProPanel4_Color=-16777201",
+        "JvShape1_BrushColor=255",
+        "JvShape1_BrushStyle=bsSolid",
+        "ProPanel5_Top=8",
+        "ProPanel5_Left=112",
+    };
+}
+
+QString saved_value(const QString &path, const QString &key)
+{
+    return ProfileFile(path).value(section, key, QStringLiteral("<absente>"));
+}
+
+// The window made and shown on the settings file `path`.
+std::unique_ptr<StoredWindow> shown_window(const QString &path)
+{
+    auto window = std::make_unique<StoredWindow>(path);
+    window->show();
+    return window;
+}
+
+} // namespace
+
+class tst_form_storage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void first_run_data();
+    void first_run();
+    void placement_round_trip_data();
+    void placement_round_trip();
+    void properties_restored();
+    void property_values_data();
+    void property_values();
+    void position_restored_data();
+    void position_restored();
+    void window_state_restored_data();
+    void window_state_restored();
+    void form_version_below_zero();
+    void never_shown_writes_nothing_data();
+    void never_shown_writes_nothing();
+    void unwritable_file();
+    void rest_of_the_file_kept();
+};
+
+void tst_form_storage::initTestCase()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY2(screen->geometry().size() == QSize(800, 800) && qRound(screen->logicalDotsPerInch()) == 96,
+             "the expected files are those of the offscreen platform's screen");
+}
+
+void tst_form_storage::first_run_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("visible");
+    QTest::newRow("closed at once") << true << "0";
+    QTest::newRow("destroyed without being closed") << false << "1";
+}
+
+// The window is made maximized, yet without a settings file it opens in the normal state where
+// it was made. A window saved at its close is not saved again at its destruction.
+void tst_form_storage::first_run()
+{
+    QFETCH(bool, closed);
+    QFETCH(QString, visible);
+    Sandbox sandbox;
+    const QString path = sandbox.path(QStringLiteral("videoproj.ini"));
+    auto window = shown_window(path);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->windowState(), Qt::WindowNoState);
+    QCOMPARE(window->frameGeometry().topLeft(), design_outer.topLeft());
+    QCOMPARE(window->size(), client_size_for_outer(design_outer.size()));
+    QCOMPARE(window->told_widths, QList<int>());
+
+    if (closed)
+        window->close();
+    window.reset();
+    QCOMPARE(sandbox.read(QStringLiteral("videoproj.ini")),
+             file_bytes(QStringList("[Tnexpo]") + first_run_keys(visible)));
+}
+
+void tst_form_storage::placement_round_trip_data()
+{
+    QTest::addColumn<Qt::WindowStates>("state");
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<QString>("show_cmd");
+    QTest::addColumn<Qt::WindowStates>("reopened_state");
+    QTest::newRow("normal") << Qt::WindowStates() << "0"
+                            << "1" << Qt::WindowStates();
+    QTest::newRow("maximized") << Qt::WindowStates(Qt::WindowMaximized) << "0"
+                               << "3" << Qt::WindowStates(Qt::WindowMaximized);
+    QTest::newRow("minimized") << Qt::WindowStates(Qt::WindowMinimized) << "0"
+                               << "2" << Qt::WindowStates(Qt::WindowMinimized);
+    QTest::newRow("minimized from maximized") << (Qt::WindowMinimized | Qt::WindowMaximized) << "2"
+                                              << "2" << Qt::WindowStates(Qt::WindowMinimized);
+}
+
+// The user moves and sizes the window, leaves it in a state and closes it; the next run opens it
+// in that state with the same normal rectangle, and writes that rectangle again.
+void tst_form_storage::placement_round_trip()
+{
+    QFETCH(Qt::WindowStates, state);
+    QFETCH(QString, flags);
+    QFETCH(QString, show_cmd);
+    QFETCH(Qt::WindowStates, reopened_state);
+    Sandbox sandbox;
+    const QString path = sandbox.path(QStringLiteral("videoproj.ini"));
+    auto first = shown_window(path);
+    QVERIFY(QTest::qWaitForWindowExposed(first.get()));
+    set_outer_geometry(first.get(), QRect(100, 50, 600, 400));
+    QTRY_COMPARE(first->frameGeometry().topLeft(), QPoint(100, 50));
+    const QRect normal = first->geometry();
+    first->setWindowState(state);
+    QTRY_COMPARE(first->windowState(), state);
+    QCOMPARE(first->normalGeometry(), normal);
+    first->close();
+    first.reset();
+
+    QCOMPARE(saved_value(path, "Flags"), flags);
+    QCOMPARE(saved_value(path, "ShowCmd"), show_cmd);
+    QCOMPARE(saved_value(path, "NormPos(800x800)"), QStringLiteral("100,50,700,450"));
+    QCOMPARE(saved_value(path, "NormPos"), QStringLiteral("100,50,700,450"));
+
+    auto second = shown_window(path);
+    QCOMPARE(second->windowState(), reopened_state);
+    QTRY_COMPARE(second->normalGeometry(), normal);
+    second->close();
+    QCOMPARE(saved_value(path, "NormPos(800x800)"), QStringLiteral("100,50,700,450"));
+    QCOMPARE(saved_value(path, "NormPos"), QStringLiteral("100,50,700,450"));
+}
+
+// Each key reaches its own control. The ruler's new width is told at once, though its tab is not
+// the one shown.
+void tst_form_storage::properties_restored()
+{
+    Sandbox sandbox;
+    const QStringList keys = {
+        "ProPanel1_Left=201",
+        "ProPanel2_Left=9",
+        "ProPanel2_Top=10",
+        "ProPanel1_Top=11",
+        "JvShape1_Width=357",
+        "ProPanel3_Left=473",
+        "ProPanel3_Top=12",
+        "ProPanel3_Color=16711680",
+        "ProPanel4_Color=65280",
+        "JvShape1_BrushColor=16776960",
+        "JvShape1_BrushStyle=bsCross",
+        "ProPanel5_Top=13",
+        "ProPanel5_Left=113",
+    };
+    const QString path =
+        sandbox.write(QStringLiteral("videoproj.ini"), file_bytes(QStringList("[Tnexpo]") + keys));
+    auto window = shown_window(path);
+
+    QCOMPARE(window->ProPanel1->pos(), QPoint(201, 11));
+    QCOMPARE(window->ProPanel2->pos(), QPoint(9, 10));
+    QCOMPARE(window->ProPanel3->pos(), QPoint(473, 12));
+    QCOMPARE(window->ProPanel5->pos(), QPoint(113, 13));
+    QCOMPARE(window->JvShape1->width(), 357);
+    QCOMPARE(window->told_widths, QList<int>{357});
+    QCOMPARE(window->ProPanel3->color(), ColorValue::fromRgb(0, 0, 255));
+    QCOMPARE(window->ProPanel4->color(), ColorValue::fromRgb(0, 255, 0));
+    QVERIFY(window->JvShape1->brush() == (ShapeBrush{ColorValue::fromRgb(0, 255, 255), BrushStyle::bsCross}));
+
+    window->close();
+    for (const QString &line : keys) {
+        const QStringList key_value = line.split('=');
+        QCOMPARE(saved_value(path, key_value[0]), key_value[1]);
+    }
+}
+
+void tst_form_storage::property_values_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("saved");
+    const auto row = [](const char *name, const QString &key, const QString &stored, const QString &saved) {
+        QTest::newRow(name) << key << stored << saved;
+    };
+    // A null text stands for a file without the key.
+    row("not a number", "ProPanel1_Left", "abc", "0");
+    row("empty", "ProPanel1_Left", "", "0");
+    row("digits followed by letters", "ProPanel1_Left", "12abc", "0");
+    row("beyond 32 bits", "ProPanel1_Left", "4294967296", "0");
+    row("blanks and a sign", "ProPanel1_Left", "  -12  ", "-12");
+    row("hexadecimal", "ProPanel1_Left", "$FF", "255");
+    row("missing key", "ProPanel1_Left", QString(), "200");
+    row("a system colour in hexadecimal", "ProPanel3_Color", "$FF00000F", "-16777201");
+    row("a dollar without digits", "ProPanel3_Color", "$", "0");
+    row("ruler width not a number", "JvShape1_Width", "abc", "0");
+    row("style in capitals", "JvShape1_BrushStyle", "BSCLEAR", "bsClear");
+    row("unknown style", "JvShape1_BrushStyle", "none", "bsCross");
+    row("empty style", "JvShape1_BrushStyle", "", "bsCross");
+    row("missing style", "JvShape1_BrushStyle", QString(), "bsCross");
+}
+
+// The window's ruler is given a hatched fill before its first show, so that a style left as it
+// is shows.
+void tst_form_storage::property_values()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, saved);
+    Sandbox sandbox;
+    QStringList lines = {"[Tnexpo]"};
+    if (!stored.isNull())
+        lines << key + '=' + stored;
+    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), file_bytes(lines));
+    StoredWindow window(path);
+    window.JvShape1->set_brush(ShapeBrush{ColorValue(255), BrushStyle::bsCross});
+    window.show();
+    window.close();
+    QCOMPARE(saved_value(path, key), saved);
+}
+
+void tst_form_storage::position_restored_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("normal");
+    const QString design = QStringLiteral("535,176,1495,940");
+    const QString stored = QStringLiteral("100,50,700,450");
+    const auto row = [](const char *name, const QStringList &keys, const QString &normal) {
+        QTest::newRow(name) << keys << normal;
+    };
+    row("keys of this screen", {"PixelsPerInch=96", "NormPos(800x800)=" + stored}, stored);
+    row("without pixels per inch", {"NormPos(800x800)=" + stored}, stored);
+    row("keys of another screen only",
+        {"PixelsPerInch=96", "MinMaxPos(1024x768)=-1,-1,-1,-1", "NormPos(1024x768)=" + stored}, design);
+    row("keys of another screen and the plain NormPos",
+        {"PixelsPerInch=96", "NormPos(1024x768)=10,10,20,20", "NormPos=" + stored}, stored);
+    row("empty key of this screen and the plain NormPos", {"NormPos(800x800)=", "NormPos=" + stored}, stored);
+    row("another pixels per inch", {"PixelsPerInch=120", "NormPos(800x800)=" + stored}, design);
+    row("right not beyond left", {"NormPos(800x800)=700,50,100,450"}, design);
+    row("a word that is not a number keeps that side", {"NormPos(800x800)=100,haut,700,450"},
+        QStringLiteral("100,176,700,450"));
+    row("missing words keep their sides", {"NormPos(800x800)=100,50"}, QStringLiteral("100,50,1495,940"));
+    row("blanks between the words", {"NormPos(800x800)= 100, 50 ,700 450"}, stored);
+}
+
+// The stored state and properties come back whether or not the position does; the normal
+// rectangle is read back from what the next close writes.
+void tst_form_storage::position_restored()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, normal);
+    Sandbox sandbox;
+    const QString path =
+        sandbox.write(QStringLiteral("videoproj.ini"),
+                      file_bytes(QStringList{"[Tnexpo]", "ShowCmd=3", "ProPanel1_Left=50"} + keys));
+    auto window = shown_window(path);
+    QCOMPARE(window->windowState(), Qt::WindowMaximized);
+    QCOMPARE(window->ProPanel1->x(), 50);
+    window->close();
+    QCOMPARE(saved_value(path, "NormPos"), normal);
+}
+
+void tst_form_storage::window_state_restored_data()
+{
+    QTest::addColumn<QString>("show_cmd");
+    QTest::addColumn<Qt::WindowStates>("state");
+    const Qt::WindowStates normal;
+    QTest::newRow("1") << "1" << normal;
+    QTest::newRow("5") << "5" << normal;
+    QTest::newRow("9") << "9" << normal;
+    QTest::newRow("3") << "3" << Qt::WindowStates(Qt::WindowMaximized);
+    QTest::newRow("2") << "2" << Qt::WindowStates(Qt::WindowMinimized);
+    QTest::newRow("6") << "6" << Qt::WindowStates(Qt::WindowMinimized);
+    QTest::newRow("7") << "7" << Qt::WindowStates(Qt::WindowMinimized);
+    QTest::newRow("0") << "0" << normal;
+    QTest::newRow("4") << "4" << normal;
+    QTest::newRow("not a number") << "max" << normal;
+    QTest::newRow("missing") << QString() << normal;
+}
+
+// The window is made maximized: every state but maximized and minimized comes out normal.
+void tst_form_storage::window_state_restored()
+{
+    QFETCH(QString, show_cmd);
+    QFETCH(Qt::WindowStates, state);
+    Sandbox sandbox;
+    QStringList lines = {"[Tnexpo]"};
+    if (!show_cmd.isNull())
+        lines << "ShowCmd=" + show_cmd;
+    auto window = shown_window(sandbox.write(QStringLiteral("videoproj.ini"), file_bytes(lines)));
+    QCOMPARE(window->windowState(), state);
+}
+
+// Nothing is taken from the file, not even the state: the window stays as it was made. It is
+// written at its close all the same.
+void tst_form_storage::form_version_below_zero()
+{
+    Sandbox sandbox;
+    const QString path =
+        sandbox.write(QStringLiteral("videoproj.ini"),
+                      file_bytes({"[Tnexpo]", "FormVersion=-1", "ShowCmd=1", "NormPos=100,50,700,450",
+                                  "ProPanel1_Left=50", "JvShape1_Width=357"}));
+    auto window = shown_window(path);
+    QCOMPARE(window->windowState(), Qt::WindowMaximized);
+    QCOMPARE(window->ProPanel1->x(), 200);
+    QCOMPARE(window->JvShape1->width(), 200);
+    QCOMPARE(window->told_widths, QList<int>());
+    window->close();
+    QCOMPARE(saved_value(path, "FormVersion"), QStringLiteral("0"));
+    QCOMPARE(saved_value(path, "ShowCmd"), QStringLiteral("3"));
+    QCOMPARE(saved_value(path, "NormPos"), QStringLiteral("535,176,1495,940"));
+    QCOMPARE(saved_value(path, "ProPanel1_Left"), QStringLiteral("200"));
+}
+
+void tst_form_storage::never_shown_writes_nothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("a file") << QByteArray("[Tnexpo]\r\nProPanel1_Left=50\r\n");
+}
+
+void tst_form_storage::never_shown_writes_nothing()
+{
+    QFETCH(QByteArray, bytes);
+    Sandbox sandbox;
+    const QString path = sandbox.path(QStringLiteral("videoproj.ini"));
+    if (!bytes.isEmpty())
+        sandbox.write(QStringLiteral("videoproj.ini"), bytes);
+    auto window = std::make_unique<StoredWindow>(path);
+    window->close();
+    window.reset();
+    QCOMPARE(QFileInfo::exists(path), !bytes.isEmpty());
+    QCOMPARE(sandbox.read(QStringLiteral("videoproj.ini")), bytes);
+}
+
+// The close is not held back by the failure; as nothing was written, the destruction tries once
+// more.
+void tst_form_storage::unwritable_file()
+{
+    ScriptedDialogs dialogs;
+    Sandbox sandbox;
+    const QString path = sandbox.write(QStringLiteral("fichier"), "x") + "/videoproj.ini";
+    auto window = shown_window(path);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->close());
+    QVERIFY(!window->isVisible());
+    const QString message = QStringLiteral("Impossible d'écrire dans videoproj.ini.");
+    QCOMPARE(dialogs.message_texts(), QStringList{message});
+    QCOMPARE(dialogs.messages.first().kind, MessageKind::Error);
+    window.reset();
+    QCOMPARE(dialogs.message_texts(), QStringList({message, message}));
+}
+
+// Other sections, unknown keys, keys of another screen size and blank lines stay; existing keys
+// keep their place and spelling; the others join the end of the section.
+void tst_form_storage::rest_of_the_file_kept()
+{
+    Sandbox sandbox;
+    const QByteArray head = "; r\xe9glages de nexpo\r\n"
+                            "[Autre]\r\n"
+                            "Cle=valeur\r\n"
+                            "\r\n"
+                            "[tnexpo]\r\n"
+                            "formversion=0\r\n"
+                            "NormPos(1024x768)=10,10,610,410\r\n"
+                            "Inconnue=garde\r\n"
+                            "ShowCmd=1\r\n";
+    const QByteArray tail = "\r\n"
+                            "[Fin]\r\n"
+                            "X=1\r\n";
+    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), head + tail);
+    shown_window(path)->close();
+
+    QStringList added = first_run_keys(QStringLiteral("0"));
+    added.removeOne(QStringLiteral("FormVersion=0"));
+    added.removeOne(QStringLiteral("ShowCmd=1"));
+    QCOMPARE(sandbox.read(QStringLiteral("videoproj.ini")), head + file_bytes(added) + tail);
+}
+
+QTEST_MAIN(tst_form_storage)
+#include "tst_form_storage.moc"

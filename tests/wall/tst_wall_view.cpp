@@ -1,0 +1,433 @@
+// The wall on real widgets: "Ajouter " end to end, selecting, dragging the
+// frame with and without the lock, "Supprimer ", ">>", the toolbar drag.
+
+#include "app/nexpo_window.h"
+#include "artwork/description.h"
+#include "testutils.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/panel.h"
+#include "toolkit/picture_control.h"
+#include "toolkit/resizer.h"
+#include "toolkit/shape.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// A main window with a sandbox for its pictures and its settings.
+class Wall
+{
+public:
+    Wall() : window(sandbox.path(QStringLiteral("videoproj.ini")))
+    {
+        window.show();
+        window.Edit6->setText(QStringLiteral("1024"));
+        window.Edit5->setText(QStringLiteral("768"));
+        window.JvShape1->set_width(200);
+    }
+
+    // A picture of `pixels` with its description file, whose size lines are
+    // given as they stand in the file.
+    QString documented(const QString &name, const QString &height_line, const QString &width_line,
+                       const QSize &pixels = QSize(60, 40)) const
+    {
+        const QString picture = picture_file(name, pixels);
+        sandbox.write(QFileInfo(chemin_description(picture)).fileName(),
+                      (picture + "\r\n" + height_line + "\r\n" + width_line +
+                       "\r\nTitre\r\nArtiste\r\n"
+                       "Huile\r\n2020\r\nLyon\r\n")
+                          .toLatin1());
+        return picture;
+    }
+
+    QString picture_file(const QString &name, const QSize &pixels = QSize(60, 40)) const
+    {
+        QImage image(pixels, QImage::Format_RGB32);
+        image.fill(Qt::darkRed);
+        const QString path = sandbox.path(name);
+        if (!image.save(path, "JPG"))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    void add(const QString &picture)
+    {
+        dialogs.answer_file(picture);
+        QTest::mouseClick(window.ProButton1, Qt::LeftButton);
+    }
+
+    PictureControl *picture(int number) const
+    {
+        return window.ProPanel4->findChild<PictureControl *>(QStringLiteral("jvimage%1").arg(number));
+    }
+
+    void select(int number) { QTest::mouseClick(picture(number), Qt::LeftButton, {}, QPoint(3, 3)); }
+
+    // Drags the selection frame from `from` (frame coordinates) by `delta`, in steps.
+    void drag_frame(const QPoint &from, const QPoint &delta, Qt::MouseButton button = Qt::LeftButton)
+    {
+        Resizer *frame = window.cyResizer2;
+        // The frame moves under the mouse: each position is taken on the wall.
+        const QPoint start = frame->mapToParent(from);
+        QTest::mousePress(frame, button, {}, from);
+        const int steps = 4;
+        for (int step = 1; step <= steps; ++step)
+            QTest::mouseMove(frame, frame->mapFromParent(start + delta * step / steps));
+        QTest::mouseRelease(frame, button, {}, frame->mapFromParent(start + delta));
+    }
+
+    QStringList visible_buttons() const
+    {
+        QStringList shown;
+        for (const QWidget *control : window.ProPanel5->findChildren<QWidget *>())
+            if (control->isVisible())
+                shown << control->objectName();
+        shown.sort();
+        return shown;
+    }
+
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Tnexpo window;
+};
+
+} // namespace
+
+class tst_wall_view : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void add_places_the_picture_centred_at_real_size_data();
+    void add_places_the_picture_centred_at_real_size();
+    void add_refusals_data();
+    void add_refusals();
+    void add_with_a_projector_field_that_is_not_a_number();
+    void undecodable_picture_stays_as_an_empty_control();
+    void add_cancelled_changes_nothing();
+    void selection_shows_the_buttons();
+    void frame_drags_data();
+    void frame_drags();
+    void lock_brings_the_selected_size_back();
+    void lock_caption();
+    void remove_leaves_a_blank_line();
+    void bring_others_forward();
+    void toolbar_follows_the_mouse();
+    void panels_stay_above_the_pictures();
+};
+
+void tst_wall_view::add_places_the_picture_centred_at_real_size_data()
+{
+    QTest::addColumn<int>("pixels_metre");
+    QTest::addColumn<QString>("height_line");
+    QTest::addColumn<QString>("width_line");
+    QTest::addColumn<QRect>("bounds");
+    QTest::newRow("centred") << 200 << "100"
+                             << "150" << QRect(362, 284, 300, 200);
+    QTest::newRow("higher than the projector") << 1001 << "100"
+                                               << "10" << QRect(462, -116, 100, 1001);
+    QTest::newRow("decimal comma reads up to it") << 200 << "12,5"
+                                                  << "40" << QRect(472, 372, 80, 24);
+    QTest::newRow("decimal point") << 200 << "12.5"
+                                   << "40" << QRect(472, 371, 80, 25);
+}
+
+void tst_wall_view::add_places_the_picture_centred_at_real_size()
+{
+    QFETCH(int, pixels_metre);
+    QFETCH(QString, height_line);
+    QFETCH(QString, width_line);
+    QFETCH(QRect, bounds);
+    Wall wall;
+    wall.window.JvShape1->set_width(pixels_metre);
+    QCOMPARE(wall.window.mur.pixels_metre, quint16(pixels_metre));
+    const QString picture = wall.documented(QStringLiteral("vase.jpg"), height_line, width_line);
+    wall.add(picture);
+
+    QVERIFY(wall.dialogs.messages.isEmpty());
+    QVERIFY(wall.picture(0));
+    QCOMPARE(wall.picture(0)->geometry(), bounds);
+    QCOMPARE(wall.window.mur.liste_mur,
+             QStringList{QStringLiteral("%1;%2;%3").arg(picture).arg(bounds.top()).arg(bounds.left())});
+    QCOMPARE(wall.window.mur.compteur_images, 1);
+    QVERIFY(!wall.picture(0)->is_empty());
+    QVERIFY(wall.window.ProButton13->isVisible());
+    QVERIFY(wall.window.Enregistrerlemur1->isVisible());
+    QVERIFY(wall.window.Exporterunmur1->isVisible());
+    QCOMPARE(wall.dialogs.file_requests.first().filter,
+             QStringLiteral("Fichier image JPEG (*.jpg)|*.jpg|Fichier image JPEG (*.jpeg)|*.jpeg"));
+}
+
+void tst_wall_view::add_refusals_data()
+{
+    QTest::addColumn<QString>("case_name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no description") << "no description"
+                                    << "l'image n'est pas documentée - échec de l'ouverture";
+    QTest::newRow("two lines only") << "short"
+                                    << "Echec de la lecture du fichier";
+    QTest::newRow("description is a folder") << "folder"
+                                             << "Echec de la lecture du fichier";
+    QTest::newRow("path with a semicolon") << "semicolon"
+                                           << "";
+}
+
+void tst_wall_view::add_refusals()
+{
+    QFETCH(QString, case_name);
+    QFETCH(QString, message);
+    Wall wall;
+    QString picture;
+    if (case_name == QLatin1String("no description")) {
+        picture = wall.picture_file(QStringLiteral("nue.jpg"));
+    } else if (case_name == QLatin1String("short")) {
+        picture = wall.picture_file(QStringLiteral("court.jpg"));
+        wall.sandbox.write(QStringLiteral("court.txt"), "court.jpg\r\n50\r\n");
+    } else if (case_name == QLatin1String("folder")) {
+        picture = wall.picture_file(QStringLiteral("dossier.jpg"));
+        QDir(wall.sandbox.path()).mkdir(QStringLiteral("dossier.txt"));
+    } else {
+        QDir(wall.sandbox.path()).mkdir(QStringLiteral("a;b"));
+        picture = wall.documented(QStringLiteral("a;b/vase.jpg"), QStringLiteral("50"), QStringLiteral("50"));
+    }
+    wall.add(picture);
+
+    QCOMPARE(wall.dialogs.messages.size(), 1);
+    QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Information);
+    if (!message.isEmpty())
+        QCOMPARE(wall.dialogs.messages.first().text, message);
+    else
+        QVERIFY(wall.dialogs.messages.first().text.contains(QStringLiteral("point-virgule")));
+    QVERIFY(wall.window.mur.liste_mur.isEmpty());
+    QCOMPARE(wall.window.mur.compteur_images, 0);
+    QVERIFY(!wall.picture(0));
+    QVERIFY(!wall.window.ProButton13->isVisible());
+}
+
+void tst_wall_view::add_with_a_projector_field_that_is_not_a_number()
+{
+    Wall wall;
+    wall.window.Edit5->setText(QStringLiteral("abc"));
+    wall.add(wall.documented(QStringLiteral("vase.jpg"), QStringLiteral("50"), QStringLiteral("50")));
+    QCOMPARE(wall.dialogs.messages.size(), 1);
+    QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Error);
+    QCOMPARE(wall.dialogs.messages.first().text,
+             QStringLiteral("'abc' n'est pas une valeur entière correcte."));
+    QVERIFY(wall.window.mur.liste_mur.isEmpty());
+    QVERIFY(!wall.picture(0));
+}
+
+void tst_wall_view::undecodable_picture_stays_as_an_empty_control()
+{
+    Wall wall;
+    const QString picture = wall.sandbox.write(QStringLiteral("faux.jpg"), "pas une image");
+    wall.sandbox.write(QStringLiteral("faux.txt"), "faux.jpg\r\n100\r\n150\r\n");
+    wall.add(picture);
+    QCOMPARE(wall.dialogs.message_texts(), QStringList{"Echec de la lecture de l'image"});
+    QVERIFY(wall.picture(0));
+    QVERIFY(wall.picture(0)->is_empty());
+    QCOMPARE(wall.picture(0)->geometry(), QRect(362, 284, 300, 200));
+    QCOMPARE(wall.window.mur.liste_mur, QStringList{picture + QStringLiteral(";284;362")});
+
+    // It is a picture like any other: selected, then removed.
+    wall.select(0);
+    QCOMPARE(wall.window.selected_picture(), wall.picture(0));
+    QTest::mouseClick(wall.window.ProButton5, Qt::LeftButton);
+    QCOMPARE(wall.window.mur.liste_mur, QStringList{QString()});
+}
+
+void tst_wall_view::add_cancelled_changes_nothing()
+{
+    Wall wall;
+    wall.dialogs.answer_cancel();
+    QTest::mouseClick(wall.window.ProButton1, Qt::LeftButton);
+    QVERIFY(wall.dialogs.messages.isEmpty());
+    QVERIFY(wall.window.mur.liste_mur.isEmpty());
+    QCOMPARE(wall.dialogs.unanswered, 0);
+}
+
+void tst_wall_view::selection_shows_the_buttons()
+{
+    Wall wall;
+    QCOMPARE(wall.visible_buttons(),
+             QStringList({"CheckBox1", "ProButton1", "ProButton10", "ProButton18", "ProButton5"}));
+    wall.add(wall.documented(QStringLiteral("vase.jpg"), QStringLiteral("50"), QStringLiteral("50")));
+    wall.select(0);
+    QCOMPARE(wall.window.selected_picture(), wall.picture(0));
+    QCOMPARE(wall.window.cyResizer2->geometry(), wall.picture(0)->geometry().adjusted(-2, -2, 2, 2));
+    QCOMPARE(wall.visible_buttons(),
+             QStringList({"CheckBox1", "ProButton1", "ProButton10", "ProButton12", "ProButton13",
+                          "ProButton14", "ProButton18", "ProButton5", "ProButton7", "ProButton9"}));
+    QCOMPARE(wall.window.mur.taille_verrou.largeur, 100);
+    QCOMPARE(wall.window.mur.taille_verrou.hauteur, 100);
+
+    // A click on the empty wall keeps the selection.
+    QTest::mouseClick(wall.window.ProPanel4, Qt::LeftButton, {}, QPoint(20, 600));
+    QCOMPARE(wall.window.selected_picture(), wall.picture(0));
+}
+
+void tst_wall_view::frame_drags_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QRect>("bounds");
+    // The picture is 100 × 100 at (462, 334); every drag goes 30 right and 20 down.
+    QTest::newRow("move, locked") << true << "body" << QRect(492, 354, 100, 100);
+    QTest::newRow("move, free") << false << "body" << QRect(492, 354, 100, 100);
+    QTest::newRow("right handle, locked") << true << "right" << QRect(462, 334, 100, 100);
+    QTest::newRow("bottom handle, locked") << true << "bottom" << QRect(462, 334, 100, 100);
+    QTest::newRow("bottom-right handle, locked") << true << "bottom-right" << QRect(462, 334, 100, 100);
+    QTest::newRow("left handle, locked") << true << "left" << QRect(492, 334, 100, 100);
+    QTest::newRow("top handle, locked") << true << "top" << QRect(462, 354, 100, 100);
+    QTest::newRow("right handle, free") << false << "right" << QRect(462, 334, 130, 100);
+    QTest::newRow("bottom-right handle, free") << false << "bottom-right" << QRect(462, 334, 130, 120);
+    QTest::newRow("top-left handle, free") << false << "top-left" << QRect(492, 354, 70, 80);
+}
+
+void tst_wall_view::frame_drags()
+{
+    QFETCH(bool, locked);
+    QFETCH(QString, part);
+    QFETCH(QRect, bounds);
+    Wall wall;
+    const QString picture =
+        wall.documented(QStringLiteral("vase.jpg"), QStringLiteral("50"), QStringLiteral("50"));
+    wall.add(picture);
+    wall.select(0);
+    if (!locked)
+        QTest::mouseClick(wall.window.CheckBox1, Qt::LeftButton);
+    QCOMPARE(wall.window.CheckBox1->isChecked(), locked);
+
+    const QSize frame = wall.window.cyResizer2->size();
+    const QMap<QString, QPoint> grips = {
+        {"body", QPoint(30, 30)},
+        {"right", handle_box(frame, ResizerPart::Right).center()},
+        {"bottom", handle_box(frame, ResizerPart::Bottom).center()},
+        {"bottom-right", handle_box(frame, ResizerPart::BottomRight).center()},
+        {"left", handle_box(frame, ResizerPart::Left).center()},
+        {"top", handle_box(frame, ResizerPart::Top).center()},
+        {"top-left", handle_box(frame, ResizerPart::TopLeft).center()},
+    };
+    wall.drag_frame(grips.value(part), QPoint(30, 20),
+                    part == QLatin1String("body") ? Qt::RightButton : Qt::LeftButton);
+
+    QCOMPARE(wall.picture(0)->geometry(), bounds);
+    QCOMPARE(wall.window.cyResizer2->geometry(), bounds.adjusted(-2, -2, 2, 2));
+    QCOMPARE(wall.window.mur.liste_mur,
+             QStringList{QStringLiteral("%1;%2;%3").arg(picture).arg(bounds.top()).arg(bounds.left())});
+}
+
+void tst_wall_view::lock_brings_the_selected_size_back()
+{
+    Wall wall;
+    wall.add(wall.documented(QStringLiteral("vase.jpg"), QStringLiteral("40"), QStringLiteral("50")));
+    wall.select(0);
+    QCOMPARE(wall.picture(0)->size(), QSize(100, 80));
+    QTest::mouseClick(wall.window.CheckBox1, Qt::LeftButton);
+    const QSize frame = wall.window.cyResizer2->size();
+    wall.drag_frame(handle_box(frame, ResizerPart::BottomRight).center(), QPoint(50, 40));
+    QCOMPARE(wall.picture(0)->size(), QSize(150, 120));
+
+    // Locked again: the next record step gives back the size it had when selected.
+    QTest::mouseClick(wall.window.CheckBox1, Qt::LeftButton);
+    QCOMPARE(wall.picture(0)->size(), QSize(150, 120));
+    wall.drag_frame(QPoint(40, 40), QPoint(-10, 0));
+    QCOMPARE(wall.picture(0)->size(), QSize(100, 80));
+    QCOMPARE(wall.window.cyResizer2->geometry(), wall.picture(0)->geometry().adjusted(-2, -2, 2, 2));
+}
+
+void tst_wall_view::lock_caption()
+{
+    Wall wall;
+    QCOMPARE(wall.window.CheckBox1->text(), QStringLiteral("verrou"));
+    QTest::mouseClick(wall.window.CheckBox1, Qt::LeftButton);
+    QCOMPARE(wall.window.CheckBox1->text(), QStringLiteral("sans verrou"));
+    QTest::mouseClick(wall.window.CheckBox1, Qt::LeftButton);
+    QCOMPARE(wall.window.CheckBox1->text(), QStringLiteral("verrou"));
+}
+
+void tst_wall_view::remove_leaves_a_blank_line()
+{
+    Wall wall;
+    QStringList pictures;
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        pictures << wall.documented(QString::fromLatin1(name), QStringLiteral("50"), QStringLiteral("50"));
+        wall.add(pictures.last());
+    }
+    wall.select(1);
+    QTest::mouseClick(wall.window.ProButton5, Qt::LeftButton);
+
+    QCOMPARE(wall.window.mur.liste_mur.size(), 3);
+    QCOMPARE(wall.window.mur.liste_mur[1], QString());
+    QVERIFY(wall.picture(0) && !wall.picture(1) && wall.picture(2));
+    QCOMPARE(wall.window.mur.compteur_images, 3);
+    QVERIFY(!wall.window.selected_picture());
+    QVERIFY(!wall.window.cyResizer2->isVisible());
+    QVERIFY(!wall.window.ProButton5->isVisible());
+    QVERIFY(wall.window.ProButton12->isVisible());
+    // Nothing selected: ">>" and "Supprimer " do nothing.
+    QTest::mouseClick(wall.window.ProButton12, Qt::LeftButton);
+    QVERIFY(wall.window.ProButton12->isVisible());
+    wall.window.ProButton5Click();
+    QCOMPARE(wall.window.mur.liste_mur.size(), 3);
+
+    // The next picture gets the next number and line.
+    wall.add(pictures.first());
+    QVERIFY(wall.picture(3));
+    QCOMPARE(wall.window.mur.liste_mur.size(), 4);
+    QVERIFY(wall.dialogs.messages.isEmpty());
+}
+
+void tst_wall_view::bring_others_forward()
+{
+    Wall wall;
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+        wall.add(wall.documented(QString::fromLatin1(name), QStringLiteral("50"), QStringLiteral("50")));
+    wall.select(1);
+    QTest::mouseClick(wall.window.ProButton12, Qt::LeftButton);
+
+    QStringList bottom_to_top;
+    for (const QObject *child : wall.window.ProPanel4->children())
+        if (qobject_cast<const PictureControl *>(child))
+            bottom_to_top << child->objectName();
+    QCOMPARE(bottom_to_top, QStringList({"jvimage1", "jvimage0", "jvimage2"}));
+    QVERIFY(!wall.window.selected_picture());
+    QVERIFY(!wall.window.ProButton12->isVisible());
+    QVERIFY(!wall.window.ProButton5->isVisible());
+    QVERIFY(wall.window.ProButton14->isVisible());
+}
+
+void tst_wall_view::toolbar_follows_the_mouse()
+{
+    Wall wall;
+    Panel *toolbar = wall.window.ProPanel5;
+    QCOMPARE(toolbar->pos(), QPoint(112, 8));
+    const QPoint free_part(590, 20);
+    QVERIFY(!toolbar->childAt(free_part));
+    QTest::mousePress(toolbar, Qt::RightButton, {}, free_part);
+    QTest::mouseMove(toolbar, free_part + QPoint(-50, 100));
+    QTest::mouseRelease(toolbar, Qt::RightButton, {}, free_part + QPoint(-50, 100));
+    QCOMPARE(toolbar->pos(), QPoint(62, 108));
+
+    // A press on one of its buttons does not move it.
+    QTest::mouseClick(wall.window.ProButton5, Qt::LeftButton);
+    QCOMPARE(toolbar->pos(), QPoint(62, 108));
+}
+
+void tst_wall_view::panels_stay_above_the_pictures()
+{
+    Wall wall;
+    wall.add(wall.documented(QStringLiteral("grand.jpg"), QStringLiteral("400"), QStringLiteral("500")));
+    const QObjectList &stack = wall.window.ProPanel4->children();
+    QVERIFY(stack.indexOf(wall.picture(0)) < stack.indexOf(wall.window.ProPanel5));
+    wall.select(0);
+    // The toolbar stays above the frame.
+    QVERIFY(stack.indexOf(wall.window.cyResizer2) < stack.indexOf(wall.window.ProPanel5));
+    QVERIFY(stack.indexOf(wall.picture(0)) < stack.indexOf(wall.window.cyResizer2));
+}
+
+QTEST_MAIN(tst_wall_view)
+#include "tst_wall_view.moc"
