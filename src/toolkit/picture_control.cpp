@@ -11,6 +11,7 @@ PictureControl::PictureControl(Mode mode, QWidget *parent) : QWidget(parent), m_
 void PictureControl::set_image(QImage image)
 {
     m_image = std::move(image);
+    m_stretched = QPixmap();
     if (m_mode == Mode::AutoSize && !m_image.isNull())
         resize(m_image.size());
     update();
@@ -36,8 +37,10 @@ void PictureControl::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     if (m_mode == Mode::Stretch) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), m_image);
+        if (m_stretched.size() != size())
+            m_stretched =
+                QPixmap::fromImage(m_image.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painter.drawPixmap(0, 0, m_stretched);
         return;
     }
     // Only the exposed part is drawn: a full-resolution picture is far larger

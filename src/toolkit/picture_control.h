@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 // A control that shows one picture: stretched to its bounds, at its own size
@@ -43,4 +44,7 @@ protected:
 private:
     Mode m_mode;
     QImage m_image;
+    // A stretched picture as drawn at the control's size, so that moving the
+    // control repaints it without scaling it again.
+    QPixmap m_stretched;
 };
