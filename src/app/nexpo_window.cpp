@@ -93,6 +93,10 @@ void Tnexpo::make_menu_bar()
     Exporterunmur1->setVisible(false);
     Chargerunmur1->addActions({Chargerunmur2, Enregistrerlemur1, Exporterunmur1});
 
+    connect(Chargerunmur2, &QAction::triggered, this, guarded(this, &Tnexpo::Chargerunmur2Click));
+    connect(Enregistrerlemur1, &QAction::triggered, this, guarded(this, &Tnexpo::Enregistrerlemur1Click));
+    connect(Exporterunmur1, &QAction::triggered, this, guarded(this, &Tnexpo::Exporterunmur1Click));
+
     Aide1 = make_action(this, "Aide1", QStringLiteral("Aide"));
     JvMainMenu1->addAction(Aide1);
     connect(Aide1, &QAction::triggered, this, guarded(this, &Tnexpo::Aide1Click));
@@ -111,14 +115,9 @@ void Tnexpo::make_tabs()
     make_wall_tab();
     make_details_tab();
     make_calibration_tab();
+    make_artwork_tab();
     make_about_tab();
     connect(PageControl1, &QTabWidget::currentChanged, this, guarded(this, &Tnexpo::PageControl1Change));
-}
-
-void Tnexpo::PageControl1Change()
-{
-    if (PageControl1->currentWidget() == TabSheet2)
-        TabSheet2Show();
 }
 
 void Tnexpo::make_popup_menu()
@@ -132,6 +131,9 @@ void Tnexpo::make_popup_menu()
     Fermerlapplication1 = make_action(this, "Fermerlapplication1", QStringLiteral("Fermer l'application"));
     PopupMenu1->addActions(
         {Fichiers1, Chargerunmur3, Enregistrerunmur1, Exporterunmur2, Fermerlapplication1});
+    connect(Chargerunmur3, &QAction::triggered, this, guarded(this, &Tnexpo::Chargerunmur2Click));
+    connect(Enregistrerunmur1, &QAction::triggered, this, guarded(this, &Tnexpo::Enregistrerlemur1Click));
+    connect(Exporterunmur2, &QAction::triggered, this, guarded(this, &Tnexpo::Exporterunmur1Click));
     connect(Fermerlapplication1, &QAction::triggered, this, guarded(this, &Tnexpo::Fermerlapplication1Click));
 
     // A right click anywhere inside the tabs reaches the page control, since
@@ -143,15 +145,6 @@ void Tnexpo::make_popup_menu()
 void Tnexpo::PageControl1ContextPopup(const QPoint &position)
 {
     PopupMenu1->popup(PageControl1->mapToGlobal(position));
-}
-
-void Tnexpo::make_details_tab()
-{
-    ProButton11 = make_button(TabSheet4, "ProButton11", QStringLiteral("Loupe"), QRect(16, 8, 75, 25));
-    ProButton11->setToolTip(
-        QStringLiteral("Pour faire apparaître une loupe \ngrossissement variable\nposition "
-                       "variable\nAmener la souris au dessus du détail à agrandir"));
-    connect(ProButton11, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton11Click));
 }
 
 void Tnexpo::make_about_tab()

@@ -84,8 +84,15 @@ public:
     // tab's current picture.
     FileDialog OpenPictureDialog1{FileDialog::Kind::Open};
 
-    // "Détails".
+    // "Détails", and the notice panel on the wall (wall/notice_details.cpp).
     QPushButton *ProButton11;
+    // [notice and details members]
+
+    // "Parametrer des images" (artwork/artwork_tab.cpp).
+    // [artwork tab members]
+
+    // Wall files, the transportable export and the picture export (wallfiles/).
+    // [wall files members]
 
     // "Calibrage".
     Panel *ProPanel2;
@@ -134,6 +141,26 @@ public:
     // The pictures on the wall, in the order they were made.
     QList<PictureControl *> wall_pictures() const;
 
+    // Notice and details (wall/notice_details.cpp).
+    void make_details_tab();
+    void make_notice_panel();
+    void PageControl1Change();
+    // [notice and details handlers]
+
+    // Artwork editing (artwork/artwork_tab.cpp).
+    void make_artwork_tab();
+    // [artwork tab handlers]
+
+    // Wall files (wallfiles/wall_files.cpp), the transportable export
+    // (wallfiles/transport.cpp) and the picture export (wallfiles/picture_export.cpp).
+    void make_export_panel();
+    void Chargerunmur2Click();
+    void Enregistrerlemur1Click();
+    void Exporterunmur1Click();
+    void ProButton13Click();
+    void ProButton9Click();
+    // [wall files handlers]
+
     // Calibration and colours (wall/calibration.cpp).
     void JvShape1Click(QWidget *clicked);
     void JvShape1Resize();
@@ -153,11 +180,9 @@ private:
     void make_popup_menu();
     void make_wall_tab();
     void make_wall_toolbar();
-    void make_details_tab();
     void make_calibration_tab();
     void make_about_tab();
     void PageControl1ContextPopup(const QPoint &position);
-    void PageControl1Change();
     void keep_panels_above(PictureControl *picture);
     void lit_resolution();
 

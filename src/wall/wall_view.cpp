@@ -52,6 +52,8 @@ void Tnexpo::make_wall_tab()
     connect(cyResizer2, &Resizer::bounds_changed, this, guarded(this, &Tnexpo::jvimage1MouseLeave));
 
     make_wall_toolbar();
+    make_notice_panel();
+    make_export_panel();
 }
 
 void Tnexpo::make_wall_toolbar()
