@@ -8,6 +8,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+
+#include "toolkit/errors.h"
 
 // A file of tests/data.
 inline QString fixture(const QString &name)
@@ -27,6 +30,17 @@ inline QByteArray read_bytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+// The French message of the error that `step` raises, or a note that it raised none.
+inline QString raised_message(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const AppError &error) {
+        return error.message();
+    }
+    return QStringLiteral("(nothing raised)");
 }
 
 // A temporary folder that disappears with the test.

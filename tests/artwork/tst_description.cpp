@@ -227,14 +227,9 @@ void tst_description::nul_byte_ends_description()
 void tst_description::missing_description()
 {
     Sandbox sandbox;
-    try {
-        lit_description(sandbox.path(QStringLiteral("vase.jpg")));
-        QFAIL("a missing description was read");
-    } catch (const AppError &error) {
-        QCOMPARE(error.message(), QStringLiteral("Impossible d'ouvrir le fichier \"%1\". "
-                                                 "Le fichier spécifié est introuvable.")
-                                      .arg(sandbox.path(QStringLiteral("vase.txt"))));
-    }
+    QCOMPARE(raised_message([&] { lit_description(sandbox.path(QStringLiteral("vase.jpg"))); }),
+             QStringLiteral("Impossible d'ouvrir le fichier \"%1\". Le fichier spécifié est introuvable.")
+                 .arg(sandbox.path(QStringLiteral("vase.txt"))));
 }
 
 QTEST_GUILESS_MAIN(tst_description)

@@ -58,12 +58,8 @@ void tst_conversions::not_whole_numbers_data()
 void tst_conversions::not_whole_numbers()
 {
     QFETCH(QString, text);
-    try {
-        str_to_int(text);
-        QFAIL("the text was read as a whole number");
-    } catch (const AppError &error) {
-        QCOMPARE(error.message(), QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(text));
-    }
+    QCOMPARE(raised_message([&] { str_to_int(text); }),
+             QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(text));
 }
 
 QTEST_GUILESS_MAIN(tst_conversions)

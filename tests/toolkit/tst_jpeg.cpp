@@ -155,17 +155,6 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-// The message of the AppError that `call` throws, or a note that it threw none.
-template <typename Call> QString error_message(const Call &call)
-{
-    try {
-        call();
-    } catch (const AppError &error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
-}
-
 } // namespace
 
 class TestJpeg : public QObject
@@ -407,9 +396,9 @@ void TestJpeg::unreadable_pictures_are_refused()
     const QString path = sandbox.write("picture.jpg", contents);
     const QString expected = message.arg(shown(path));
 
-    QCOMPARE(error_message([&] { jpeg_size(path); }), expected);
-    QCOMPARE(error_message([&] { decode_jpeg(path); }), expected);
-    QCOMPARE(error_message([&] { decode_jpeg_at_least(path, QSize(10, 10)); }), expected);
+    QCOMPARE(raised_message([&] { jpeg_size(path); }), expected);
+    QCOMPARE(raised_message([&] { decode_jpeg(path); }), expected);
+    QCOMPARE(raised_message([&] { decode_jpeg_at_least(path, QSize(10, 10)); }), expected);
 }
 
 void TestJpeg::unopenable_files_give_the_system_message_data()
@@ -429,9 +418,9 @@ void TestJpeg::unopenable_files_give_the_system_message()
     const QString path = sandbox.path(name);
     const QString expected = file_open_error(path, reason).message();
 
-    QCOMPARE(error_message([&] { jpeg_size(path); }), expected);
-    QCOMPARE(error_message([&] { decode_jpeg(path); }), expected);
-    QCOMPARE(error_message([&] { decode_jpeg_at_least(path, QSize(10, 10)); }), expected);
+    QCOMPARE(raised_message([&] { jpeg_size(path); }), expected);
+    QCOMPARE(raised_message([&] { decode_jpeg(path); }), expected);
+    QCOMPARE(raised_message([&] { decode_jpeg_at_least(path, QSize(10, 10)); }), expected);
 }
 
 void TestJpeg::size_at_the_pixel_limit_is_accepted()

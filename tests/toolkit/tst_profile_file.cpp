@@ -125,28 +125,19 @@ void tst_profile_file::unwritable_file_raises()
     const QString parent_is_a_file = sandbox.write(QStringLiteral("fichier"), "x") + "/test.ini";
     ProfileFile file(parent_is_a_file);
     file.set_value(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1"));
-    try {
-        file.save();
-        QFAIL("no error raised");
-    } catch (const AppError &error) {
-        QCOMPARE(error.message(),
-                 QStringLiteral("Impossible de créer le fichier \"%1\". Le chemin d'accès spécifié est "
-                                "introuvable.")
-                     .arg(parent_is_a_file));
-    }
+    QCOMPARE(
+        raised_message([&] { file.save(); }),
+        QStringLiteral("Impossible de créer le fichier \"%1\". Le chemin d'accès spécifié est introuvable.")
+            .arg(parent_is_a_file));
 }
 
 void tst_profile_file::unreadable_file_raises()
 {
     Sandbox sandbox;
     QVERIFY(QDir().mkpath(sandbox.path(QStringLiteral("dossier.ini"))));
-    try {
-        ProfileFile file(sandbox.path(QStringLiteral("dossier.ini")));
-        QFAIL("no error raised");
-    } catch (const AppError &error) {
-        QVERIFY2(error.message().startsWith(QStringLiteral("Impossible d'ouvrir le fichier")),
-                 qPrintable(error.message()));
-    }
+    const QString message =
+        raised_message([&] { ProfileFile file(sandbox.path(QStringLiteral("dossier.ini"))); });
+    QVERIFY2(message.startsWith(QStringLiteral("Impossible d'ouvrir le fichier")), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(tst_profile_file)

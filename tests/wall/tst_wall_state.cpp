@@ -8,20 +8,6 @@
 #include <functional>
 #include <limits>
 
-namespace {
-
-QString raised_message(const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const AppError &error) {
-        return error.message();
-    }
-    return QStringLiteral("(nothing raised)");
-}
-
-} // namespace
-
 class tst_wall_state : public QObject
 {
     Q_OBJECT
