@@ -31,6 +31,8 @@ Taide::Taide(const QString &help_path)
 void Taide::load_help(const QString &help_path)
 {
     read_rtf(read_whole_file(help_path), JvRichEdit1->document());
+    // The guide opens on its first page.
+    JvRichEdit1->moveCursor(QTextCursor::Start);
 }
 
 void Taide::ProButton1Click()

@@ -219,6 +219,7 @@ void tst_startup::help_is_read_once()
     const auto windows = start_nexpo(folder.path(QStringLiteral("videoproj.ini")));
     const QString text = windows->aide->JvRichEdit1->toPlainText();
     QVERIFY(text.contains(QStringLiteral("Mode d'emploi")));
+    QCOMPARE(windows->aide->JvRichEdit1->textCursor().position(), 0);
 
     // The file is not read again: changing it on disk changes nothing shown.
     QVERIFY(QFile::remove(folder.path(QStringLiteral("help.rtf"))));
