@@ -1,0 +1,41 @@
+#pragma once
+
+// What the benchmarks share: the photograph they decode, made with cjpeg,
+// and the timing of works that take turns with a reference tool.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QTemporaryDir;
+
+// libjpeg-turbo's command-line tools, found on the path.
+struct JpegTools
+{
+    QString cjpeg;
+    QString djpeg;
+};
+
+// Both tools, or ends the benchmark saying where to get them.
+JpegTools find_jpeg_tools();
+
+// A photo-like picture of width × height pixels that cjpeg compresses at
+// quality 90 to `name`.jpg in `dir`; its path.
+QString make_jpeg(const QString &cjpeg, const QTemporaryDir &dir, const QString &name, int width, int height);
+
+void write_file(const QString &path, const QByteArray &bytes);
+
+double elapsed_ms(const std::function<void()> &work);
+
+// The value below which `fraction` of the times lie: 0.5 gives the median.
+double quantile(std::vector<double> times, double fraction);
+
+// The median time of each work, the works taking turns run after run, after
+// one untimed run each (the file in the page cache, the code and the
+// libraries loaded).
+std::vector<double> medians_ms(const std::vector<std::function<void()>> &works, int runs);
+
+// One run of djpeg with `arguments`; a failure ends the benchmark.
+std::function<void()> djpeg_run(const QString &djpeg, const QStringList &arguments);

@@ -1,0 +1,217 @@
+// Times the wall on the real main window, driven as a user drives it:
+// "Ajouter " of a 24-megapixel photograph shown at 300 x 200 pixels against
+// djpeg decoding the same file at the same DCT scale, the drag of one picture
+// among 50 that overlap, and the memory the program holds for those 50.
+//
+// Fairness: an add is timed from the click on the button to the end of the
+// wall's repaint, so it holds the whole command: the description read, the
+// decode at the scale shown, the control made, the picture scaled into it and
+// drawn. djpeg only decodes, to /dev/null; its process start is measured
+// apart, as in bench_jpeg_decode, and the ratio is printed with and without
+// it. Every add is followed by one djpeg run, so that a machine busy with
+// something else slows both alike; the medians leave out the first add's
+// one-time costs (fonts, the backing store).
+
+#include "app/nexpo_window.h"
+#include "bench_support.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/panel.h"
+#include "toolkit/picture_control.h"
+#include "toolkit/resizer.h"
+#include "toolkit/shape.h"
+#include "wall/wall_state.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int photo_width = 6000;
+constexpr int photo_height = 4000;
+constexpr int picture_count = 50;
+constexpr int drag_steps = 500;
+constexpr int djpeg_start_runs = 11;
+// A work of 150 x 100 cm at 200 pixels a metre.
+constexpr int pixels_metre = 200;
+constexpr QSize shown(300, 200);
+// What the program may hold beyond its pictures: Qt, the windows, the fonts.
+constexpr double memory_allowance = 150e6;
+
+QByteArray description(const QString &picture)
+{
+    const QString height_cm = QString::number(shown.height() * 100 / pixels_metre);
+    const QString width_cm = QString::number(shown.width() * 100 / pixels_metre);
+    const QStringList lines{picture,   height_cm,         width_cm, "Paysage",
+                            "Artiste", "Huile sur toile", "2020",   "Lyon"};
+    return (lines.join("\r\n") + "\r\n").toLatin1();
+}
+
+// The pictures the user adds: one photograph under many names, each with its
+// own description. Symbolic links keep one copy in the page cache, as a file
+// read again and again is kept.
+QStringList documented_pictures(const QTemporaryDir &dir, const QString &photo)
+{
+    QStringList pictures;
+    for (int n = 0; n < picture_count; ++n) {
+        const QString picture = dir.filePath(QStringLiteral("oeuvre%1.jpg").arg(n));
+        if (!QFile::link(photo, picture))
+            qFatal("cannot make %s", qPrintable(picture));
+        write_file(dir.filePath(QStringLiteral("oeuvre%1.txt").arg(n)), description(picture));
+        pictures << picture;
+    }
+    return pictures;
+}
+
+// Ten columns and five rows over the wall: each picture covers part of its
+// neighbours, as on a wall being arranged. A picture is centred on the
+// projection area, which starts at the wall's edge: an area twice the
+// centre's coordinates puts it there.
+QPoint grid_centre(int n, const QSize &wall)
+{
+    constexpr int columns = 10, rows = picture_count / columns;
+    const int left = n % columns * (wall.width() - shown.width()) / (columns - 1);
+    const int top = n / columns * (wall.height() - shown.height()) / (rows - 1);
+    return QPoint(left + shown.width() / 2, top + shown.height() / 2);
+}
+
+// libjpeg's choice for a picture shown at `size`: the smallest N/8 whose
+// scaled lengths, rounded up, reach it both ways.
+int eighths_for(const QSize &size)
+{
+    int eighths = 1;
+    while (eighths < 8 && ((photo_width * eighths + 7) / 8 < size.width() ||
+                           (photo_height * eighths + 7) / 8 < size.height()))
+        ++eighths;
+    return eighths;
+}
+
+// Two rounds of a figure of eight about where the drag starts, a few pixels a
+// step as a hand moves, across the pictures around.
+QPoint figure_eight(int step, const QSize &wall)
+{
+    const double turn = 2 * M_PI * step / (drag_steps / 2);
+    return QPoint(qRound(wall.width() / 4 * std::sin(turn)), qRound(wall.height() / 5 * std::sin(2 * turn)));
+}
+
+PictureControl *picture(const Tnexpo &window, int number)
+{
+    return window.ProPanel4->findChild<PictureControl *>(nom_image(number));
+}
+
+// A line of /proc/self/status ("VmHWM:   123456 kB"), in bytes.
+double status_bytes(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/status");
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() * 1024;
+    }
+    qFatal("no %s in /proc/self/status", key.constData());
+}
+
+// The peak starts again from what is in use now: the photograph made in
+// memory for cjpeg is not the program's.
+bool restart_peak()
+{
+    QFile clear_refs(QStringLiteral("/proc/self/clear_refs"));
+    return clear_refs.open(QIODevice::WriteOnly) && clear_refs.write("5") == 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const auto [cjpeg, djpeg] = find_jpeg_tools();
+    QTemporaryDir dir;
+    const QString photo = make_jpeg(cjpeg, dir, "photo", photo_width, photo_height);
+    const QString tiny = make_jpeg(cjpeg, dir, "tiny", 8, 8);
+    const QStringList pictures = documented_pictures(dir, photo);
+    if (!restart_peak())
+        std::printf("(the peak below includes the photograph made for cjpeg)\n");
+
+    ScriptedDialogs dialogs;
+    Tnexpo window(dir.filePath(QStringLiteral("videoproj.ini")));
+    window.show();
+    window.JvShape1->set_width(pixels_metre);
+    QCoreApplication::processEvents();
+    const QSize wall = window.ProPanel4->size();
+    const double before_adds = status_bytes("VmRSS");
+
+    const double start = medians_ms({djpeg_run(djpeg, {"-outfile", "/dev/null", tiny})}, djpeg_start_runs)[0];
+    std::printf("%d x %d, quality 90, %.1f MB, %d times on a wall of %d x %d\n", photo_width, photo_height,
+                QFile(photo).size() / 1e6, picture_count, wall.width(), wall.height());
+    std::printf("djpeg's start (8 x 8 file): %.1f ms\n", start);
+
+    std::vector<double> add_times, djpeg_times;
+    double displayed_bytes = 0;
+    QSize shown_size;
+    for (int n = 0; n < picture_count; ++n) {
+        const QPoint centre = grid_centre(n, wall);
+        window.Edit6->setText(QString::number(2 * centre.x()));
+        window.Edit5->setText(QString::number(2 * centre.y()));
+        dialogs.answer_file(pictures[n]);
+        add_times.push_back(elapsed_ms([&window] {
+            QTest::mouseClick(window.ProButton1, Qt::LeftButton);
+            window.ProPanel4->repaint();
+        }));
+        const PictureControl *added = picture(window, n);
+        if (!added || added->is_empty() || !dialogs.messages.isEmpty())
+            qFatal("%s was not added", qPrintable(pictures[n]));
+        shown_size = added->size();
+        displayed_bytes += 4.0 * shown_size.width() * shown_size.height();
+        const QString scale = QStringLiteral("%1/8").arg(eighths_for(shown_size));
+        djpeg_times.push_back(
+            elapsed_ms(djpeg_run(djpeg, {"-scale", scale, "-outfile", "/dev/null", photo})));
+    }
+    const double peak = status_bytes("VmHWM"), resident = status_bytes("VmRSS");
+
+    const double add = quantile(add_times, 0.5), decode = quantile(djpeg_times, 0.5);
+    std::printf("Ajouter    shown at %d x %d, djpeg -scale %d/8, medians of %d\n", shown_size.width(),
+                shown_size.height(), eighths_for(shown_size), picture_count);
+    std::printf("           program %7.1f ms   djpeg %7.1f ms   ratio %.3f   without djpeg's start %.3f\n",
+                add, decode, add / decode, add / (decode - start));
+    std::printf("memory     peak %.1f MB   resident %.1f MB   before the adds %.1f MB   displayed %.1f MB\n",
+                peak / 1e6, resident / 1e6, before_adds / 1e6, displayed_bytes / 1e6);
+    std::printf("           (peak - %.0f MB) / displayed %.2f\n", memory_allowance / 1e6,
+                (peak - memory_allowance) / displayed_bytes);
+
+    // The picture in the middle of the stack, under about half the others.
+    PictureControl *dragged = picture(window, picture_count / 2);
+    QTest::mouseClick(dragged, Qt::LeftButton, {}, QPoint(3, 3));
+    window.ProPanel4->repaint();
+    Resizer *frame = window.cyResizer2;
+    if (window.selected_picture() != dragged)
+        qFatal("the picture was not selected");
+    const QPoint grip = frame->rect().center();
+    const QPoint grip_on_wall = frame->mapToParent(grip);
+    QTest::mousePress(frame, Qt::LeftButton, {}, grip);
+    std::vector<double> step_times;
+    int moves = 0;
+    for (int step = 1; step <= drag_steps; ++step) {
+        // The frame moves under the mouse: each position is taken on the wall.
+        const QPoint to = frame->mapFromParent(grip_on_wall + figure_eight(step, wall));
+        const QPoint before = dragged->pos();
+        step_times.push_back(elapsed_ms([&] {
+            QTest::mouseMove(frame, to);
+            window.ProPanel4->repaint();
+        }));
+        moves += dragged->pos() != before;
+    }
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, frame->mapFromParent(grip_on_wall));
+    std::printf("drag step  median %.2f ms   95th percentile %.2f ms   (%d steps, the picture moved at %d)\n",
+                quantile(step_times, 0.5), quantile(step_times, 0.95), drag_steps, moves);
+    return 0;
+}
