@@ -12,6 +12,9 @@ void PictureControl::set_image(QImage image)
 {
     m_image = std::move(image);
     m_stretched = QPixmap();
+    // A stretched picture covers its whole control: what lies under it need
+    // not be drawn there. An empty control stays see-through.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_mode == Mode::Stretch && !m_image.isNull());
     if (m_mode == Mode::AutoSize && !m_image.isNull())
         resize(m_image.size());
     update();
