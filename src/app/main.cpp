@@ -1,5 +1,6 @@
 #include "app/form_storage.h"
 #include "app/startup.h"
+#include "toolkit/screen.h"
 #include "toolkit/ui_style.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     // A write beyond the file-size limit then fails with its French message
     // instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    prefer_x11_for_screen_capture();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nexpo"));
     install_french_translations(application);
