@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+// Writes a QTextDocument as RTF that WordPad, Word and LibreOffice read: one paragraph for each
+// block, with the text's bold, italic, underline, font size and colour. The bytes are 7-bit ASCII
+// without a byte-order mark: Windows-1252 characters are written as \'hh and any other as \uN?.
+QByteArray write_rtf(const QTextDocument &document);
+
+// Creates or replaces the file at `path` whole with the RTF of `document`. When the file cannot
+// be made, the French "cannot create" message with the system's reason is raised; when writing
+// fails part-way, the stream's own write error. Either way the file that was there stays as it
+// was.
+void save_rtf(const QString &path, const QTextDocument &document);
