@@ -23,6 +23,8 @@ public:
         QFileDialog dialog(parent, request.title, request.directory);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        // The program replaces files without asking, as its users expect.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         return run(dialog, request);
     }
 

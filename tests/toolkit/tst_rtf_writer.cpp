@@ -9,41 +9,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
-
-// The file-size limit lowered for the life of the object, with SIGXFSZ ignored so that a write
-// beyond it fails with EFBIG instead of ending the test program.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous_limit);
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &m_previous_action);
-        rlimit lowered = m_previous_limit;
-        lowered.rlim_cur = bytes;
-        m_active = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous_limit);
-        ::sigaction(SIGXFSZ, &m_previous_action, nullptr);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_previous_limit = {};
-    struct sigaction m_previous_action = {};
-    bool m_active = false;
-};
 
 const QByteArray arial_header =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"

@@ -5,41 +5,7 @@
 #include "toolkit/errors.h"
 #include "toolkit/text_list.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-// The file-size limit lowered for the life of the object, with SIGXFSZ ignored so that a write
-// beyond it fails with EFBIG instead of ending the test program.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous_limit);
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &m_previous_action);
-        rlimit lowered = m_previous_limit;
-        lowered.rlim_cur = bytes;
-        m_active = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous_limit);
-        ::sigaction(SIGXFSZ, &m_previous_action, nullptr);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_previous_limit = {};
-    struct sigaction m_previous_action = {};
-    bool m_active = false;
-};
 
 QString create_error(const QString &path, const QString &reason)
 {
