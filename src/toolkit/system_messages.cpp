@@ -11,6 +11,8 @@ QString system_reason(int errnum)
         return QStringLiteral("Le fichier spécifié est introuvable.");
     case ENOTDIR:
         return QStringLiteral("Le chemin d'accès spécifié est introuvable.");
+    case EEXIST:
+        return QStringLiteral("Impossible de créer un fichier déjà existant.");
     case EACCES:
     case EPERM:
     case EISDIR:

@@ -1,7 +1,161 @@
-// The transportable export of a wall.
+// The transportable export of a wall: its pictures and their descriptions copied into one
+// folder, with a wall file that names them by their bare file names.
 
 #include "app/nexpo_window.h"
+#include "artwork/description.h"
+#include "toolkit/controls.h"
+#include "toolkit/error_handler.h"
+#include "toolkit/file_io.h"
+#include "toolkit/file_save.h"
+#include "toolkit/label.h"
+#include "toolkit/panel.h"
+#include "toolkit/system_messages.h"
+#include "toolkit/text_list.h"
+#include "wallfiles/wall_file_rules.h"
 
-void Tnexpo::make_export_panel() {}
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cerrno>
+#include <sys/stat.h>
 
-void Tnexpo::Exporterunmur1Click() {}
+namespace {
+
+const QString nommer_le_mur = QStringLiteral("il faut d'abord nommer le mur");
+// Without a folder the files would go to the root of the file system.
+const QString choisir_le_repertoire = QStringLiteral(
+    "il faut d'abord choisir le répertoire de l'exportation (bouton « Choix du répertoire de »)");
+const QString mur_vide = QStringLiteral("le mur ne contient aucune image : il n'y a rien à exporter");
+const QString fichiers_non_copies = QStringLiteral(
+    "Ces fichiers n'ont pas pu être copiés dans le répertoire de l'exportation ; le fichier du "
+    "mur nomme quand même leurs images :");
+
+// By the system call, whose errno gives the user the system's reason.
+void cree_dossier(const QString &dossier)
+{
+    if (::mkdir(QFile::encodeName(dossier).constData(), 0777) != 0)
+        throw AppError(QStringLiteral("Erreur d'entrée/sortie : le dossier \"%1\" n'a pas pu être créé. %2")
+                           .arg(QDir::toNativeSeparators(dossier), system_reason(errno)));
+}
+
+// The copy is read whole, then written whole beside its destination before it takes that
+// name: a picture copied onto itself (a wall exported into its own folder) is kept intact.
+// The reason for the user goes to `echecs` when it fails.
+void copie_fichier(const QString &source, const QString &destination, QStringList &echecs)
+{
+    try {
+        save_whole_file(destination, read_whole_file(source));
+    } catch (const AppError &raison) {
+        echecs += raison.message();
+    }
+}
+
+} // namespace
+
+void Tnexpo::make_export_panel()
+{
+    // The wall files' two dialogs are set up with the panel, the one piece of the wall files
+    // that the window makes.
+    JvSaveDialog1.request.filter = QStringLiteral("fichier de mur|*.mur");
+    JvOpenDialog1.request.filter = QStringLiteral("fichier de mur|*.mur");
+
+    ProPanel8 = new Panel(ProPanel4);
+    ProPanel8->setObjectName(QStringLiteral("ProPanel8"));
+    ProPanel8->setAccessibleName(QStringLiteral("Exportation du mur"));
+    ProPanel8->setGeometry(112, 64, 569, 201);
+    ProPanel8->set_color(ColorValue::fromRgb(255, 255, 0));
+    ProPanel8->hide();
+
+    ProLabel7 = make_label(ProPanel8, "ProLabel7", QStringLiteral("Nom du mur "), QPoint(16, 20));
+    Edit1 = make_edit(ProPanel8, "Edit1", QRect(104, 16, 185, 21), ProLabel7);
+    Edit1->setToolTip(QStringLiteral("Nom du fichier .mur qui sera créé lors de l'exportation\n"
+                                     "éventuellement du dossier du même nom qui le contiendra au\n"
+                                     "niveau de l'arborescence défini en dessous"));
+    CheckBox2 = make_check_box(ProPanel8, "CheckBox2", QStringLiteral("Créer un dossier (du nom du mur) "),
+                               QRect(304, 18, 249, 17));
+    ProButton15 = make_button(
+        ProPanel8, "ProButton15", QStringLiteral("Choix du répertoire de "), QRect(16, 56, 145, 25),
+        QStringLiteral("Pour choisir l'endroit ou seront exportés les fichiers du mur transportable."));
+    ProLabel8 = make_label(ProPanel8, "ProLabel8", QString(), QPoint(176, 60), QSize(377, 84));
+    ProLabel8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ProLabel8->setWordWrap(true);
+    ProButton16 = make_button(ProPanel8, "ProButton16", QStringLiteral("Exporter"), QRect(16, 160, 75, 25),
+                              QStringLiteral("Pour lancer l'exportation."));
+    ProButton17 = make_button(ProPanel8, "ProButton17", QStringLiteral("Abandonner"), QRect(104, 160, 75, 25),
+                              QStringLiteral("Abandon des opérations d'exportation"));
+
+    connect(ProButton15, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton15Click));
+    connect(ProButton16, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton16Click));
+    connect(ProButton17, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton17Click));
+    // The toolbar's buttons for the wall files are made before this panel.
+    connect(ProButton13, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton13Click));
+    connect(ProButton9, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton9Click));
+}
+
+void Tnexpo::Exporterunmur1Click()
+{
+    ProPanel8->show();
+    ProPanel8->raise();
+}
+
+void Tnexpo::ProButton15Click()
+{
+    if (Edit1->text().isEmpty()) {
+        show_information(this, nommer_le_mur);
+        return;
+    }
+    const QString depart = ProLabel8->text().isEmpty() ? QDir::currentPath() : ProLabel8->text();
+    const QString choisi =
+        dialogs().choose_directory(this, QStringLiteral("Répertoire de l'exportation du mur"), depart);
+    if (choisi.isEmpty())
+        return;
+    QDir::setCurrent(choisi);
+    ProLabel8->setText(choisi);
+    if (!CheckBox2->isChecked())
+        return;
+    const QString sous_dossier = QDir(choisi).filePath(Edit1->text());
+    cree_dossier(sous_dossier);
+    ProLabel8->setText(sous_dossier);
+}
+
+void Tnexpo::ProButton16Click()
+{
+    if (ProLabel8->text().isEmpty()) {
+        show_information(this, choisir_le_repertoire);
+        return;
+    }
+    // The wall file would be a hidden ".mur".
+    if (Edit1->text().isEmpty()) {
+        show_information(this, nommer_le_mur);
+        return;
+    }
+    // Each picture is found by itself, as the loader placed it: a wall may mix bare names,
+    // looked up in `dossier_mur`, with full paths added since.
+    const QList<entree_export> entrees = entrees_export(mur.liste_mur, mur.dossier_mur);
+    if (entrees.isEmpty()) {
+        show_information(this, mur_vide);
+        return;
+    }
+
+    const QDir repertoire(ProLabel8->text());
+    QStringList nouveau_mur;
+    QStringList echecs;
+    for (const entree_export &entree : entrees) {
+        nouveau_mur += entree.ligne;
+        copie_fichier(entree.source, repertoire.filePath(entree.nom), echecs);
+        copie_fichier(chemin_description(entree.source), repertoire.filePath(chemin_description(entree.nom)),
+                      echecs);
+    }
+    // A copy that fails does not stop the export: the user learns of all of them at once.
+    if (!echecs.isEmpty())
+        show_information(this, (QStringList{fichiers_non_copies} + echecs).join(u'\n'));
+    save_text_lines(repertoire.filePath(Edit1->text() + QStringLiteral(".mur")), nouveau_mur);
+    ProPanel8->hide();
+}
+
+void Tnexpo::ProButton17Click()
+{
+    ProPanel8->hide();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "wall/wall_state.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Wall files: `liste_mur` written as text lines, one per picture number, a blank line for a
+// removed picture. A picture's path is either a full path or, in a transportable wall, a bare
+// file name that stands for a file in `dossier_mur`, the folder of the wall file loaded last.
+// Walls written on Windows carry "\" and drive letters: both count as directory parts here.
+
+// True when `chemin` holds no "/", "\" or drive ":".
+bool nom_nu(const QString &chemin);
+
+// The folder of a wall file: its path up to its last "/" or "\", which a root keeps ("/",
+// "D:\"); empty for a name without any folder.
+QString dossier_de(const QString &chemin_fichier_mur);
+
+// What follows the last "/", "\" or ":" of `chemin`.
+QString nom_fichier(const QString &chemin);
+
+// The picture file a path of the wall stands for: a bare name is in `dossier_mur`, any other
+// path is used as written.
+QString chemin_image(const QString &chemin, const QString &dossier_mur);
+
+// The picture file of the picture numbered `numero`: the path of its line through chemin_image.
+// Raises the list index error when the wall has no such line.
+QString chemin_image_numero(const etat_mur &mur, qint32 numero);
+
+// A picture line of the wall, read for placing.
+struct image_mur
+{
+    QString chemin; // the picture file, through chemin_image
+    qint32 haut = 0;
+    qint32 gauche = 0;
+    taille_pixels taille; // from its description by the whole-number reading, at real size
+};
+
+// Reads line `numero` of `liste_mur`, a picture line. Raises the reason, for the user, when the
+// top or the left is not a whole number (which is also the case of a line with fewer or more
+// than two ";"), or when the picture's description cannot be read or has no size lines.
+image_mur lit_image_mur(const QStringList &liste_mur, qint32 numero, const QString &dossier_mur,
+                        quint16 pixels_metre);
+
+// The line number, counted from 1 as an editor shows it, and the reason, for the user.
+QString rapport_ligne(qint32 numero, const QString &raison);
+
+// One picture of a wall in a transportable export.
+struct entree_export
+{
+    QString source; // the picture file, found as the wall loader finds it
+    QString nom;    // its file name, under which it is copied
+    QString ligne;  // its line in the new wall file: the name, ";", the top and the left as they stand
+};
+
+// The pictures of `liste_mur` in order; blank lines have none.
+QList<entree_export> entrees_export(const QStringList &liste_mur, const QString &dossier_mur);

@@ -1,0 +1,51 @@
+#pragma once
+
+// What a JPEG file's markers say of how it was coded, read from its bytes: the tests of the
+// encoder and of the picture export check what they write with it.
+
+#include <QByteArray>
+#include <QList>
+
+struct JpegMarkers
+{
+    int frame_marker = -1; // 0xC0 for baseline, 0xC2 for progressive...
+    int components = 0;
+    int precision = 0;
+    QList<int> table_precisions; // 0: 8-bit values, 1: 16-bit
+    QList<int> first_quantizers; // the DC value of each quantization table
+};
+
+// The markers up to the start of the scan; a file that does not hold together leaves the
+// fields it did not reach as they are.
+inline JpegMarkers read_jpeg_markers(const QByteArray &jpeg)
+{
+    JpegMarkers markers;
+    const auto byte = [&](qsizetype at) {
+        return at < jpeg.size() ? int(uchar(jpeg[at])) : -1;
+    };
+    qsizetype at = 2; // after SOI
+    while (byte(at) == 0xFF) {
+        const int marker = byte(at + 1);
+        const qsizetype length = byte(at + 2) << 8 | byte(at + 3);
+        const qsizetype payload = at + 4;
+        if (marker == 0xDA || length < 2)
+            break;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            markers.frame_marker = marker;
+            markers.precision = byte(payload);
+            markers.components = byte(payload + 5);
+        } else if (marker == 0xDB) {
+            for (qsizetype table = payload; table < at + 2 + length;) {
+                const int table_precision = byte(table) >> 4;
+                markers.table_precisions << table_precision;
+                markers.first_quantizers
+                    << (table_precision == 0 ? byte(table + 1) : byte(table + 1) << 8 | byte(table + 2));
+                table += 1 + 64 * (table_precision + 1);
+            }
+        }
+        at += 2 + length;
+    }
+    return markers;
+}
