@@ -119,3 +119,21 @@ std::function<void()> djpeg_run(const QString &djpeg, const QStringList &argumen
             qFatal("djpeg failed");
     };
 }
+
+double status_bytes(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/status");
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() * 1024;
+    }
+    qFatal("no %s in /proc/self/status", key.constData());
+}
+
+bool restart_peak()
+{
+    QFile clear_refs(QStringLiteral("/proc/self/clear_refs"));
+    return clear_refs.open(QIODevice::WriteOnly) && clear_refs.write("5") == 1;
+}

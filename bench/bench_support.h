@@ -37,5 +37,12 @@ double quantile(std::vector<double> times, double fraction);
 // libraries loaded).
 std::vector<double> medians_ms(const std::vector<std::function<void()>> &works, int runs);
 
+// A line of /proc/self/status ("VmHWM:   123456 kB"), in bytes.
+double status_bytes(const QByteArray &key);
+
+// The memory peak starts again from what is in use now, so that what the
+// benchmark made for itself is not counted; false where the kernel refuses.
+bool restart_peak();
+
 // One run of djpeg with `arguments`; a failure ends the benchmark.
 std::function<void()> djpeg_run(const QString &djpeg, const QStringList &arguments);

@@ -106,27 +106,6 @@ PictureControl *picture(const Tnexpo &window, int number)
     return window.ProPanel4->findChild<PictureControl *>(nom_image(number));
 }
 
-// A line of /proc/self/status ("VmHWM:   123456 kB"), in bytes.
-double status_bytes(const QByteArray &key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        qFatal("cannot read /proc/self/status");
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() * 1024;
-    }
-    qFatal("no %s in /proc/self/status", key.constData());
-}
-
-// The peak starts again from what is in use now: the photograph made in
-// memory for cjpeg is not the program's.
-bool restart_peak()
-{
-    QFile clear_refs(QStringLiteral("/proc/self/clear_refs"));
-    return clear_refs.open(QIODevice::WriteOnly) && clear_refs.write("5") == 1;
-}
-
 } // namespace
 
 int main(int argc, char **argv)

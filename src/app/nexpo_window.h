@@ -86,12 +86,40 @@ public:
 
     // "Détails", and the notice panel on the wall (wall/notice_details.cpp).
     QPushButton *ProButton11;
+    Panel *ProPanel7;
+    Label *ProLabel1;
+    Label *ProLabel2;
+    Label *ProLabel3;
+    PictureControl *Jvdetails;
+    Resizer *cyResizer3;
     // [notice and details members]
 
     // "Parametrer des images" (artwork/artwork_tab.cpp).
+    QPushButton *ProButton2;
+    PictureControl *JvImage2b;
+    Panel *ProPanel6;
+    class SpinEdit *SpinEdit1;
+    SpinEdit *SpinEdit2;
+    QLineEdit *titre;
+    QLineEdit *artiste;
+    QLineEdit *technique;
+    QLineEdit *date_;
+    QLineEdit *localisation;
+    QPushButton *ProButton3;
     // [artwork tab members]
 
     // Wall files, the transportable export and the picture export (wallfiles/).
+    // Shared by "Sauver le mur" and the picture export.
+    FileDialog JvSaveDialog1{FileDialog::Kind::Save};
+    FileDialog JvOpenDialog1{FileDialog::Kind::Open};
+    Panel *ProPanel8;
+    Label *ProLabel7;
+    QLineEdit *Edit1;
+    QCheckBox *CheckBox2;
+    QPushButton *ProButton15;
+    Label *ProLabel8;
+    QPushButton *ProButton16;
+    QPushButton *ProButton17;
     // [wall files members]
 
     // "Calibrage".
@@ -145,10 +173,15 @@ public:
     void make_details_tab();
     void make_notice_panel();
     void PageControl1Change();
+    void ProButton14Click();
+    void ProPanel7Click();
+    void ProButton7Click();
     // [notice and details handlers]
 
     // Artwork editing (artwork/artwork_tab.cpp).
     void make_artwork_tab();
+    void ProButton2Click();
+    void ProButton3Click();
     // [artwork tab handlers]
 
     // Wall files (wallfiles/wall_files.cpp), the transportable export
@@ -159,6 +192,9 @@ public:
     void Exporterunmur1Click();
     void ProButton13Click();
     void ProButton9Click();
+    void ProButton15Click();
+    void ProButton16Click();
+    void ProButton17Click();
     // [wall files handlers]
 
     // Calibration and colours (wall/calibration.cpp).

@@ -1,5 +1,6 @@
 #include "artwork/description.h"
 
+#include "toolkit/system_messages.h"
 #include "toolkit/text_list.h"
 
 #include <algorithm>
@@ -93,6 +94,13 @@ long double lecture_decimale(const QString &ligne)
 QStringList lit_description(const QString &chemin_image)
 {
     return load_text_lines(chemin_description(chemin_image));
+}
+
+const QString &ligne_description(const QStringList &lignes, qint32 n)
+{
+    if (n < 0 || n >= lignes.size())
+        throw list_index_error(n);
+    return lignes[n];
 }
 
 void ecrit_description(const description_oeuvre &description)

@@ -40,6 +40,10 @@ inline qint32 lecture_stricte(const QString &ligne)
 // French "cannot open" message when it cannot be read.
 QStringList lit_description(const QString &chemin_image);
 
+// Line n of a description, or the list index error "Indice de liste hors limites (n)" when the
+// file is shorter.
+const QString &ligne_description(const QStringList &lignes, qint32 n);
+
 struct description_oeuvre
 {
     QString chemin_image;

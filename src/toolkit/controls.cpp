@@ -1,6 +1,7 @@
 #include "toolkit/controls.h"
 
 #include "toolkit/label.h"
+#include "toolkit/spin_edit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -12,6 +13,16 @@ template <class Control> Control *named(Control *control, const char *name)
 {
     control->setObjectName(QLatin1String(name));
     return control;
+}
+
+// The field is its label's buddy, and a screen reader names it after the label.
+template <class Field> Field *make_field(Field *field, const char *name, const QRect &bounds, Label *beside)
+{
+    named(field, name);
+    field->setGeometry(bounds);
+    beside->setBuddy(field);
+    field->setAccessibleName(beside->text().trimmed());
+    return field;
 }
 
 } // namespace
@@ -49,9 +60,10 @@ Label *make_label(QWidget *parent, const char *name, const QString &text, const 
 
 QLineEdit *make_edit(QWidget *parent, const char *name, const QRect &bounds, Label *beside)
 {
-    auto *edit = named(new QLineEdit(parent), name);
-    edit->setGeometry(bounds);
-    beside->setBuddy(edit);
-    edit->setAccessibleName(beside->text().trimmed());
-    return edit;
+    return make_field(new QLineEdit(parent), name, bounds, beside);
+}
+
+SpinEdit *make_spin_edit(QWidget *parent, const char *name, const QRect &bounds, Label *beside)
+{
+    return make_field(new SpinEdit(parent), name, bounds, beside);
 }

@@ -8,6 +8,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class SpinEdit;
 
 // The windows are laid out in code, control by control, at fixed places; a
 // control keeps its form name as its object name, so that the settings store
@@ -25,3 +26,6 @@ Label *make_label(QWidget *parent, const char *name, const QString &text, const 
 
 // An edit field; a screen reader names it after the label beside it.
 QLineEdit *make_edit(QWidget *parent, const char *name, const QRect &bounds, Label *beside);
+
+// A whole-number field with its arrows, named after its label in the same way.
+SpinEdit *make_spin_edit(QWidget *parent, const char *name, const QRect &bounds, Label *beside);

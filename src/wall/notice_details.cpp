@@ -1,11 +1,55 @@
 // The notice panel of the selected picture and the details view.
 
 #include "app/nexpo_window.h"
+#include "artwork/description.h"
 #include "toolkit/controls.h"
 #include "toolkit/error_handler.h"
+#include "toolkit/label.h"
+#include "toolkit/panel.h"
+#include "toolkit/picture_control.h"
+#include "toolkit/resizer.h"
+#include "toolkit/ui_style.h"
+#include "wall/notice.h"
+#include "wallfiles/wall_file_rules.h"
 
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
+
+namespace {
+
+const QString description_not_read = QStringLiteral("Echec de la lecture du fichier");
+
+// The file that the picture on the wall shows, found as the wall loader finds it.
+QString fichier_image(const etat_mur &mur, const PictureControl *picture)
+{
+    const QString &ligne = ligne_image(mur.liste_mur, numero_image(picture->objectName()));
+    return chemin_image(chemin_ligne(ligne), mur.dossier_mur);
+}
+
+// The notice panel takes the size of its texts, with the margin they keep at its top left on
+// the other sides too.
+void fit_to_texts(Panel *notice)
+{
+    const QRect texts = notice->childrenRect();
+    notice->resize(texts.right() + 1 + texts.left(), texts.bottom() + 1 + texts.top());
+}
+
+void set_notice_text(Panel *notice, Label *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+    fit_to_texts(notice);
+}
+
+// A tab chosen by the program: the handler of the user's tab changes does not run for it.
+void show_tab(QTabWidget *pages, QWidget *tab)
+{
+    const QSignalBlocker quiet(pages);
+    pages->setCurrentWidget(tab);
+}
+
+} // namespace
 
 void Tnexpo::make_details_tab()
 {
@@ -14,12 +58,83 @@ void Tnexpo::make_details_tab()
                     QStringLiteral("Pour faire apparaître une loupe \ngrossissement variable\n"
                                    "position variable\nAmener la souris au dessus du détail à agrandir"));
     connect(ProButton11, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton11Click));
+
+    Jvdetails = new PictureControl(PictureControl::Mode::TopLeft, TabSheet4);
+    Jvdetails->setObjectName(QStringLiteral("Jvdetails"));
+    Jvdetails->setAccessibleName(QStringLiteral("Image en pleine résolution"));
+    Jvdetails->setGeometry(120, 128, 681, 441);
+
+    cyResizer3 = new Resizer(TabSheet4);
+    cyResizer3->setObjectName(QStringLiteral("cyResizer3"));
+    cyResizer3->hide();
 }
 
-void Tnexpo::make_notice_panel() {}
+void Tnexpo::make_notice_panel()
+{
+    ProPanel7 = new Panel(ProPanel4);
+    ProPanel7->setObjectName(QStringLiteral("ProPanel7"));
+    ProPanel7->setAccessibleName(QStringLiteral("Notice"));
+    ProPanel7->move(72, 592);
+    ProPanel7->hide();
+
+    ProLabel1 = make_label(ProPanel7, "ProLabel1", QString(), {1, 1});
+    ProLabel1->setFont(ui_font(19));
+    QPalette navy = ProLabel1->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    ProLabel1->setPalette(navy);
+    ProLabel2 = make_label(ProPanel7, "ProLabel2", QString(), {1, 33});
+    ProLabel3 = make_label(ProPanel7, "ProLabel3", QString(), {1, 49});
+    fit_to_texts(ProPanel7);
+
+    connect(ProPanel7, &Panel::clicked, this, guarded(this, &Tnexpo::ProPanel7Click));
+    connect(ProButton14, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton14Click));
+    connect(ProButton7, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton7Click));
+}
+
+void Tnexpo::ProButton14Click()
+{
+    PictureControl *picture = selected_picture();
+    if (!picture)
+        return;
+    QStringList description;
+    try {
+        description = lit_description(fichier_image(mur, picture));
+    } catch (const AppError &) {
+        show_information(this, description_not_read);
+    }
+    const QStringList lignes = lignes_notice(description);
+    set_notice_text(ProPanel7, ProLabel1, notice_auteur(lignes));
+    set_notice_text(ProPanel7, ProLabel2, notice_dimensions(lignes));
+    set_notice_text(ProPanel7, ProLabel3, notice_localisation(lignes));
+    ProPanel7->show();
+}
+
+void Tnexpo::ProPanel7Click()
+{
+    ProPanel7->hide();
+}
+
+void Tnexpo::ProButton7Click()
+{
+    PictureControl *picture = selected_picture();
+    if (!picture)
+        return;
+    cyResizer3->detach();
+    show_tab(PageControl1, TabSheet4);
+    // The wall keeps only the size it shows: the file is decoded again at full size, once, in
+    // place of the previous details picture. A file that can no longer be read is reported, and
+    // the view stays empty rather than showing the previous picture under the new selection.
+    Jvdetails->load_file(fichier_image(mur, picture));
+    Jvdetails->resize(Jvdetails->image().size());
+    cyResizer3->attach(Jvdetails);
+}
 
 void Tnexpo::PageControl1Change()
 {
+    if (PageControl1->currentWidget() == TabSheet4 && !selected_picture())
+        show_tab(PageControl1, TabSheet1);
+    if (PageControl1->currentWidget() == TabSheet4)
+        ProButton7Click();
     if (PageControl1->currentWidget() == TabSheet2)
         TabSheet2Show();
 }

@@ -1,0 +1,397 @@
+// The artwork editing tab on the real main window: "Ouvrir" and "Enregistrer" end to end, the
+// description files written byte for byte, the fields filled by the strict reading, the picture
+// shown, the dialog shared with the wall, and the order of the fields.
+
+#include "app/nexpo_window.h"
+#include "testutils.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/label.h"
+#include "toolkit/panel.h"
+#include "toolkit/picture_control.h"
+#include "toolkit/shape.h"
+#include "toolkit/spin_edit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+const QStringList earlier_fields{"7",
+                                 "8",
+                                 "ancien titre",
+                                 "ancien artiste",
+                                 "ancienne technique",
+                                 "ancienne date",
+                                 "ancienne localisation"};
+
+// A main window on its artwork tab, with a sandbox for its pictures and its settings.
+class ArtworkTab
+{
+public:
+    ArtworkTab() : window(sandbox.path(QStringLiteral("videoproj.ini")))
+    {
+        window.show();
+        window.PageControl1->setCurrentWidget(window.TabSheet3);
+    }
+
+    QString picture(const QString &name, const QSize &pixels = QSize(60, 40)) const
+    {
+        QImage image(pixels, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        const QString path = sandbox.path(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!image.save(path, "JPG"))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    void open(const QString &path)
+    {
+        dialogs.answer_file(path);
+        QTest::mouseClick(window.ProButton2, Qt::LeftButton);
+    }
+
+    void save() { QTest::mouseClick(window.ProButton3, Qt::LeftButton); }
+
+    // In the order of the description's lines 1 to 7.
+    QList<QLineEdit *> fields() const
+    {
+        return {window.SpinEdit1, window.SpinEdit2, window.titre,       window.artiste,
+                window.technique, window.date_,     window.localisation};
+    }
+
+    // Typed as the user types, each field emptied first. Accented letters go in as the keyboard
+    // gives them, one key with its text, which QTest::keyClicks does not know.
+    void type(const QStringList &values)
+    {
+        for (int i = 0; i < values.size(); ++i) {
+            fields()[i]->clear();
+            for (const QChar character : values[i])
+                QTest::sendKeyEvent(QTest::Click, fields()[i], Qt::Key_unknown, QString(character), {});
+        }
+    }
+
+    QStringList texts() const
+    {
+        QStringList shown;
+        for (const QLineEdit *field : fields())
+            shown << field->text();
+        return shown;
+    }
+
+    // Every message shown so far, its kind first.
+    QStringList messages() const
+    {
+        QStringList shown;
+        for (const ShownMessage &message : dialogs.messages)
+            shown << (message.kind == MessageKind::Information ? "Information: " : "Erreur: ") + message.text;
+        return shown;
+    }
+
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Tnexpo window;
+};
+
+QByteArray crlf_lines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+class tst_artwork_tab : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void written_description_opens_again();
+    void open_fills_the_fields_data();
+    void open_fills_the_fields();
+    void picture_that_cannot_be_read();
+    void picture_shown_data();
+    void picture_shown();
+    void save_after_a_cancelled_open();
+    void save_right_after_adding_on_the_wall();
+    void dot_in_a_directory_name();
+    void unwritable_folder();
+    void save_before_any_picture();
+    void fields_in_order_with_their_labels();
+};
+
+void tst_artwork_tab::written_description_opens_again()
+{
+    ArtworkTab tab;
+    const QString picture = tab.picture(QStringLiteral("vase.jpg"));
+    tab.open(picture);
+    const QStringList values{"120",
+                             "-5",
+                             "Vase à fleurs",
+                             "Émile Gallé",
+                             "Verre soufflé",
+                             "vers 1900",
+                             "Musée de l'École de Nancy"};
+    tab.type(values);
+    tab.save();
+
+    QCOMPARE(tab.sandbox.read(QStringLiteral("vase.txt")), crlf_lines(QStringList{picture} + values));
+    tab.type(earlier_fields);
+    tab.open(picture);
+    QCOMPARE(tab.texts(), values);
+    QVERIFY(tab.messages().isEmpty());
+}
+
+void tst_artwork_tab::open_fills_the_fields_data()
+{
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("messages");
+    const QByteArray head = "vase.jpg\r\n120\r\n80\r\n";
+    QTest::newRow("eight lines") << head + "Titre\r\nArtiste\r\nHuile\r\n2020\r\nLyon\r\n"
+                                 << QStringList{"120", "80", "Titre", "Artiste", "Huile", "2020", "Lyon"}
+                                 << QStringList();
+    QTest::newRow("LF line ends, last line without one")
+        << QByteArray("vase.jpg\n120\n80\nTitre\nArtiste\nHuile\n2020\nLyon")
+        << QStringList{"120", "80", "Titre", "Artiste", "Huile", "2020", "Lyon"} << QStringList();
+    QTest::newRow("three lines") << head << QStringList{"120",
+                                                        "80",
+                                                        earlier_fields[2],
+                                                        earlier_fields[3],
+                                                        earlier_fields[4],
+                                                        earlier_fields[5],
+                                                        earlier_fields[6]}
+                                 << QStringList();
+    QTest::newRow("five lines") << head + "Titre\r\nArtiste\r\n"
+                                << QStringList{"120",
+                                               "80",
+                                               "Titre",
+                                               "Artiste",
+                                               earlier_fields[4],
+                                               earlier_fields[5],
+                                               earlier_fields[6]}
+                                << QStringList();
+    QTest::newRow("height 12.5") << QByteArray("vase.jpg\r\n12.5\r\n80\r\nTitre\r\n") << earlier_fields
+                                 << QStringList{"Erreur: '12.5' n'est pas une valeur entière correcte."};
+    QTest::newRow("height 12,5") << QByteArray("vase.jpg\r\n12,5\r\n80\r\nTitre\r\n") << earlier_fields
+                                 << QStringList{"Erreur: '12,5' n'est pas une valeur entière correcte."};
+    QTest::newRow("width 12,5 after a good height")
+        << QByteArray("vase.jpg\r\n120\r\n12,5\r\nTitre\r\n")
+        << QStringList{"120",
+                       earlier_fields[1],
+                       earlier_fields[2],
+                       earlier_fields[3],
+                       earlier_fields[4],
+                       earlier_fields[5],
+                       earlier_fields[6]}
+        << QStringList{"Erreur: '12,5' n'est pas une valeur entière correcte."};
+    QTest::newRow("no width line") << QByteArray("vase.jpg\r\n120\r\n")
+                                   << QStringList{"120",
+                                                  earlier_fields[1],
+                                                  earlier_fields[2],
+                                                  earlier_fields[3],
+                                                  earlier_fields[4],
+                                                  earlier_fields[5],
+                                                  earlier_fields[6]}
+                                   << QStringList{"Erreur: Indice de liste hors limites (2)"};
+    QTest::newRow("no description") << QByteArray() << earlier_fields << QStringList();
+    QTest::newRow("description is a folder") << QByteArray("folder") << earlier_fields
+                                             << QStringList{"Information: Echec de la lecture du fichier"};
+}
+
+void tst_artwork_tab::open_fills_the_fields()
+{
+    QFETCH(QByteArray, description);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, messages);
+    ArtworkTab tab;
+    const QString picture = tab.picture(QStringLiteral("vase.jpg"));
+    if (description == "folder")
+        QDir(tab.sandbox.path()).mkdir(QStringLiteral("vase.txt"));
+    else if (!description.isEmpty())
+        tab.sandbox.write(QStringLiteral("vase.txt"), description);
+    tab.type(earlier_fields);
+    tab.open(picture);
+
+    QCOMPARE(tab.texts(), fields);
+    QCOMPARE(tab.messages(), messages);
+    QVERIFY(!tab.window.JvImage2b->is_empty());
+}
+
+void tst_artwork_tab::picture_that_cannot_be_read()
+{
+    ArtworkTab tab;
+    tab.open(tab.picture(QStringLiteral("vase.jpg")));
+    const QRect shown = tab.window.JvImage2b->geometry();
+    const QImage before = tab.window.JvImage2b->image();
+    const QString broken = tab.sandbox.write(QStringLiteral("faux.jpg"), "pas une image");
+    tab.sandbox.write(QStringLiteral("faux.txt"), "faux.jpg\r\n50\r\n60\r\nFaux\r\n");
+    tab.type(earlier_fields);
+    tab.open(broken);
+
+    QCOMPARE(tab.messages(), QStringList{"Information: Echec de la lecture dd l'image"});
+    QCOMPARE(tab.window.JvImage2b->geometry(), shown);
+    QCOMPARE(tab.window.JvImage2b->image(), before);
+    QCOMPARE(tab.texts(), earlier_fields);
+    // It is the current picture all the same: its description is the one written.
+    tab.save();
+    QCOMPARE(tab.sandbox.read(QStringLiteral("faux.txt")), crlf_lines(QStringList{broken} + earlier_fields));
+}
+
+void tst_artwork_tab::picture_shown_data()
+{
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<QRect>("bounds");
+    // The area for the picture is 568 x 656 at (360, 8).
+    QTest::newRow("smaller than the area: own size, centred") << QSize(60, 40) << QRect(614, 316, 60, 40);
+    QTest::newRow("the area's size") << QSize(568, 656) << QRect(360, 8, 568, 656);
+    QTest::newRow("wider: reduced to the width") << QSize(2000, 1000) << QRect(360, 194, 568, 284);
+    QTest::newRow("taller: reduced to the height") << QSize(500, 1600) << QRect(541, 8, 205, 656);
+}
+
+void tst_artwork_tab::picture_shown()
+{
+    QFETCH(QSize, pixels);
+    QFETCH(QRect, bounds);
+    ArtworkTab tab;
+    tab.open(tab.picture(QStringLiteral("vase.jpg"), pixels));
+    const PictureControl *shown = tab.window.JvImage2b;
+    QCOMPARE(shown->geometry(), bounds);
+    QVERIFY(!shown->is_empty());
+    // A reduced picture is decoded near the size shown, not at its own.
+    if (bounds.size() != pixels)
+        QVERIFY2(shown->image().width() < pixels.width(),
+                 qPrintable(QString::number(shown->image().width())));
+}
+
+void tst_artwork_tab::save_after_a_cancelled_open()
+{
+    ArtworkTab tab;
+    const QString first = tab.picture(QStringLiteral("premier.jpg"));
+    tab.open(first);
+    tab.dialogs.answer_cancel();
+    QTest::mouseClick(tab.window.ProButton2, Qt::LeftButton);
+    tab.type(earlier_fields);
+    tab.save();
+    QCOMPARE(tab.sandbox.read(QStringLiteral("premier.txt")),
+             crlf_lines(QStringList{first} + earlier_fields));
+    QVERIFY(tab.messages().isEmpty());
+}
+
+void tst_artwork_tab::save_right_after_adding_on_the_wall()
+{
+    ArtworkTab tab;
+    tab.window.Edit6->setText(QStringLiteral("1024"));
+    tab.window.Edit5->setText(QStringLiteral("768"));
+    tab.window.JvShape1->set_width(200);
+    const QString picture = tab.picture(QStringLiteral("salle/vase.jpg"));
+    tab.sandbox.write(QStringLiteral("salle/vase.txt"), "vase.jpg\r\n50\r\n40\r\n");
+    tab.dialogs.answer_file(picture);
+    QTest::mouseClick(tab.window.ProButton1, Qt::LeftButton);
+    QCOMPARE(tab.window.mur.liste_mur.size(), 1);
+
+    tab.type(earlier_fields);
+    tab.save();
+    QCOMPARE(tab.sandbox.read(QStringLiteral("salle/vase.txt")),
+             crlf_lines(QStringList{picture} + earlier_fields));
+
+    // "Ouvrir" opens where "Ajouter " chose last.
+    tab.dialogs.answer_cancel();
+    QTest::mouseClick(tab.window.ProButton2, Qt::LeftButton);
+    QCOMPARE(tab.dialogs.file_requests.last().directory, tab.sandbox.path(QStringLiteral("salle")));
+    QCOMPARE(tab.dialogs.file_requests.last().file_name, QStringLiteral("vase.jpg"));
+    QCOMPARE(tab.dialogs.file_requests.last().filter,
+             QStringLiteral("Fichier image JPEG (*.jpg)|*.jpg|Fichier image JPEG (*.jpeg)|*.jpeg"));
+    QVERIFY(tab.messages().isEmpty());
+}
+
+void tst_artwork_tab::dot_in_a_directory_name()
+{
+    ArtworkTab tab;
+    // The only "." of the path is in the folder's name: the description is cut there.
+    const QString picture = tab.picture(QStringLiteral("expo.2010/vase"));
+    tab.open(picture);
+    tab.type(earlier_fields);
+    tab.save();
+    QCOMPARE(tab.sandbox.read(QStringLiteral("expo.txt")), crlf_lines(QStringList{picture} + earlier_fields));
+    QCOMPARE(QDir(tab.sandbox.path(QStringLiteral("expo.2010"))).entryList(QDir::Files), QStringList{"vase"});
+
+    tab.type({"1", "2", "", "", "", "", ""});
+    tab.open(picture);
+    QCOMPARE(tab.texts(), earlier_fields);
+}
+
+void tst_artwork_tab::unwritable_folder()
+{
+    ArtworkTab tab;
+    tab.sandbox.write(QStringLiteral("fichier"), "un fichier, pas un dossier");
+    const QString picture = tab.sandbox.path(QStringLiteral("fichier/vase.jpg"));
+    tab.open(picture);
+    QCOMPARE(tab.messages(), QStringList{"Information: Echec de la lecture dd l'image"});
+
+    tab.type(earlier_fields);
+    tab.save();
+    QCOMPARE(tab.messages().last(),
+             QStringLiteral("Erreur: Impossible de créer le fichier \"%1\". Le chemin d'accès spécifié est "
+                            "introuvable.")
+                 .arg(tab.sandbox.path(QStringLiteral("fichier/vase.txt"))));
+    QCOMPARE(tab.sandbox.read(QStringLiteral("fichier")), QByteArray("un fichier, pas un dossier"));
+    QCOMPARE(tab.texts(), earlier_fields);
+    QCOMPARE(tab.window.OpenPictureDialog1.file_name, picture);
+}
+
+void tst_artwork_tab::save_before_any_picture()
+{
+    ArtworkTab tab;
+    const QString previous_directory = QDir::currentPath();
+    const auto back = qScopeGuard([&previous_directory] { QDir::setCurrent(previous_directory); });
+    QDir::setCurrent(tab.sandbox.path());
+    tab.type(earlier_fields);
+    tab.save();
+
+    QCOMPARE(tab.messages().size(), 1);
+    QVERIFY2(tab.messages().first().startsWith("Information: Aucune image"),
+             qPrintable(tab.messages().first()));
+    QCOMPARE(QDir(tab.sandbox.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_artwork_tab::fields_in_order_with_their_labels()
+{
+    ArtworkTab tab;
+    QVERIFY(QTest::qWaitForWindowActive(&tab.window));
+    const QList<QWidget *> order{tab.window.SpinEdit1, tab.window.SpinEdit2, tab.window.titre,
+                                 tab.window.artiste,   tab.window.technique, tab.window.localisation,
+                                 tab.window.date_,     tab.window.ProButton3};
+    order.first()->setFocus();
+    QStringList reached{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(reached, QStringList({"SpinEdit1", "SpinEdit2", "titre", "artiste", "technique", "localisation",
+                                   "date_", "ProButton3"}));
+
+    // From top to bottom in the order of the description's lines, each named by its label.
+    const QStringList captions{"Hauteur réelle", "Largeur réelle", "Titre de l'oeuvre", "Nom de l'artiste",
+                               "Technique",      "Date",           "Localisation"};
+    int above = -1;
+    for (int i = 0; i < captions.size(); ++i) {
+        QLineEdit *field = tab.fields()[i];
+        QVERIFY2(field->y() > above, qPrintable(field->objectName()));
+        above = field->y();
+        QCOMPARE(field->accessibleName(), captions[i]);
+        const QList<Label *> labels = tab.window.ProPanel6->findChildren<Label *>();
+        const auto label = std::find_if(labels.begin(), labels.end(),
+                                        [field](const Label *label) { return label->buddy() == field; });
+        QVERIFY2(label != labels.end(), qPrintable(field->objectName()));
+        QCOMPARE((*label)->text(), captions[i]);
+    }
+    QVERIFY(tab.window.ProButton3->y() > above);
+}
+
+QTEST_MAIN(tst_artwork_tab)
+#include "tst_artwork_tab.moc"

@@ -1,0 +1,397 @@
+// The notice panel and the details view on the real main window: the notice's texts for
+// complete and short description files, its size and its hiding, the bare names of a
+// transportable wall, the details at full resolution moved and cropped with their frame, and
+// the "Détails" tab guarded when nothing is selected.
+
+#include "app/nexpo_window.h"
+#include "testutils.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/label.h"
+#include "toolkit/panel.h"
+#include "toolkit/picture_control.h"
+#include "toolkit/resizer.h"
+#include "toolkit/shape.h"
+#include "wall/wall_state.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+const QColor quadrant_colours[] = {QColor(200, 30, 30), QColor(30, 200, 30), QColor(30, 30, 200),
+                                   QColor(230, 220, 40)};
+
+// A picture in four quadrants: top left, top right, bottom left, bottom right.
+QImage quadrants(const QSize &pixels)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    const int half_width = pixels.width() / 2, half_height = pixels.height() / 2;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            image.setPixelColor(x, y, quadrant_colours[(y >= half_height) * 2 + (x >= half_width)]);
+    return image;
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) < 16 && qAbs(a.green() - b.green()) < 16 && qAbs(a.blue() - b.blue()) < 16;
+}
+
+QByteArray crlf_lines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
+
+// A main window whose wall is 200 pixels a metre on a projector of 1024 x 768.
+class Wall
+{
+public:
+    Wall() : window(sandbox.path(QStringLiteral("videoproj.ini")))
+    {
+        window.show();
+        window.Edit6->setText(QStringLiteral("1024"));
+        window.Edit5->setText(QStringLiteral("768"));
+        window.JvShape1->set_width(200);
+    }
+
+    // A picture of `pixels` with a description of 30 x 40 cm, titled `title`.
+    QString documented(const QString &name, const QSize &pixels = QSize(60, 40),
+                       const QString &title = QStringLiteral("Titre")) const
+    {
+        const QString path = sandbox.path(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!quadrants(pixels).save(path, "JPG"))
+            qFatal("cannot write %s", qPrintable(path));
+        write_description(path, {path, "30", "40", title, "Artiste", "Huile", "2020", "Lyon"});
+        return path;
+    }
+
+    void write_description(const QString &picture, const QStringList &lines) const
+    {
+        write_description_bytes(picture, crlf_lines(lines));
+    }
+
+    void write_description_bytes(const QString &picture, const QByteArray &bytes) const
+    {
+        const QString description = QFileInfo(picture).path() + '/' + QFileInfo(picture).baseName() + ".txt";
+        QFile file(description);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(description));
+    }
+
+    // Added through "Ajouter ", centred on a projector `projector_width` wide, and selected.
+    void add_and_select(const QString &picture, int projector_width = 1024)
+    {
+        window.Edit6->setText(QString::number(projector_width));
+        dialogs.answer_file(picture);
+        QTest::mouseClick(window.ProButton1, Qt::LeftButton);
+        select(window.mur.compteur_images - 1);
+    }
+
+    PictureControl *picture(int number) const
+    {
+        return window.ProPanel4->findChild<PictureControl *>(nom_image(number));
+    }
+
+    void select(int number) { QTest::mouseClick(picture(number), Qt::LeftButton, {}, QPoint(3, 3)); }
+
+    void notice() { QTest::mouseClick(window.ProButton14, Qt::LeftButton); }
+
+    void choose_tab(int index)
+    {
+        QTabBar *tabs = window.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
+
+    QStringList notice_texts() const
+    {
+        return {window.ProLabel1->text(), window.ProLabel2->text(), window.ProLabel3->text()};
+    }
+
+    // A point of the notice panel outside its texts.
+    QPoint notice_free_point() const
+    {
+        return QPoint(window.ProPanel7->width() - 1, window.ProPanel7->height() - 1);
+    }
+
+    QStringList messages() const
+    {
+        QStringList shown;
+        for (const ShownMessage &message : dialogs.messages)
+            shown << (message.kind == MessageKind::Information ? "Information: " : "Erreur: ") + message.text;
+        return shown;
+    }
+
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Tnexpo window;
+};
+
+const QStringList earlier_texts{"Ancien :  Autrefois    1800", "Hauteur 35cm  Largeur 45cm ",
+                                "Localisation : Ailleurs"};
+
+} // namespace
+
+class tst_notice_details : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void notice_data();
+    void notice();
+    void notice_of_a_bare_name_in_a_wall_from_another_folder();
+    void notice_hidden_by_a_click_outside_its_texts();
+    void notice_size_follows_its_texts();
+    void notice_without_a_selection();
+    void details_at_full_resolution_moved_and_cropped();
+    void details_tab_refused_without_a_selection();
+    void details_of_a_picture_that_cannot_be_read();
+};
+
+void tst_notice_details::notice_data()
+{
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<bool>("shown_before");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("shown_after");
+    const QByteArray head = "vase.jpg\r\n120\r\n80\r\nVase\r\nGall\xe9\r\n";
+    QTest::newRow("complete") << head + "Verre\r\n1900\r\nNancy\r\n"
+                              << false
+                              << QStringList{"Gallé :  Vase    1900", "Hauteur 120cm  Largeur 80cm ",
+                                             "Localisation : Nancy"}
+                              << QStringList() << true;
+    QTest::newRow("seven lines") << head + "Verre\r\n1900\r\n"
+                                 << false
+                                 << QStringList{"Gallé :  Vase    1900", "Hauteur 120cm  Largeur 80cm ",
+                                                "Localisation :  "}
+                                 << QStringList() << true;
+    QTest::newRow("six lines") << head + "Verre\r\n"
+                               << false
+                               << QStringList{"Gallé :  Vase     ", "Hauteur 120cm  Largeur 80cm ",
+                                              "Localisation :  "}
+                               << QStringList() << true;
+    QTest::newRow("five lines") << head << false
+                                << QStringList{"Gallé :  Vase     ", "Hauteur 120cm  Largeur 80cm ",
+                                               earlier_texts[2]}
+                                << QStringList{"Erreur: Indice de liste hors limites (7)"} << false;
+    QTest::newRow("five lines, notice already shown")
+        << head << true << QStringList{"Gallé :  Vase     ", "Hauteur 120cm  Largeur 80cm ", earlier_texts[2]}
+        << QStringList{"Erreur: Indice de liste hors limites (7)"} << true;
+    QTest::newRow("no description") << QByteArray() << false << earlier_texts
+                                    << QStringList{"Information: Echec de la lecture du fichier",
+                                                   "Erreur: Indice de liste hors limites (4)"}
+                                    << false;
+    QTest::newRow("height 12,5 shown as written")
+        << QByteArray("vase.jpg\r\n12,5\r\n80\r\nVase\r\nGall\xe9\r\nVerre\r\n1900\r\nNancy\r\n") << false
+        << QStringList{"Gallé :  Vase    1900", "Hauteur 12,5cm  Largeur 80cm ", "Localisation : Nancy"}
+        << QStringList() << true;
+}
+
+void tst_notice_details::notice()
+{
+    QFETCH(QByteArray, description);
+    QFETCH(bool, shown_before);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, shown_after);
+    Wall wall;
+    const QString earlier = wall.documented(QStringLiteral("avant.jpg"));
+    wall.write_description(earlier,
+                           {earlier, "35", "45", "Autrefois", "Ancien", "Gravure", "1800", "Ailleurs"});
+    wall.add_and_select(earlier, 600);
+    wall.notice();
+    QCOMPARE(wall.notice_texts(), earlier_texts);
+    if (!shown_before)
+        QTest::mouseClick(wall.window.ProPanel7, Qt::LeftButton, {}, wall.notice_free_point());
+    QCOMPARE(wall.window.ProPanel7->isVisible(), shown_before);
+
+    const QString picture = wall.documented(QStringLiteral("vase.jpg"));
+    wall.add_and_select(picture, 1400);
+    if (description.isEmpty())
+        QVERIFY(QFile::remove(wall.sandbox.path(QStringLiteral("vase.txt"))));
+    else
+        wall.write_description_bytes(picture, description);
+    wall.notice();
+
+    QCOMPARE(wall.notice_texts(), texts);
+    QCOMPARE(wall.messages(), messages);
+    QCOMPARE(wall.window.ProPanel7->isVisible(), shown_after);
+}
+
+void tst_notice_details::notice_of_a_bare_name_in_a_wall_from_another_folder()
+{
+    Wall wall;
+    wall.documented(QStringLiteral("expo/vase.jpg"), QSize(320, 240), QStringLiteral("Au mur"));
+    // The current folder holds a picture of the same name, with another description.
+    wall.documented(QStringLiteral("ailleurs/vase.jpg"), QSize(64, 48), QStringLiteral("Pas celui-ci"));
+    const QString previous_directory = QDir::currentPath();
+    const auto back = qScopeGuard([&previous_directory] { QDir::setCurrent(previous_directory); });
+    QDir::setCurrent(wall.sandbox.path(QStringLiteral("ailleurs")));
+
+    Tnexpo &window = wall.window;
+    const QString wall_file = wall.sandbox.write(QStringLiteral("expo/mur.mur"), "vase.jpg;100;200\r\n");
+    wall.dialogs.answer_file(wall_file);
+    window.Chargerunmur2->trigger();
+    QVERIFY(wall.picture(0));
+    wall.select(0);
+    wall.notice();
+    QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+
+    QCOMPARE(wall.notice_texts(), QStringList({"Artiste :  Au mur    2020", "Hauteur 30cm  Largeur 40cm ",
+                                               "Localisation : Lyon"}));
+    QCOMPARE(window.Jvdetails->image().size(), QSize(320, 240));
+    QCOMPARE(window.mur.liste_mur, QStringList{"vase.jpg;100;200"});
+    QVERIFY(wall.messages().isEmpty());
+}
+
+void tst_notice_details::notice_hidden_by_a_click_outside_its_texts()
+{
+    Wall wall;
+    wall.add_and_select(wall.documented(QStringLiteral("vase.jpg")));
+    wall.notice();
+    Panel *notice = wall.window.ProPanel7;
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->pos(), QPoint(72, 592));
+    const QStringList texts = wall.notice_texts();
+
+    for (Label *text : {wall.window.ProLabel1, wall.window.ProLabel2, wall.window.ProLabel3}) {
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY2(notice->isVisible(), qPrintable(text->objectName()));
+    }
+    QVERIFY(!notice->childAt(wall.notice_free_point()));
+    QTest::mouseClick(notice, Qt::LeftButton, {}, wall.notice_free_point());
+    QVERIFY(!notice->isVisible());
+    QCOMPARE(wall.notice_texts(), texts);
+}
+
+void tst_notice_details::notice_size_follows_its_texts()
+{
+    Wall wall;
+    const QString long_title = wall.documented(QStringLiteral("long.jpg"), QSize(60, 40),
+                                               QStringLiteral("Un titre bien plus long que tous les autres"));
+    const QString short_title =
+        wall.documented(QStringLiteral("court.jpg"), QSize(60, 40), QStringLiteral("T"));
+    wall.add_and_select(long_title, 600);
+    wall.notice();
+    const int long_width = wall.window.ProPanel7->width();
+    wall.add_and_select(short_title, 1400);
+    wall.notice();
+
+    QVERIFY2(wall.window.ProPanel7->width() < long_width, qPrintable(QString::number(long_width)));
+    for (Label *text : {wall.window.ProLabel1, wall.window.ProLabel2, wall.window.ProLabel3}) {
+        QVERIFY2(wall.window.ProPanel7->rect().contains(text->geometry()), qPrintable(text->objectName()));
+        QVERIFY2(text->width() >= text->sizeHint().width(), qPrintable(text->objectName()));
+    }
+}
+
+void tst_notice_details::notice_without_a_selection()
+{
+    Wall wall;
+    wall.add_and_select(wall.documented(QStringLiteral("vase.jpg")));
+    // ">>" leaves no picture selected and "Notice" visible.
+    QTest::mouseClick(wall.window.ProButton12, Qt::LeftButton);
+    QVERIFY(wall.window.ProButton14->isVisible());
+    wall.notice();
+    QVERIFY(!wall.window.ProPanel7->isVisible());
+    QCOMPARE(wall.notice_texts(), QStringList({"", "", ""}));
+    QVERIFY(wall.messages().isEmpty());
+}
+
+void tst_notice_details::details_at_full_resolution_moved_and_cropped()
+{
+    Wall wall;
+    const QSize pixels(1600, 1200);
+    wall.add_and_select(wall.documented(QStringLiteral("grand.jpg"), pixels), 600);
+    QCOMPARE(wall.picture(0)->size(), QSize(80, 60));
+    QTest::mouseClick(wall.window.ProButton7, Qt::LeftButton);
+
+    Tnexpo &window = wall.window;
+    QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet4);
+    PictureControl *details = window.Jvdetails;
+    QCOMPARE(details->geometry(), QRect(QPoint(120, 128), pixels));
+    QCOMPARE(details->image().size(), pixels);
+    QVERIFY(near(details->image().pixelColor(1500, 1100), quadrant_colours[3]));
+    Resizer *frame = window.cyResizer3;
+    QVERIFY(frame->isVisible());
+    QCOMPARE(frame->control(), details);
+    QCOMPARE(frame->geometry(), details->geometry().adjusted(-2, -2, 2, 2));
+
+    // The top-left handle crops the picture: its top-left corner stays at the control's.
+    const QPoint handle = handle_box(frame->size(), ResizerPart::TopLeft).center();
+    QTest::mousePress(frame, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(frame, handle + QPoint(100, 50));
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, handle + QPoint(100, 50));
+    QCOMPARE(details->geometry(), QRect(220, 178, 1500, 1150));
+    QCOMPARE(details->image().size(), pixels);
+    QVERIFY(near(window.TabSheet4->grab().toImage().pixelColor(230, 188), quadrant_colours[0]));
+
+    // Dragged up and left, the bottom-right quadrant comes into the tab.
+    const QPoint grip(700, 600);
+    const QPoint on_tab = frame->mapToParent(grip);
+    QTest::mousePress(frame, Qt::RightButton, {}, grip);
+    QTest::mouseMove(frame, frame->mapFromParent(on_tab - QPoint(1000, 800)));
+    QTest::mouseRelease(frame, Qt::RightButton, {}, frame->mapFromParent(on_tab - QPoint(1000, 800)));
+    QCOMPARE(details->geometry(), QRect(-780, -622, 1500, 1150));
+    QVERIFY(near(window.TabSheet4->grab().toImage().pixelColor(520, 378), quadrant_colours[3]));
+
+    // Another picture takes the place where this one was left, at its own size.
+    wall.choose_tab(0);
+    wall.add_and_select(wall.documented(QStringLiteral("petit.jpg"), QSize(300, 200)), 1400);
+    QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+    QCOMPARE(details->geometry(), QRect(-780, -622, 300, 200));
+    QCOMPARE(details->image().size(), QSize(300, 200));
+    QVERIFY(wall.messages().isEmpty());
+}
+
+void tst_notice_details::details_tab_refused_without_a_selection()
+{
+    Wall wall;
+    Tnexpo &window = wall.window;
+    wall.choose_tab(1);
+    QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet1);
+    QVERIFY(window.Jvdetails->is_empty());
+
+    wall.add_and_select(wall.documented(QStringLiteral("vase.jpg"), QSize(320, 240)));
+    wall.choose_tab(1);
+    QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet4);
+    QCOMPARE(window.Jvdetails->image().size(), QSize(320, 240));
+    QVERIFY(window.cyResizer3->isVisible());
+
+    wall.choose_tab(0);
+    QTest::mouseClick(window.ProButton5, Qt::LeftButton);
+    wall.choose_tab(1);
+    QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet1);
+    // The details keep the last picture shown.
+    QCOMPARE(window.Jvdetails->image().size(), QSize(320, 240));
+    QVERIFY(wall.messages().isEmpty());
+}
+
+void tst_notice_details::details_of_a_picture_that_cannot_be_read()
+{
+    Wall wall;
+    Tnexpo &window = wall.window;
+    wall.add_and_select(wall.documented(QStringLiteral("vase.jpg"), QSize(320, 240)));
+    QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+    wall.choose_tab(0);
+
+    const QString broken = wall.sandbox.write(QStringLiteral("faux.jpg"), "pas une image");
+    wall.write_description(broken, {broken, "30", "40"});
+    wall.add_and_select(broken, 1400);
+    QCOMPARE(wall.messages(), QStringList{"Information: Echec de la lecture de l'image"});
+    QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+
+    QCOMPARE(wall.messages().last(),
+             QStringLiteral("Erreur: Le fichier \"%1\" n'est pas une image JPEG lisible.").arg(broken));
+    QVERIFY(window.Jvdetails->is_empty());
+    QVERIFY(!window.cyResizer3->isVisible());
+}
+
+QTEST_MAIN(tst_notice_details)
+#include "tst_notice_details.moc"
