@@ -53,7 +53,7 @@ bool write_and_sync(int descriptor, const QByteArray &bytes)
 
 } // namespace
 
-void save_whole_file(const QString &path, const QByteArray &bytes)
+void save_whole_file(const QString &path, const QByteArray &bytes, WriteFailure on_write)
 {
     // QSaveFile refuses a folder with a write error, which would read as a device failure.
     if (QFileInfo(path).isDir())
@@ -63,8 +63,11 @@ void save_whole_file(const QString &path, const QByteArray &bytes)
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         throw file_create_error(path, save_failure_errno(file));
-    if (!write_and_sync(file.handle(), bytes))
+    if (!write_and_sync(file.handle(), bytes)) {
+        if (on_write == WriteFailure::StreamError)
+            throw AppError(QStringLiteral("Erreur à l'enregistrement du flux"));
         throw file_create_error(path, errno);
+    }
     errno = 0;
     if (!file.commit())
         throw file_create_error(path, save_failure_errno(file));

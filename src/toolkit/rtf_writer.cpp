@@ -1,16 +1,13 @@
 #include "toolkit/rtf_writer.h"
 
+#include "toolkit/file_save.h"
+
 #include "toolkit/errors.h"
-#include "toolkit/system_messages.h"
 #include "toolkit/text_list.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <cerrno>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -185,22 +182,5 @@ QByteArray write_rtf(const QTextDocument &document)
 
 void save_rtf(const QString &path, const QTextDocument &document)
 {
-    const QByteArray rtf = write_rtf(document);
-
-    // QSaveFile refuses a folder only when it writes, which would read as a failure part-way.
-    if (QFileInfo(path).isDir())
-        throw file_create_error(path, EISDIR);
-
-    QSaveFile file(path);
-    errno = 0;
-    // Unbuffered, a failed write shows in the write itself, not in the flush of commit(), which
-    // would take it for a failure to create the file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw file_create_error(path, errno != 0 ? errno : EACCES);
-    // Some file systems report a full disk only when the data reaches it.
-    if (file.write(rtf) != rtf.size() || ::fsync(file.handle()) != 0)
-        throw AppError(QStringLiteral("Erreur à l'enregistrement du flux"));
-    errno = 0;
-    if (!file.commit())
-        throw file_create_error(path, errno != 0 ? errno : EACCES);
+    save_whole_file(path, write_rtf(document), WriteFailure::StreamError);
 }
