@@ -1,6 +1,7 @@
 #include "toolkit/jpeg.h"
 
 #include "toolkit/errors.h"
+#include "toolkit/jpeg_errors.h"
 #include "toolkit/system_messages.h"
 
 #include <QDir>
@@ -98,27 +99,10 @@ int exif_orientation(const jpeg_decompress_struct &info)
     return 1;
 }
 
-// libjpeg reports a fatal error through error_exit, which must not return:
-// it jumps back to the setjmp of run_guarded.
-struct ErrorManager
-{
-    jpeg_error_mgr base;
-    std::jmp_buf failure;
-};
-
-[[noreturn]] void jump_to_failure(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->failure, 1);
-}
-
-// Warnings (corrupt data, a file that ends early) let the decode go on; the
-// default handler would print them on stderr.
-void ignore_message(j_common_ptr, int) {}
-
 // longjmp skips destructors, so between this setjmp and the jump nothing with
 // a destructor may be alive: the steps given here only call libjpeg and write
 // into objects made before.
-template <typename Step> bool run_guarded(ErrorManager &errors, const Step &step)
+template <typename Step> bool run_guarded(JpegErrorManager &errors, const Step &step)
 {
     if (setjmp(errors.failure))
         return false;
@@ -277,9 +261,7 @@ public:
     {
         if (reading == Reading::whole_file)
             m_contents = read_contents(path, m_file.get());
-        m_libjpeg.info.err = jpeg_std_error(&m_libjpeg.errors.base);
-        m_libjpeg.errors.base.error_exit = jump_to_failure;
-        m_libjpeg.errors.base.emit_message = ignore_message;
+        m_libjpeg.errors.install(m_libjpeg.info);
         run([this] {
             jpeg_create_decompress(&m_libjpeg.info);
             if (m_contents.bytes)
@@ -369,7 +351,7 @@ private:
     struct Libjpeg
     {
         jpeg_decompress_struct info{};
-        ErrorManager errors{};
+        JpegErrorManager errors{};
         // Safe on a structure that jpeg_create_decompress never reached: it is zeroed.
         ~Libjpeg() { jpeg_destroy_decompress(&info); }
     };

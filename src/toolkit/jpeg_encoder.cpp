@@ -1,6 +1,7 @@
 #include "toolkit/jpeg_encoder.h"
 
 #include "toolkit/errors.h"
+#include "toolkit/jpeg_errors.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -11,28 +12,13 @@
 
 namespace {
 
-// libjpeg reports a fatal error through error_exit, which must not return: it jumps back to
-// the setjmp in encode_jpeg instead of ending the process as the default handler does.
-struct ErrorManager
-{
-    jpeg_error_mgr base;
-    std::jmp_buf failure;
-};
-
-[[noreturn]] void jump_to_failure(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->failure, 1);
-}
-
-void ignore_message(j_common_ptr, int) {}
-
 // Everything libjpeg holds for one picture, released on every path out, the failing ones
 // included: the compressor's memory, and the output buffer that jpeg_mem_dest allocates and
 // grows with malloc.
 struct Compressor
 {
     jpeg_compress_struct info{};
-    ErrorManager errors{};
+    JpegErrorManager errors{};
     unsigned char *output = nullptr;
     unsigned long output_length = 0;
 
@@ -49,9 +35,7 @@ struct Compressor
 QByteArray encode_jpeg(const QSize &size, int quality, const JpegRowSource &rows)
 {
     Compressor compressor;
-    compressor.info.err = jpeg_std_error(&compressor.errors.base);
-    compressor.errors.base.error_exit = jump_to_failure;
-    compressor.errors.base.emit_message = ignore_message;
+    compressor.errors.install(compressor.info);
     std::vector<JSAMPLE> row(size_t(qMax(size.width(), 0)) * 3);
     JSAMPROW row_pointer = row.data();
 
