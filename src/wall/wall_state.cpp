@@ -2,6 +2,7 @@
 
 #include "toolkit/conversions.h"
 #include "toolkit/system_messages.h"
+#include "toolkit/text_list.h"
 
 #include <cmath>
 #include <limits>
@@ -53,7 +54,7 @@ QString compose_ligne(const QString &chemin, qint32 haut, qint32 gauche)
 
 bool chemin_enregistrable(const QString &chemin)
 {
-    return !chemin.contains(separateur);
+    return !chemin.contains(separateur) && decode_windows1252(encode_windows1252(chemin)) == chemin;
 }
 
 const QString &ligne_image(const QStringList &liste_mur, qint32 n)

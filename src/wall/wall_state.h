@@ -36,7 +36,8 @@ QString gauche_ligne(const QString &ligne);
 
 QString compose_ligne(const QString &chemin, qint32 haut, qint32 gauche);
 
-// The line format has no escape: a path holding ";" would be cut short on reading.
+// The line format has no escape: a path holding ";" would be cut short on reading. Wall files
+// are Windows-1252: a path with a character outside it would come back as another path.
 bool chemin_enregistrable(const QString &chemin);
 
 // Line n, or the list index error "Indice de liste hors limites (n)" when there is none; so do

@@ -22,10 +22,12 @@ namespace {
 const QString picture_not_read = QStringLiteral("Echec de la lecture de l'image");
 const QString description_not_read = QStringLiteral("Echec de la lecture du fichier");
 const QString not_documented = QStringLiteral("l'image n'est pas documentée - échec de l'ouverture");
-// A wall line ends its path at the first ";": such a path cannot be stored.
-const QString path_with_semicolon =
-    QStringLiteral("Le nom de cette image ou de son dossier contient un point-virgule (;), que le fichier "
-                   "du mur ne peut pas enregistrer : renommez-le, puis ajoutez l'image de nouveau.");
+// A wall line ends its path at the first ";", and wall files hold Windows-1252
+// text: such a path could not be found again.
+const QString path_not_storable =
+    QStringLiteral("Le nom de cette image ou de son dossier contient un point-virgule (;) ou un caractère "
+                   "que le fichier du mur ne peut pas enregistrer : renommez-le, puis ajoutez l'image de "
+                   "nouveau.");
 
 bool is_picture(const QObject *child)
 {
@@ -163,7 +165,7 @@ void Tnexpo::ProButton1Click()
         return;
     const QString chosen = OpenPictureDialog1.file_name;
     if (!chemin_enregistrable(chosen)) {
-        show_information(this, path_with_semicolon);
+        show_information(this, path_not_storable);
         return;
     }
     const QString description_path = chemin_description(chosen);

@@ -107,6 +107,8 @@ void tst_wall_state::storable_path_data()
     QTest::newRow("Windows path") << "D:\\expo\\vase.jpg" << true;
     QTest::newRow("semicolon in the file name") << "/home/expo/vase;2.jpg" << false;
     QTest::newRow("semicolon in a folder name") << "/home/a;b/vase.jpg" << false;
+    QTest::newRow("accents of Windows-1252") << "/home/expo/été/œuvre.jpg" << true;
+    QTest::newRow("character outside Windows-1252") << "/home/expo/Łódź/vase.jpg" << false;
 }
 
 void tst_wall_state::storable_path()
