@@ -20,6 +20,7 @@ class QTabWidget;
 class QTextEdit;
 class Resizer;
 class Shape;
+class SpinEdit;
 class Taide;
 class Tcahier;
 class Tlentille_form;
@@ -92,13 +93,12 @@ public:
     Label *ProLabel3;
     PictureControl *Jvdetails;
     Resizer *cyResizer3;
-    // [notice and details members]
 
     // "Parametrer des images" (artwork/artwork_tab.cpp).
     QPushButton *ProButton2;
     PictureControl *JvImage2b;
     Panel *ProPanel6;
-    class SpinEdit *SpinEdit1;
+    SpinEdit *SpinEdit1;
     SpinEdit *SpinEdit2;
     QLineEdit *titre;
     QLineEdit *artiste;
@@ -106,7 +106,6 @@ public:
     QLineEdit *date_;
     QLineEdit *localisation;
     QPushButton *ProButton3;
-    // [artwork tab members]
 
     // Wall files, the transportable export and the picture export (wallfiles/).
     // Shared by "Sauver le mur" and the picture export.
@@ -120,7 +119,6 @@ public:
     Label *ProLabel8;
     QPushButton *ProButton16;
     QPushButton *ProButton17;
-    // [wall files members]
 
     // "Calibrage".
     Panel *ProPanel2;
@@ -176,13 +174,11 @@ public:
     void ProButton14Click();
     void ProPanel7Click();
     void ProButton7Click();
-    // [notice and details handlers]
 
     // Artwork editing (artwork/artwork_tab.cpp).
     void make_artwork_tab();
     void ProButton2Click();
     void ProButton3Click();
-    // [artwork tab handlers]
 
     // Wall files (wallfiles/wall_files.cpp), the transportable export
     // (wallfiles/transport.cpp) and the picture export (wallfiles/picture_export.cpp).
@@ -195,7 +191,6 @@ public:
     void ProButton15Click();
     void ProButton16Click();
     void ProButton17Click();
-    // [wall files handlers]
 
     // Calibration and colours (wall/calibration.cpp).
     void JvShape1Click(QWidget *clicked);
