@@ -12,6 +12,7 @@
 #include "toolkit/resizer.h"
 #include "toolkit/shape.h"
 #include "wall/wall_state.h"
+#include "wall_window.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -40,26 +41,10 @@ bool near(const QColor &a, const QColor &b)
     return qAbs(a.red() - b.red()) < 16 && qAbs(a.green() - b.green()) < 16 && qAbs(a.blue() - b.blue()) < 16;
 }
 
-QByteArray crlf_lines(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
-
 // A main window whose wall is 200 pixels a metre on a projector of 1024 x 768.
-class Wall
+class Wall : public WallWindow
 {
 public:
-    Wall() : window(sandbox.path(QStringLiteral("videoproj.ini")))
-    {
-        window.show();
-        window.Edit6->setText(QStringLiteral("1024"));
-        window.Edit5->setText(QStringLiteral("768"));
-        window.JvShape1->set_width(200);
-    }
-
     // A picture of `pixels` with a description of 30 x 40 cm, titled `title`.
     QString documented(const QString &name, const QSize &pixels = QSize(60, 40),
                        const QString &title = QStringLiteral("Titre")) const
@@ -74,7 +59,7 @@ public:
 
     void write_description(const QString &picture, const QStringList &lines) const
     {
-        write_description_bytes(picture, crlf_lines(lines));
+        write_description_bytes(picture, crlf(lines));
     }
 
     void write_description_bytes(const QString &picture, const QByteArray &bytes) const
@@ -93,13 +78,6 @@ public:
         QTest::mouseClick(window.ProButton1, Qt::LeftButton);
         select(window.mur.compteur_images - 1);
     }
-
-    PictureControl *picture(int number) const
-    {
-        return window.ProPanel4->findChild<PictureControl *>(nom_image(number));
-    }
-
-    void select(int number) { QTest::mouseClick(picture(number), Qt::LeftButton, {}, QPoint(3, 3)); }
 
     void notice() { QTest::mouseClick(window.ProButton14, Qt::LeftButton); }
 
@@ -127,10 +105,6 @@ public:
             shown << (message.kind == MessageKind::Information ? "Information: " : "Erreur: ") + message.text;
         return shown;
     }
-
-    Sandbox sandbox;
-    ScriptedDialogs dialogs;
-    Tnexpo window;
 };
 
 const QStringList earlier_texts{"Ancien :  Autrefois    1800", "Hauteur 35cm  Largeur 45cm ",

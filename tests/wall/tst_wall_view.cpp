@@ -9,6 +9,7 @@
 #include "toolkit/picture_control.h"
 #include "toolkit/resizer.h"
 #include "toolkit/shape.h"
+#include "wall_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,54 +18,20 @@
 
 namespace {
 
-// A main window with a sandbox for its pictures and its settings.
-class Wall
+// The main window of the window tests, with size lines written as they stand.
+class Wall : public WallWindow
 {
 public:
-    Wall() : window(sandbox.path(QStringLiteral("videoproj.ini")))
-    {
-        window.show();
-        window.Edit6->setText(QStringLiteral("1024"));
-        window.Edit5->setText(QStringLiteral("768"));
-        window.JvShape1->set_width(200);
-    }
-
     // A picture of `pixels` with its description file, whose size lines are
     // given as they stand in the file.
     QString documented(const QString &name, const QString &height_line, const QString &width_line,
                        const QSize &pixels = QSize(60, 40)) const
     {
         const QString picture = picture_file(name, pixels);
-        sandbox.write(QFileInfo(chemin_description(picture)).fileName(),
-                      (picture + "\r\n" + height_line + "\r\n" + width_line +
-                       "\r\nTitre\r\nArtiste\r\n"
-                       "Huile\r\n2020\r\nLyon\r\n")
-                          .toLatin1());
+        sandbox.write(QDir(sandbox.path()).relativeFilePath(chemin_description(picture)),
+                      crlf({picture, height_line, width_line, "Titre", "Artiste", "Huile", "2020", "Lyon"}));
         return picture;
     }
-
-    QString picture_file(const QString &name, const QSize &pixels = QSize(60, 40)) const
-    {
-        QImage image(pixels, QImage::Format_RGB32);
-        image.fill(Qt::darkRed);
-        const QString path = sandbox.path(name);
-        if (!image.save(path, "JPG"))
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
-
-    void add(const QString &picture)
-    {
-        dialogs.answer_file(picture);
-        QTest::mouseClick(window.ProButton1, Qt::LeftButton);
-    }
-
-    PictureControl *picture(int number) const
-    {
-        return window.ProPanel4->findChild<PictureControl *>(QStringLiteral("jvimage%1").arg(number));
-    }
-
-    void select(int number) { QTest::mouseClick(picture(number), Qt::LeftButton, {}, QPoint(3, 3)); }
 
     // Drags the selection frame from `from` (frame coordinates) by `delta`, in steps.
     void drag_frame(const QPoint &from, const QPoint &delta, Qt::MouseButton button = Qt::LeftButton)
@@ -88,10 +55,6 @@ public:
         shown.sort();
         return shown;
     }
-
-    Sandbox sandbox;
-    ScriptedDialogs dialogs;
-    Tnexpo window;
 };
 
 } // namespace

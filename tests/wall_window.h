@@ -1,6 +1,6 @@
 #pragma once
 
-// The main window as the wall file tests drive it: 200 pixels a metre on a projector of
+// The main window as the window tests drive it: 200 pixels a metre on a projector of
 // 1024 x 768, its dialogs scripted, its pictures and settings in a sandbox.
 
 #include "app/nexpo_window.h"
