@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 // A control that shows one picture: stretched to its bounds, at its own size
@@ -28,8 +29,10 @@ public:
     void set_image(QImage image);
     void clear();
     // Decodes the JPEG file at `path`: a stretched control asks only for the
-    // size it shows, the others for the whole picture. Raises an error when
-    // the file cannot be read; the control then keeps no picture.
+    // size it shows, and decodes again, a moment after it was made larger than
+    // that, so that an enlarged picture stays sharp; the others ask for the
+    // whole picture. Raises an error when the file cannot be read; the
+    // control then keeps no picture.
     void load_file(const QString &path);
 
 signals:
@@ -40,6 +43,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Mode m_mode;
@@ -47,4 +51,11 @@ private:
     // A stretched picture as drawn at the control's size, so that moving the
     // control repaints it without scaling it again.
     QPixmap m_stretched;
+    // The file of a stretched picture, decoded again when the control grows
+    // past the decoded size; the wait lets a resize drag end first.
+    QString m_path;
+    bool m_whole_picture = false;
+    QTimer m_sharpen;
+
+    void sharpen();
 };

@@ -38,6 +38,7 @@ class tst_picture_control : public QObject
 
 private slots:
     void stretched_picture_fills_the_control();
+    void enlarged_picture_is_decoded_again();
     void own_size_from_the_top_left_corner();
     void auto_size_takes_the_picture_size();
     void unreadable_file_leaves_it_empty();
@@ -59,6 +60,25 @@ void tst_picture_control::stretched_picture_fills_the_control()
     QVERIFY(close_to(shown.pixel(54, 5), Qt::green));
     QVERIFY(close_to(shown.pixel(5, 34), Qt::blue));
     QVERIFY(close_to(shown.pixel(54, 34), Qt::yellow));
+}
+
+void tst_picture_control::enlarged_picture_is_decoded_again()
+{
+    Sandbox sandbox;
+    PictureControl control(PictureControl::Mode::Stretch);
+    control.resize(60, 40);
+    control.show();
+    control.load_file(quarters_picture(sandbox));
+    const QSize small = control.image().size();
+    QVERIFY(small.width() < 300);
+
+    control.resize(300, 220);
+    QTRY_VERIFY(control.image().width() >= 300 && control.image().height() >= 220);
+    QVERIFY(control.image().width() <= 400);
+
+    // Past the whole picture, the whole picture is what it shows.
+    control.resize(800, 600);
+    QTRY_COMPARE(control.image().size(), QSize(400, 300));
 }
 
 void tst_picture_control::own_size_from_the_top_left_corner()
