@@ -82,8 +82,7 @@ void show_details(Tnexpo &window)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    run_offscreen_unless_told();
     QApplication application(argc, argv);
     const auto [cjpeg, djpeg] = find_jpeg_tools();
     QTemporaryDir dir;

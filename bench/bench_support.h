@@ -11,6 +11,10 @@
 
 class QTemporaryDir;
 
+// The window benchmarks draw offscreen unless QT_QPA_PLATFORM says otherwise;
+// to be called before the application object is made.
+void run_offscreen_unless_told();
+
 // libjpeg-turbo's command-line tools, found on the path.
 struct JpegTools
 {

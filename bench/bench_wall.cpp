@@ -110,8 +110,7 @@ PictureControl *picture(const Tnexpo &window, int number)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    run_offscreen_unless_told();
     QApplication application(argc, argv);
     const auto [cjpeg, djpeg] = find_jpeg_tools();
     QTemporaryDir dir;

@@ -174,8 +174,7 @@ void load_benchmark(const JpegTools &tools, const QTemporaryDir &dir, const QStr
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    run_offscreen_unless_told();
     QApplication application(argc, argv);
     const JpegTools tools = find_jpeg_tools();
     const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));

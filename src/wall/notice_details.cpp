@@ -20,13 +20,6 @@ namespace {
 
 const QString description_not_read = QStringLiteral("Echec de la lecture du fichier");
 
-// The file that the picture on the wall shows, found as the wall loader finds it.
-QString fichier_image(const etat_mur &mur, const PictureControl *picture)
-{
-    const QString &ligne = ligne_image(mur.liste_mur, numero_image(picture->objectName()));
-    return chemin_image(chemin_ligne(ligne), mur.dossier_mur);
-}
-
 // The notice panel takes the size of its texts, with the margin they keep at its top left on
 // the other sides too.
 void fit_to_texts(Panel *notice)
@@ -98,7 +91,7 @@ void Tnexpo::ProButton14Click()
         return;
     QStringList description;
     try {
-        description = lit_description(fichier_image(mur, picture));
+        description = lit_description(chemin_image_numero(mur, numero_image(picture->objectName())));
     } catch (const AppError &) {
         show_information(this, description_not_read);
     }
@@ -124,7 +117,7 @@ void Tnexpo::ProButton7Click()
     // The wall keeps only the size it shows: the file is decoded again at full size, once, in
     // place of the previous details picture. A file that can no longer be read is reported, and
     // the view stays empty rather than showing the previous picture under the new selection.
-    Jvdetails->load_file(fichier_image(mur, picture));
+    Jvdetails->load_file(chemin_image_numero(mur, numero_image(picture->objectName())));
     Jvdetails->resize(Jvdetails->image().size());
     cyResizer3->attach(Jvdetails);
 }

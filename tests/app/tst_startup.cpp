@@ -276,7 +276,9 @@ void tst_startup::secondary_windows_show_the_same_instance()
         if (top->objectName() == window && top->isVisible())
             shown << top;
     QCOMPARE(shown.size(), 1);
-    QVERIFY(shown.first() == windows->cahier.get() || shown.first() == windows->lentille_form.get());
+    QWidget *expected = window == QLatin1String("cahier") ? static_cast<QWidget *>(windows->cahier.get())
+                                                          : windows->lentille_form.get();
+    QCOMPARE(shown.first(), expected);
     QVERIFY(dialogs.messages.isEmpty());
 }
 
