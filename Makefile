@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n \
-	libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick fonts-dejavu-core xvfb xauth \
+	libjpeg62-turbo-dev liblcms2-dev libjpeg-turbo-progs imagemagick fonts-dejavu-core xvfb xauth \
 	locales dpkg-dev desktop-file-utils appstream xdotool
 
 .PHONY: all deps build run test bench deb clean

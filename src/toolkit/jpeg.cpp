@@ -1,7 +1,9 @@
 #include "toolkit/jpeg.h"
 
+#include "toolkit/band_workers.h"
 #include "toolkit/errors.h"
 #include "toolkit/jpeg_errors.h"
+#include "toolkit/srgb_conversion.h"
 #include "toolkit/system_messages.h"
 
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -164,24 +168,6 @@ void ask_huge_pages(QImage &image)
         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// Adobe's programs, the only common writers of CMYK JPEGs, store the inks
-// inverted (255 for no ink) and mark their files with an Adobe APP14 block.
-// Writes RGB over the CMYK row from its start: each pixel's three bytes land
-// at or before its four, which are read first.
-void cmyk_to_rgb(JSAMPLE *row, int width, bool inverted)
-{
-    const int flip = inverted ? 0 : 255;
-    const JSAMPLE *cmyk = row;
-    uchar *rgb = row;
-    for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
-        const int white = cmyk[3] ^ flip;
-        const int red = cmyk[0] ^ flip, green = cmyk[1] ^ flip, blue = cmyk[2] ^ flip;
-        rgb[0] = uchar((red * white + 127) / 255);
-        rgb[1] = uchar((green * white + 127) / 255);
-        rgb[2] = uchar((blue * white + 127) / 255);
-    }
-}
-
 // Where the stored pixels go in the upright picture: the offset of stored
 // pixel (0, 0) and the steps, in bytes, of one stored column and one stored row.
 struct Placement
@@ -243,6 +229,81 @@ void place_band(const JSAMPLE *band, qsizetype band_stride, int band_height, int
     }
 }
 
+// The bytes of a picture of width × height in QImage::Format_RGB888, whose rows are padded to
+// four bytes.
+qint64 picture_bytes(JDIMENSION width, JDIMENSION height)
+{
+    return (qint64(width) * 3 + 3) / 4 * 4 * height;
+}
+
+// What libjpeg keeps of a progressive file, or of one whose components come in scans of their
+// own, while it decodes: every coefficient of every block of the whole picture, whatever the
+// scale of the output, each component rounded up to whole groups of its sampling.
+qint64 whole_image_coefficient_bytes(const jpeg_decompress_struct &info)
+{
+    const auto rounded_up = [](qint64 length, qint64 multiple) {
+        return (length + multiple - 1) / multiple * multiple;
+    };
+    qint64 bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info &component = info.comp_info[c];
+        bytes += rounded_up(component.width_in_blocks, component.h_samp_factor) *
+                 rounded_up(component.height_in_blocks, component.v_samp_factor) * qint64(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
+DecodedPixels decoded_pixels(const jpeg_decompress_struct &info)
+{
+    switch (info.jpeg_color_space) {
+    case JCS_CMYK:
+    case JCS_YCCK:
+        // Read as inverted whether or not Adobe's marker says so, as libjpeg's own tools and
+        // the colour-managed viewers do: CMYK JPEGs come from Adobe's programs, which store the
+        // inks inverted, and a tool that strips the metadata takes the marker with it.
+        return DecodedPixels::inverted_cmyk;
+    case JCS_GRAYSCALE:
+        return DecodedPixels::grey_as_rgb;
+    default:
+        return DecodedPixels::rgb;
+    }
+}
+
+constexpr int band_height = 32;
+
+// A band of decoded rows, and for pixels of four bytes the room for their colours.
+struct Band
+{
+    std::vector<JSAMPLE> samples;
+    std::vector<JSAMPROW> rows;
+    std::vector<uchar> rgb;
+
+    Band(int width, int components)
+        : samples(size_t(width) * size_t(components) * band_height), rows(band_height),
+          rgb(components == 3 ? 0 : size_t(width) * 3 * band_height)
+    {
+        for (int r = 0; r < band_height; ++r)
+            rows[size_t(r)] = samples.data() + size_t(r) * size_t(width) * size_t(components);
+    }
+    // Its rows point into its own samples.
+    Band(const Band &) = delete;
+    Band(Band &&) = default;
+
+    // The band's first `count` rows, stored rows from `first_row` on, in sRGB and upright in
+    // the picture.
+    void place(const SrgbConversion &colours, int count, int first_row, int width, uchar *picture,
+               const Placement &where)
+    {
+        const JSAMPLE *rgb_rows = samples.data();
+        if (colours.changes_pixels()) {
+            uchar *converted = rgb.empty() ? samples.data() : rgb.data();
+            colours.convert(samples.data(), converted, qsizetype(count) * width);
+            rgb_rows = converted;
+        }
+        place_band(rgb_rows, qsizetype(width) * 3, count, first_row, width, picture, where);
+    }
+};
+
 // One libjpeg decompressor reading one file. Members are destroyed in reverse
 // order, so libjpeg's memory is released before the bytes it reads and the
 // file go, on every path out, the failing ones included.
@@ -269,12 +330,17 @@ public:
             else
                 jpeg_stdio_src(&m_libjpeg.info, m_file.get());
             jpeg_save_markers(&m_libjpeg.info, JPEG_APP0 + 1, 0xFFFF);
+            // The colour profile matters to a decode only.
+            if (m_contents.bytes)
+                jpeg_save_markers(&m_libjpeg.info, JPEG_APP0 + 2, 0xFFFF);
             jpeg_read_header(&m_libjpeg.info, TRUE);
         });
         m_orientation = exif_orientation(m_libjpeg.info);
         const jpeg_decompress_struct &info = m_libjpeg.info;
         if (qint64(info.image_width) * info.image_height > max_jpeg_pixels)
             throw too_large_error(path, displayed(stored_size()));
+        if (m_contents.bytes)
+            m_icc_profile = icc_profile();
     }
 
     QSize stored_size() const
@@ -285,63 +351,27 @@ public:
     // A size in the stored orientation turned as the picture is displayed, or back.
     QSize displayed(const QSize &size) const { return m_orientation >= 5 ? size.transposed() : size; }
 
-    // The picture at eighths/8 of its size, upright.
+    // The picture at eighths/8 of its size, upright, in sRGB.
     QImage decode(int eighths)
     {
         jpeg_decompress_struct &info = m_libjpeg.info;
         info.scale_num = unsigned(eighths);
         info.scale_denom = 8;
-        const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-        info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+        const DecodedPixels pixels = decoded_pixels(info);
+        info.out_color_space = pixels == DecodedPixels::inverted_cmyk ? JCS_CMYK : JCS_RGB;
+        keep_within_budget();
         run([&info] { jpeg_start_decompress(&info); });
 
-        const int width = int(info.output_width), height = int(info.output_height);
-        QImage image(displayed(QSize(width, height)), QImage::Format_RGB888);
+        QImage image(displayed(QSize(int(info.output_width), int(info.output_height))),
+                     QImage::Format_RGB888);
         if (image.isNull())
             throw too_large_error(m_path, displayed(stored_size()));
         ask_huge_pages(image);
-        uchar *const pixels = image.bits();
-        const qsizetype stride = image.bytesPerLine();
-
-        if (m_orientation == 1 && !cmyk) {
-            // All the rows at once: libjpeg then writes straight into the
-            // image, through its own buffer for none of them.
-            std::vector<JSAMPROW> rows(static_cast<size_t>(height));
-            for (int y = 0; y < height; ++y)
-                rows[size_t(y)] = pixels + y * stride;
-            run([&] {
-                while (info.output_scanline < info.output_height)
-                    jpeg_read_scanlines(&info, rows.data() + info.output_scanline,
-                                        info.output_height - info.output_scanline);
-            });
-        } else {
-            // A band of rows at a time, kept in the cache while its pixels are
-            // converted and set upright in the image: turning the whole
-            // picture afterwards would cost a second picture's memory and,
-            // for a photograph, more than the decode.
-            constexpr int band_height = 32;
-            const qsizetype row_length = qsizetype(width) * info.output_components;
-            std::vector<JSAMPLE> band(size_t(row_length) * band_height);
-            std::vector<JSAMPROW> band_rows(band_height);
-            for (int r = 0; r < band_height; ++r)
-                band_rows[size_t(r)] = band.data() + r * row_length;
-            const Placement where = placement(m_orientation, width, height, stride);
-            const bool inverted = info.saw_Adobe_marker;
-            run([&] {
-                while (info.output_scanline < info.output_height) {
-                    const int first_row = int(info.output_scanline);
-                    int count = 0;
-                    while (count < band_height && info.output_scanline < info.output_height)
-                        count += int(jpeg_read_scanlines(&info, band_rows.data() + count,
-                                                         JDIMENSION(band_height - count)));
-                    if (cmyk) {
-                        for (int r = 0; r < count; ++r)
-                            cmyk_to_rgb(band_rows[size_t(r)], width, inverted);
-                    }
-                    place_band(band.data(), row_length, count, first_row, width, pixels, where);
-                }
-            });
-        }
+        const SrgbConversion colours(pixels, m_icc_profile);
+        if (m_orientation == 1 && pixels != DecodedPixels::inverted_cmyk)
+            read_in_place(image, colours);
+        else
+            read_in_bands(image, colours);
         // jpeg_finish_decompress is left out: it would only read on to the
         // end marker, and the destructor releases everything anyway.
         return image;
@@ -356,10 +386,110 @@ private:
         ~Libjpeg() { jpeg_destroy_decompress(&info); }
     };
 
+    // A failure of libjpeg's for want of memory means a picture too large for the budget.
     template <typename Step> void run(const Step &step)
     {
-        if (!run_guarded(m_libjpeg.errors, step))
-            throw unreadable_error(m_path);
+        if (run_guarded(m_libjpeg.errors, step))
+            return;
+        const int error = m_libjpeg.errors.base.msg_code;
+        if ((error == JERR_OUT_OF_MEMORY || error == JERR_NO_BACKING_STORE) && m_libjpeg.info.image_width > 0)
+            throw too_large_error(m_path, displayed(stored_size()));
+        throw unreadable_error(m_path);
+    }
+
+    // The ICC profile of the file's APP2 blocks, put together again in the order of their
+    // numbers; empty when there is none, or when a block of it is missing or repeated.
+    QByteArray icc_profile()
+    {
+        JOCTET *data = nullptr;
+        unsigned int length = 0;
+        boolean found = FALSE;
+        run([&] { found = jpeg_read_icc_profile(&m_libjpeg.info, &data, &length); });
+        const std::unique_ptr<JOCTET, decltype(&std::free)> owned(data, &std::free);
+        return found ? QByteArray(reinterpret_cast<const char *>(data), qsizetype(length)) : QByteArray();
+    }
+
+    // Refuses a decode that would take more than max_jpeg_decode_bytes, before libjpeg
+    // allocates anything large, and holds libjpeg to what the picture leaves of the budget.
+    void keep_within_budget()
+    {
+        jpeg_decompress_struct &info = m_libjpeg.info;
+        boolean whole_image_buffered = FALSE;
+        run([&] {
+            jpeg_calc_output_dimensions(&info);
+            whole_image_buffered = jpeg_has_multiple_scans(&info);
+        });
+        const qint64 picture = picture_bytes(info.output_width, info.output_height);
+        const qint64 coefficients = whole_image_buffered ? whole_image_coefficient_bytes(info) : 0;
+        if (picture + coefficients > max_jpeg_decode_bytes)
+            throw too_large_error(m_path, displayed(stored_size()));
+        info.mem->max_memory_to_use = long(max_jpeg_decode_bytes - picture);
+    }
+
+    // All the rows at once: libjpeg then writes straight into the image, through its own
+    // buffer for none of them. The colours of the rows decoded are converted behind the decode.
+    void read_in_place(QImage &image, const SrgbConversion &colours)
+    {
+        jpeg_decompress_struct &info = m_libjpeg.info;
+        uchar *const pixels = image.bits();
+        const qsizetype stride = image.bytesPerLine();
+        const int width = image.width(), height = image.height();
+        std::vector<JSAMPROW> rows(static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            rows[size_t(y)] = pixels + y * stride;
+        BandWorkers workers(colours.changes_pixels() ? BandWorkers::helpers_for(qint64(width) * height) : 0,
+                            0);
+        int converted = 0;
+        run([&] {
+            while (info.output_scanline < info.output_height) {
+                jpeg_read_scanlines(&info, rows.data() + info.output_scanline,
+                                    info.output_height - info.output_scanline);
+                const int decoded = int(info.output_scanline);
+                if (!colours.changes_pixels() || (decoded - converted < band_height && decoded < height))
+                    continue;
+                workers.give([&colours, pixels, stride, width, first = converted, end = decoded] {
+                    for (int y = first; y < end; ++y)
+                        colours.convert(pixels + y * stride, pixels + y * stride, width);
+                });
+                converted = decoded;
+            }
+        });
+        workers.finish();
+    }
+
+    // A band of rows at a time, kept in the cache while its colours are converted and its
+    // pixels set upright in the image: turning the whole picture afterwards would cost a
+    // second picture's memory and, for a photograph, more than the decode. Helpers finish the
+    // bands of a large picture while the next ones are decoded.
+    void read_in_bands(QImage &image, const SrgbConversion &colours)
+    {
+        jpeg_decompress_struct &info = m_libjpeg.info;
+        const int width = int(info.output_width), height = int(info.output_height);
+        const int helpers = BandWorkers::helpers_for(qint64(width) * height);
+        // One band for each helper, one being decoded and one waiting.
+        const size_t band_count = helpers == 0 ? 1 : size_t(helpers) + 2;
+        std::vector<Band> bands;
+        bands.reserve(band_count);
+        while (bands.size() < band_count)
+            bands.emplace_back(width, info.output_components);
+        const Placement where = placement(m_orientation, width, height, image.bytesPerLine());
+        uchar *const pixels = image.bits();
+        BandWorkers workers(helpers, int(bands.size()));
+        run([&] {
+            while (info.output_scanline < info.output_height) {
+                const int slot = workers.free_slot();
+                Band &band = bands[size_t(slot)];
+                const int first_row = int(info.output_scanline);
+                int count = 0;
+                while (count < band_height && info.output_scanline < info.output_height)
+                    count += int(jpeg_read_scanlines(&info, band.rows.data() + count,
+                                                     JDIMENSION(band_height - count)));
+                workers.give([&band, &colours, &where, pixels, width, first_row,
+                              count] { band.place(colours, count, first_row, width, pixels, where); },
+                             slot);
+            }
+        });
+        workers.finish();
     }
 
     QString m_path;
@@ -367,6 +497,7 @@ private:
     Contents m_contents;
     Libjpeg m_libjpeg;
     int m_orientation = 1;
+    QByteArray m_icc_profile;
 };
 
 // libjpeg rounds a scaled length up, as here.

@@ -5,17 +5,33 @@
 #include <QString>
 
 // JPEG pictures as the wall shows them: upright (the EXIF orientation is
-// applied), in 24-bit RGB whatever the colour space of the file.
+// applied), in 24-bit sRGB whatever the colour space of the file. A file's ICC
+// profile is honoured; a file without one is taken as sRGB, and so is one whose
+// profile cannot be used.
 //
 // Every function throws AppError with the French text for the user: the
 // system's message when the file cannot be opened, "n'est pas une image JPEG
 // lisible" for a file libjpeg refuses, "trop grande pour être affichée" for a
-// picture of more than max_jpeg_pixels. A file that ends early is not refused:
-// the part that is there is decoded, the rest comes out grey.
+// picture of more than max_jpeg_pixels or whose decode would take more than
+// max_jpeg_decode_bytes. A file that ends early is not refused: the part that
+// is there is decoded, the rest comes out grey.
+//
+// The functions share nothing: they may run on several threads at once.
 
-// Beyond this many pixels a picture is refused before anything is allocated:
-// 900 MB of RGB, well past any photograph a projector can show.
-constexpr qint64 max_jpeg_pixels = 300'000'000;
+// Beyond this many pixels a picture is refused from its header, before
+// anything is allocated: 600 MB of RGB, twice a 100-megapixel photograph.
+// Decoding a picture takes time in proportion to its pixels, however few
+// bytes its file holds: past this, a small file could hold up the program for
+// seconds.
+constexpr qint64 max_jpeg_pixels = 200'000'000;
+
+// The most memory one decode may take, checked before libjpeg allocates it:
+// the picture made, and for a progressive file (or one in several scans) the
+// coefficients of the whole picture that libjpeg keeps, 128 bytes a block,
+// whatever the scale of the output. 1 GiB holds a 100-megapixel progressive
+// photograph decoded at full size with colours at full resolution (4:4:4,
+// 900 MB; 600 MB in the usual 4:2:0), and any 24-megapixel one many times.
+constexpr qint64 max_jpeg_decode_bytes = qint64(1) << 30;
 
 // The size of the picture as it is displayed (orientations 5 to 8 swap width
 // and height), read from the header without decoding.

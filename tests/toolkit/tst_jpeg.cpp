@@ -1,6 +1,8 @@
+#include "icc_profiles.h"
 #include "testutils.h"
 #include "toolkit/errors.h"
 #include "toolkit/jpeg.h"
+#include "toolkit/jpeg_encoder.h"
 #include "toolkit/system_messages.h"
 
 #include <QDir>
@@ -9,16 +11,25 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <thread>
+#include <vector>
 
 // The fixtures in tests/data/jpeg hold four flat quadrants, so that every
 // corner of a decoded picture tells where that part of the file went:
 //   quadrants.jpg               400 x 300: red, green / blue, white
-//   quadrants_progressive.jpg   32 x 16, the same colours, progressive
+//   quadrants_progressive.jpg   32 x 16, the same colours, progressive, 4:4:4
+//   quadrants_multiscan.jpg     the same, baseline with a scan per component
+//                               (cjpeg -sample 1x1 -scans, one "N: 0 63 0 0;" a component)
 //   grayscale.jpg               32 x 16: black, white / dark grey, light grey
-//   cmyk.jpg                    32 x 16 inks: cyan, magenta / yellow, half black
-//   cmyk_adobe.jpg              the same inks stored inverted, with Adobe's marker
+//   cmyk_adobe.jpg              32 x 16 inks: cyan, magenta / yellow, half black,
+//                               stored inverted, with Adobe's marker
+//   cmyk.jpg                    cmyk_adobe.jpg without its Adobe marker, as a
+//                               tool that strips metadata leaves it
 //   ycck_adobe.jpg              the same inverted inks in YCCK, with Adobe's marker
-// Orientations, cut files and headers of other sizes are made from them here.
+// Orientations, cut files, headers of other sizes and embedded colour profiles
+// are made from them here. The files of a fuzzer that took gigabytes of memory
+// or seconds are kept as it found them: progressive_17000x17000_min.jpg,
+// fuzzer_found_progressive_3104x60166.jpg, fuzzer_found_baseline_4128x58881_slow.jpg.
 
 namespace {
 
@@ -39,31 +50,75 @@ QRgb named_colour(const QString &name)
 }
 
 // The corners (top left, top right, bottom left, bottom right) whose colour is
-// not the one named, or an empty text. JPEG moves a flat colour by a few
-// levels only.
-QString corner_mismatches(const QImage &image, const QStringList &expected)
+// more than `tolerance` levels away from the one expected, or an empty text.
+QString corner_mismatches(const QImage &image, const QList<QRgb> &expected, int tolerance)
 {
     const QPoint corners[] = {
         {0, 0}, {image.width() - 1, 0}, {0, image.height() - 1}, {image.width() - 1, image.height() - 1}};
     QString mismatches;
     for (int i = 0; i < 4; ++i) {
         const QRgb actual = image.pixel(corners[i]);
-        const QRgb wanted = named_colour(expected[i]);
-        if (qAbs(qRed(actual) - qRed(wanted)) > 8 || qAbs(qGreen(actual) - qGreen(wanted)) > 8 ||
-            qAbs(qBlue(actual) - qBlue(wanted)) > 8)
-            mismatches += QStringLiteral("corner %1: (%2, %3, %4) instead of %5; ")
+        const QRgb wanted = expected[i];
+        if (qAbs(qRed(actual) - qRed(wanted)) > tolerance ||
+            qAbs(qGreen(actual) - qGreen(wanted)) > tolerance ||
+            qAbs(qBlue(actual) - qBlue(wanted)) > tolerance)
+            mismatches += QStringLiteral("corner %1: (%2, %3, %4) instead of (%5, %6, %7); ")
                               .arg(i)
                               .arg(qRed(actual))
                               .arg(qGreen(actual))
                               .arg(qBlue(actual))
-                              .arg(expected[i]);
+                              .arg(qRed(wanted))
+                              .arg(qGreen(wanted))
+                              .arg(qBlue(wanted));
     }
     return mismatches;
+}
+
+// The same for colours named; JPEG moves a flat colour by a few levels only.
+QString corner_mismatches(const QImage &image, const QStringList &expected)
+{
+    QList<QRgb> colours;
+    for (const QString &name : expected)
+        colours << named_colour(name);
+    return corner_mismatches(image, colours, 8);
 }
 
 QByteArray quadrants()
 {
     return read_bytes(fixture("jpeg/quadrants.jpg"));
+}
+
+// 1600 x 1200 pixels of gradients through every level of the three channels, at quality 90:
+// large enough for the decoder to convert its colours on helper threads.
+QByteArray coded_gradients()
+{
+    return encode_jpeg(QSize(1600, 1200), 90, [](int y, uchar *row) {
+        for (int x = 0; x < 1600; ++x, row += 3) {
+            row[0] = uchar(x);
+            row[1] = uchar(y);
+            row[2] = uchar((x + y) / 4);
+        }
+    });
+}
+
+// A line of /proc/self/status ("VmHWM:   123456 kB"), in kilobytes.
+qint64 status_kilobytes(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// The picture decoded at full size and at half its size.
+QList<QImage> full_and_half(const QString &path)
+{
+    const QSize full = jpeg_size(path);
+    return {decode_jpeg(path), decode_jpeg_at_least(path, full / 2)};
 }
 
 struct IfdEntry
@@ -139,10 +194,13 @@ QByteArray with_app1(const QByteArray &jpeg, const QByteArray &payload)
 }
 
 // The JPEG with other dimensions in its frame header. The fixtures' tables
-// hold no 0xFF byte, so the first FF C0 is the frame marker.
+// hold no 0xFF byte, so the first FF C0 (baseline) or FF C2 (progressive) is
+// the frame marker.
 QByteArray with_frame_size(const QByteArray &jpeg, quint16 width, quint16 height)
 {
-    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (frame < 0)
+        frame = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
     Q_ASSERT(frame > 0);
     QByteArray size(4, '\0');
     qToBigEndian(height, size.data());
@@ -168,6 +226,14 @@ private slots:
     void broken_exif_is_ignored();
     void colour_spaces_come_out_as_rgb_data();
     void colour_spaces_come_out_as_rgb();
+    void embedded_profiles_give_srgb_data();
+    void embedded_profiles_give_srgb();
+    void every_pixel_of_a_large_picture_is_converted_data();
+    void every_pixel_of_a_large_picture_is_converted();
+    void decodes_on_several_threads_at_once();
+    void unusable_profiles_leave_the_pixels_data();
+    void unusable_profiles_leave_the_pixels();
+    void a_profile_announcing_huge_tables_takes_little_memory();
     void smallest_scale_that_covers_the_wanted_size_data();
     void smallest_scale_that_covers_the_wanted_size();
     void damaged_data_keeps_what_is_there_data();
@@ -177,6 +243,8 @@ private slots:
     void unopenable_files_give_the_system_message_data();
     void unopenable_files_give_the_system_message();
     void size_at_the_pixel_limit_is_accepted();
+    void decodes_over_the_memory_budget_are_refused_data();
+    void decodes_over_the_memory_budget_are_refused();
 };
 
 void TestJpeg::size_and_pixels_follow_orientation_data()
@@ -281,8 +349,12 @@ void TestJpeg::colour_spaces_come_out_as_rgb_data()
     QTest::addColumn<QStringList>("corners");
     QTest::newRow("progressive") << "quadrants_progressive.jpg"
                                  << QStringList{"red", "green", "blue", "white"};
+    QTest::newRow("a scan per component")
+        << "quadrants_multiscan.jpg" << QStringList{"red", "green", "blue", "white"};
     QTest::newRow("grayscale") << "grayscale.jpg" << QStringList{"black", "white", "dark grey", "light grey"};
-    QTest::newRow("CMYK") << "cmyk.jpg" << QStringList{"cyan", "magenta", "yellow", "grey"};
+    // Read inverted, as with the marker.
+    QTest::newRow("CMYK without Adobe's marker")
+        << "cmyk.jpg" << QStringList{"cyan", "magenta", "yellow", "grey"};
     QTest::newRow("Adobe inverted CMYK")
         << "cmyk_adobe.jpg" << QStringList{"cyan", "magenta", "yellow", "grey"};
     QTest::newRow("Adobe YCCK") << "ycck_adobe.jpg" << QStringList{"cyan", "magenta", "yellow", "grey"};
@@ -305,6 +377,180 @@ void TestJpeg::colour_spaces_come_out_as_rgb()
     QCOMPARE(half.format(), QImage::Format_RGB888);
     const QString half_mismatches = corner_mismatches(half, corners);
     QVERIFY2(half_mismatches.isEmpty(), qPrintable(half_mismatches));
+}
+
+void TestJpeg::embedded_profiles_give_srgb_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QList<QRgb>>("corners");
+    const QByteArray picture = icc::coded_quadrants(icc::stored_colours);
+    const QByteArray cmyk = read_bytes(fixture("jpeg/cmyk_adobe.jpg"));
+    const QByteArray cmyk_without_marker = read_bytes(fixture("jpeg/cmyk.jpg"));
+    // The corners of each file as ImageMagick shows them in sRGB, as for adobe_rgb_in_srgb.
+    const QList<QRgb> &adobe = icc::adobe_rgb_in_srgb;
+    const QList<QRgb> press = {qRgb(17, 158, 224), qRgb(221, 7, 132), qRgb(255, 235, 0), qRgb(141, 140, 139)};
+    QTest::newRow("Adobe RGB") << icc::with_profile(picture, icc::adobe_rgb()) << adobe;
+    QTest::newRow("Display P3") << icc::with_profile(picture, icc::display_p3())
+                                << QList<QRgb>{qRgb(163, 51, 32), qRgb(0, 152, 71), qRgb(28, 70, 165),
+                                               qRgb(225, 199, 108)};
+    QTest::newRow("Adobe RGB in 6 blocks, the last one first")
+        << icc::with_profile(picture, icc::adobe_rgb(), 100, true) << adobe;
+    QTest::newRow("Adobe RGB turned a quarter")
+        << with_app1(icc::with_profile(picture, icc::adobe_rgb()), orientation_block(6))
+        << QList<QRgb>{adobe[2], adobe[0], adobe[3], adobe[1]};
+    QTest::newRow("CMYK for a press") << icc::with_profile(cmyk, icc::press_cmyk()) << press;
+    QTest::newRow("CMYK for a press, without Adobe's marker")
+        << icc::with_profile(cmyk_without_marker, icc::press_cmyk()) << press;
+    QTest::newRow("grey stored as linear light")
+        << icc::with_profile(read_bytes(fixture("jpeg/grayscale.jpg")), icc::linear_grey())
+        << QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(137, 137, 137), qRgb(225, 225, 225)};
+}
+
+void TestJpeg::embedded_profiles_give_srgb()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QList<QRgb>, corners);
+    Sandbox sandbox;
+    const QString path = sandbox.write("picture.jpg", jpeg);
+
+    for (const QImage &decoded : full_and_half(path)) {
+        const QString mismatches = corner_mismatches(decoded, corners, 2);
+        QVERIFY2(
+            mismatches.isEmpty(),
+            qPrintable(QStringLiteral("%1 x %2: ").arg(decoded.width()).arg(decoded.height()) + mismatches));
+    }
+}
+
+void TestJpeg::every_pixel_of_a_large_picture_is_converted_data()
+{
+    QTest::addColumn<QByteArray>("profile");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("Adobe RGB") << icc::adobe_rgb() << 1;
+    QTest::newRow("Adobe RGB turned a quarter") << icc::adobe_rgb() << 6;
+    QTest::newRow("Display P3 mirrored") << icc::display_p3() << 2;
+}
+
+// Each pixel is what LittleCMS makes of the pixel decoded without the profile, wherever its
+// band was converted.
+void TestJpeg::every_pixel_of_a_large_picture_is_converted()
+{
+    QFETCH(QByteArray, profile);
+    QFETCH(int, orientation);
+    Sandbox sandbox;
+    const QByteArray bare = with_app1(coded_gradients(), orientation_block(quint16(orientation)));
+    QImage expected = decode_jpeg(sandbox.write("bare.jpg", bare));
+    const QImage decoded = decode_jpeg(sandbox.write("managed.jpg", icc::with_profile(bare, profile)));
+
+    const icc::Profile from(cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size())));
+    const icc::Profile srgb(cmsCreate_sRGBProfile());
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(from.get(), TYPE_RGB_8, srgb.get(), TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    for (int y = 0; y < expected.height(); ++y)
+        cmsDoTransform(transform, expected.scanLine(y), expected.scanLine(y),
+                       cmsUInt32Number(expected.width()));
+    cmsDeleteTransform(transform);
+
+    QCOMPARE(decoded.size(), expected.size());
+    for (int y = 0; y < decoded.height(); ++y) {
+        const uchar *got = decoded.constScanLine(y), *wanted = expected.constScanLine(y);
+        for (int x = 0; x < decoded.width() * 3; ++x) {
+            if (qAbs(got[x] - wanted[x]) > 1)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): %3 instead of %4")
+                                     .arg(x / 3)
+                                     .arg(y)
+                                     .arg(got[x])
+                                     .arg(wanted[x])));
+        }
+    }
+}
+
+// Decodes share nothing: pictures of every kind of profile decoded on four threads at once
+// come out as decoded one after the other.
+void TestJpeg::decodes_on_several_threads_at_once()
+{
+    Sandbox sandbox;
+    const QStringList paths = {
+        sandbox.write("adobe.jpg", icc::with_profile(coded_gradients(), icc::adobe_rgb())),
+        sandbox.write("p3.jpg", with_app1(icc::with_profile(coded_gradients(), icc::display_p3()),
+                                          orientation_block(6))),
+        sandbox.write("press.jpg",
+                      icc::with_profile(read_bytes(fixture("jpeg/cmyk_adobe.jpg")), icc::press_cmyk())),
+        sandbox.write("grey.jpg",
+                      icc::with_profile(read_bytes(fixture("jpeg/grayscale.jpg")), icc::linear_grey())),
+    };
+    QList<QList<QImage>> one_after_the_other;
+    for (const QString &path : paths)
+        one_after_the_other << full_and_half(path);
+
+    QList<QList<QImage>> at_once(paths.size());
+    std::vector<std::thread> threads;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 3; ++round)
+                at_once[i] = full_and_half(paths[i]);
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        QVERIFY2(at_once[i] == one_after_the_other[i], qPrintable(paths[i]));
+}
+
+void TestJpeg::unusable_profiles_leave_the_pixels_data()
+{
+    QTest::addColumn<QByteArray>("without");
+    QTest::addColumn<QByteArray>("with");
+    const QByteArray picture = icc::coded_quadrants(icc::stored_colours);
+    const QByteArray grey = read_bytes(fixture("jpeg/grayscale.jpg"));
+    const QByteArray cmyk = read_bytes(fixture("jpeg/cmyk_adobe.jpg"));
+    const QByteArray adobe = icc::adobe_rgb();
+    QTest::newRow("sRGB") << picture << icc::with_profile(picture, icc::srgb());
+    QTest::newRow("not a profile") << picture << icc::with_profile(picture, QByteArray(600, 'x'));
+    QTest::newRow("a profile cut short")
+        << picture << icc::with_profile(picture, adobe.left(adobe.size() / 2));
+    // Three blocks of 200 bytes: the second, from byte 220 on, is left out.
+    const QByteArray in_three = icc::with_profile(picture, adobe, 200);
+    const qsizetype second = in_three.indexOf("\xFF\xE2", 3);
+    QTest::newRow("a block missing") << picture
+                                     << in_three.left(second) + in_three.mid(second + 2 + 2 + 14 + 200);
+    QTest::newRow("a CMYK profile on RGB pixels") << picture << icc::with_profile(picture, icc::press_cmyk());
+    QTest::newRow("an RGB profile on grey pixels") << grey << icc::with_profile(grey, adobe);
+    QTest::newRow("an RGB profile on CMYK inks") << cmyk << icc::with_profile(cmyk, adobe);
+    QTest::newRow("a table of half a gigabyte announced, not there")
+        << picture << icc::with_profile(picture, icc::oversized_table());
+}
+
+// A profile that LittleCMS refuses, or that says the pixels are sRGB, leaves them as they are
+// without it, and the picture shows.
+void TestJpeg::unusable_profiles_leave_the_pixels()
+{
+    QFETCH(QByteArray, without);
+    QFETCH(QByteArray, with);
+    Sandbox sandbox;
+    const QList<QImage> as_they_are = full_and_half(sandbox.write("without.jpg", without));
+    const QList<QImage> decoded = full_and_half(sandbox.write("with.jpg", with));
+
+    QCOMPARE(decoded[0], as_they_are[0]);
+    QCOMPARE(decoded[1], as_they_are[1]);
+}
+
+// LittleCMS would allocate, and fill, what the profile announces before finding it missing.
+void TestJpeg::a_profile_announcing_huge_tables_takes_little_memory()
+{
+    Sandbox sandbox;
+    const QByteArray picture = icc::coded_quadrants(icc::stored_colours);
+    const QString path = sandbox.write("picture.jpg", icc::with_profile(picture, icc::oversized_table()));
+    QFile clear_refs(QStringLiteral("/proc/self/clear_refs"));
+    // Writing 5 starts the peak of resident memory again from what is in use now.
+    if (!clear_refs.open(QIODevice::WriteOnly) || clear_refs.write("5") != 1)
+        QSKIP("the kernel does not let the memory peak start again");
+    clear_refs.close();
+    const qint64 before = status_kilobytes("VmRSS");
+
+    decode_jpeg(path);
+
+    QVERIFY2(status_kilobytes("VmHWM") - before < 64 * 1024,
+             qPrintable(QStringLiteral("%1 kB more at the peak").arg(status_kilobytes("VmHWM") - before)));
 }
 
 void TestJpeg::smallest_scale_that_covers_the_wanted_size_data()
@@ -381,11 +627,18 @@ void TestJpeg::unreadable_pictures_are_refused_data()
         << with_frame_size(quadrants(), 30000, 30000)
         << QStringLiteral("L'image \"%1\" est trop grande pour être affichée (30000 × 30000 pixels).");
     QTest::newRow("one row over the limit")
-        << with_frame_size(quadrants(), 20000, 15001)
-        << QStringLiteral("L'image \"%1\" est trop grande pour être affichée (20000 × 15001 pixels).");
+        << with_frame_size(quadrants(), 20000, 10001)
+        << QStringLiteral("L'image \"%1\" est trop grande pour être affichée (20000 × 10001 pixels).");
     QTest::newRow("over the limit, turned")
-        << with_app1(with_frame_size(quadrants(), 20000, 15001), orientation_block(6))
-        << QStringLiteral("L'image \"%1\" est trop grande pour être affichée (15001 × 20000 pixels).");
+        << with_app1(with_frame_size(quadrants(), 20000, 10001), orientation_block(6))
+        << QStringLiteral("L'image \"%1\" est trop grande pour être affichée (10001 × 20000 pixels).");
+    // 301 and 789 bytes that held the program for seconds and gigabytes.
+    QTest::newRow("fuzzer's progressive 17000 x 17000")
+        << read_bytes(fixture("jpeg/progressive_17000x17000_min.jpg"))
+        << QStringLiteral("L'image \"%1\" est trop grande pour être affichée (17000 × 17000 pixels).");
+    QTest::newRow("fuzzer's baseline 4128 x 58881")
+        << read_bytes(fixture("jpeg/fuzzer_found_baseline_4128x58881_slow.jpg"))
+        << QStringLiteral("L'image \"%1\" est trop grande pour être affichée (4128 × 58881 pixels).");
 }
 
 void TestJpeg::unreadable_pictures_are_refused()
@@ -426,9 +679,44 @@ void TestJpeg::unopenable_files_give_the_system_message()
 void TestJpeg::size_at_the_pixel_limit_is_accepted()
 {
     Sandbox sandbox;
-    const QString path = sandbox.write("picture.jpg", with_frame_size(quadrants(), 20000, 15000));
+    const QString path = sandbox.write("picture.jpg", with_frame_size(quadrants(), 20000, 10000));
 
-    QCOMPARE(jpeg_size(path), QSize(20000, 15000));
+    QCOMPARE(jpeg_size(path), QSize(20000, 10000));
+}
+
+void TestJpeg::decodes_over_the_memory_budget_are_refused_data()
+{
+    // Each within the pixel limit, each needing more than the budget even at 1/8: libjpeg keeps
+    // the coefficients of the whole picture, 128 bytes a block, for a progressive file or one
+    // in several scans.
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("fuzzer's progressive 3104 x 60166: 1.12 GB")
+        << read_bytes(fixture("jpeg/fuzzer_found_progressive_3104x60166.jpg")) << QSize(3104, 60166);
+    QTest::newRow("progressive 4:4:4, 13400 x 13400: 1.08 GB")
+        << with_frame_size(read_bytes(fixture("jpeg/quadrants_progressive.jpg")), 13400, 13400)
+        << QSize(13400, 13400);
+    QTest::newRow("baseline in a scan per component, 13400 x 13400: 1.08 GB")
+        << with_frame_size(read_bytes(fixture("jpeg/quadrants_multiscan.jpg")), 13400, 13400)
+        << QSize(13400, 13400);
+}
+
+void TestJpeg::decodes_over_the_memory_budget_are_refused()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QSize, size);
+    Sandbox sandbox;
+    const QString path = sandbox.write("picture.jpg", jpeg);
+    const QString expected =
+        QStringLiteral("L'image \"%1\" est trop grande pour être affichée (%2 × %3 pixels).")
+            .arg(shown(path))
+            .arg(size.width())
+            .arg(size.height());
+
+    // The header alone is no decode.
+    QCOMPARE(jpeg_size(path), size);
+    QCOMPARE(raised_message([&] { decode_jpeg(path); }), expected);
+    QCOMPARE(raised_message([&] { decode_jpeg_at_least(path, QSize(1, 1)); }), expected);
 }
 
 QTEST_GUILESS_MAIN(TestJpeg)
