@@ -172,6 +172,8 @@ private slots:
     void property_values();
     void position_restored_data();
     void position_restored();
+    void placement_refused_on_the_main_window_data();
+    void placement_refused_on_the_main_window();
     void window_state_restored_data();
     void window_state_restored();
     void form_version_below_zero();
@@ -401,6 +403,37 @@ void tst_form_storage::position_restored()
     QCOMPARE(window->ProPanel1->x(), 50);
     window->close();
     QCOMPARE(saved_value(path, "NormPos"), normal);
+}
+
+void tst_form_storage::placement_refused_on_the_main_window_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("the reproducer normpos_overflow.ini")
+        << read_bytes(fixture("settings/normpos_overflow.ini"));
+    QTest::newRow("right too far left of left")
+        << QByteArray("[Tnexpo]\r\nNormPos=2147483647,0,-2147483610,100\r\n");
+    QTest::newRow("off the screen") << QByteArray("[Tnexpo]\r\nNormPos=900,50,1500,450\r\n");
+}
+
+// The real main window, placed before it is first made on the screen: a stored placement beyond
+// the range of screen coordinates, or off the screen, leaves it where it is made, and its close
+// writes that place.
+void tst_form_storage::placement_refused_on_the_main_window()
+{
+    QFETCH(QByteArray, file);
+    QVERIFY(file.contains("NormPos="));
+    Sandbox sandbox;
+    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), file);
+    ScriptedDialogs dialogs;
+    auto window = std::make_unique<Tnexpo>(path);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->frameGeometry().topLeft(), design_outer.topLeft());
+    QCOMPARE(window->size(), client_size_for_outer(design_outer.size()));
+    window->close();
+    window.reset();
+    QCOMPARE(dialogs.message_texts(), QStringList());
+    QCOMPARE(saved_value(path, "NormPos"), QStringLiteral("535,176,1495,940"));
 }
 
 void tst_form_storage::window_state_restored_data()
