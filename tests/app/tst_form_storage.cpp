@@ -533,6 +533,7 @@ void tst_form_storage::settings_that_cannot_be_used_data()
         << "loop" << QStringList{not_read + "Le nom du fichier ne peut pas être résolu par le système."}
         << true;
     QTest::newRow("no permission to read") << "unreadable" << QStringList{not_read + "Accès refusé."} << true;
+    QTest::newRow("a read-only folder") << "read-only folder" << QStringList{refused, refused} << false;
 }
 
 // The real main window, on settings it cannot read or write: it opens with its design values,
@@ -557,6 +558,13 @@ void tst_form_storage::settings_that_cannot_be_used()
         QVERIFY(QDir(sandbox.path()).mkdir(QStringLiteral("videoproj.ini")));
     } else if (fixture == "loop") {
         QVERIFY(QFile::link(path, path));
+    } else if (fixture == "read-only folder") {
+        if (::geteuid() == 0)
+            QSKIP("every folder is writable for root");
+        path = sandbox.path(QStringLiteral("lecture/videoproj.ini"));
+        QVERIFY(QDir(sandbox.path()).mkdir(QStringLiteral("lecture")));
+        QVERIFY(QFile::setPermissions(sandbox.path(QStringLiteral("lecture")),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     } else if (fixture == "unreadable") {
         if (::geteuid() == 0)
             QSKIP("every file is readable for root");
@@ -578,6 +586,9 @@ void tst_form_storage::settings_that_cannot_be_used()
     QCOMPARE(dialogs.message_texts(), messages);
     for (const ShownMessage &message : dialogs.messages)
         QCOMPARE(message.kind, MessageKind::Error);
+    // The file written keeps the permissions the user gave it.
+    if (fixture == "unreadable")
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     if (written)
         QCOMPARE(read_bytes(path), file_bytes(QStringList("[Tnexpo]") + first_run_keys("0")));
     // As the desktop's rules ask of that folder: its owner's only.
