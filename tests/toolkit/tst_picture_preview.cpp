@@ -125,6 +125,16 @@ void tst_picture_preview::refused_data()
     QTest::newRow("hostile header, 30000 × 30000")
         << hostile_claiming(QSize(30000, 30000))
         << QStringLiteral("L'image est trop grande pour être affichée (30000 × 30000 pixels).");
+    // Files of a few hundred bytes whose decode took gigabytes of memory or seconds.
+    QTest::newRow("hostile progressive, 17000 × 17000")
+        << read_bytes(fixture(QStringLiteral("jpeg/progressive_17000x17000_min.jpg")))
+        << QStringLiteral("L'image est trop grande pour être affichée (17000 × 17000 pixels).");
+    QTest::newRow("hostile progressive, 3104 × 60166")
+        << read_bytes(fixture(QStringLiteral("jpeg/fuzzer_found_progressive_3104x60166.jpg")))
+        << QStringLiteral("L'image est trop grande pour être affichée (3104 × 60166 pixels).");
+    QTest::newRow("hostile baseline, 4128 × 58881")
+        << read_bytes(fixture(QStringLiteral("jpeg/fuzzer_found_baseline_4128x58881_slow.jpg")))
+        << QStringLiteral("L'image est trop grande pour être affichée (4128 × 58881 pixels).");
 }
 
 void tst_picture_preview::refused()
