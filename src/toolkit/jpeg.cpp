@@ -368,8 +368,8 @@ public:
             throw too_large_error(m_path, displayed(stored_size()));
         ask_huge_pages(image);
         const SrgbConversion colours(pixels, m_icc_profile);
-        if (m_orientation == 1 && pixels != DecodedPixels::inverted_cmyk)
-            read_in_place(image, colours);
+        if (m_orientation == 1 && !colours.changes_pixels())
+            read_in_place(image);
         else
             read_in_bands(image, colours);
         // jpeg_finish_decompress is left out: it would only read on to the
@@ -427,40 +427,27 @@ private:
     }
 
     // All the rows at once: libjpeg then writes straight into the image, through its own
-    // buffer for none of them. The colours of the rows decoded are converted behind the decode.
-    void read_in_place(QImage &image, const SrgbConversion &colours)
+    // buffer for none of them.
+    void read_in_place(QImage &image)
     {
         jpeg_decompress_struct &info = m_libjpeg.info;
         uchar *const pixels = image.bits();
         const qsizetype stride = image.bytesPerLine();
-        const int width = image.width(), height = image.height();
-        std::vector<JSAMPROW> rows(static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y)
+        std::vector<JSAMPROW> rows(static_cast<size_t>(image.height()));
+        for (int y = 0; y < image.height(); ++y)
             rows[size_t(y)] = pixels + y * stride;
-        BandWorkers workers(colours.changes_pixels() ? BandWorkers::helpers_for(qint64(width) * height) : 0,
-                            0);
-        int converted = 0;
         run([&] {
-            while (info.output_scanline < info.output_height) {
+            while (info.output_scanline < info.output_height)
                 jpeg_read_scanlines(&info, rows.data() + info.output_scanline,
                                     info.output_height - info.output_scanline);
-                const int decoded = int(info.output_scanline);
-                if (!colours.changes_pixels() || (decoded - converted < band_height && decoded < height))
-                    continue;
-                workers.give([&colours, pixels, stride, width, first = converted, end = decoded] {
-                    for (int y = first; y < end; ++y)
-                        colours.convert(pixels + y * stride, pixels + y * stride, width);
-                });
-                converted = decoded;
-            }
         });
-        workers.finish();
     }
 
     // A band of rows at a time, kept in the cache while its colours are converted and its
     // pixels set upright in the image: turning the whole picture afterwards would cost a
-    // second picture's memory and, for a photograph, more than the decode. Helpers finish the
-    // bands of a large picture while the next ones are decoded.
+    // second picture's memory and, for a photograph, more than the decode, and so would
+    // converting its colours after libjpeg wrote them into the image. Helpers finish the bands
+    // of a large picture while the next ones are decoded.
     void read_in_bands(QImage &image, const SrgbConversion &colours)
     {
         jpeg_decompress_struct &info = m_libjpeg.info;
