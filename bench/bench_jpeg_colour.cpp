@@ -19,7 +19,6 @@
 #include "toolkit/jpeg.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -35,14 +34,6 @@ namespace {
 constexpr int photo_width = 6000;
 constexpr int photo_height = 4000;
 constexpr int runs = 11;
-
-QByteArray read_file(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
 
 double cpu_ms()
 {
@@ -61,16 +52,6 @@ double median_cpu_ms(const std::function<void()> &work)
         times.push_back(cpu_ms() - start);
     }
     return quantile(times, 0.5);
-}
-
-QByteArray turned(const QByteArray &jpeg)
-{
-    const QByteArray exif = QByteArrayLiteral("Exif\0\0"
-                                              "II*\0\x08\0\0\0"                    // TIFF header, IFD0 at 8
-                                              "\x01\0"                             // one entry:
-                                              "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0" // orientation 6
-                                              "\0\0\0\0");                         // no next IFD
-    return jpeg.left(2) + QByteArrayLiteral("\xFF\xE1\0") + char(exif.size() + 2) + exif + jpeg.mid(2);
 }
 
 void compare(const char *what, const std::function<void()> &bare, const std::function<void()> &managed)
@@ -96,8 +77,8 @@ int main(int argc, char **argv)
     const QString bare_turned = dir.filePath("turned.jpg"), adobe_turned = dir.filePath("adobe_turned.jpg");
     write_file(adobe, icc::with_profile(bare, icc::adobe_rgb()));
     write_file(srgb, icc::with_profile(bare, icc::srgb()));
-    write_file(bare_turned, turned(bare));
-    write_file(adobe_turned, turned(icc::with_profile(bare, icc::adobe_rgb())));
+    write_file(bare_turned, turned_quarter(bare));
+    write_file(adobe_turned, turned_quarter(icc::with_profile(bare, icc::adobe_rgb())));
     std::printf("%d x %d, quality 90, %.1f MB; medians of %d runs; %u hardware threads\n", photo_width,
                 photo_height, bare.size() / 1e6, runs, std::thread::hardware_concurrency());
 

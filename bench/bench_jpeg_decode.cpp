@@ -26,25 +26,6 @@ constexpr int photo_width = 6000;
 constexpr int photo_height = 4000;
 constexpr int runs = 11;
 
-// The same picture with an Exif block saying that it stands a quarter turn to
-// the right, as a camera held upright writes it.
-QString turned_copy(const QTemporaryDir &dir, const QString &jpeg_path)
-{
-    const QByteArray exif = QByteArrayLiteral("Exif\0\0"
-                                              "II*\0\x08\0\0\0"                    // TIFF header, IFD0 at 8
-                                              "\x01\0"                             // one entry:
-                                              "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0" // orientation 6
-                                              "\0\0\0\0");                         // no next IFD
-    const QByteArray app1 = QByteArrayLiteral("\xFF\xE1\0") + char(exif.size() + 2) + exif;
-    QFile in(jpeg_path);
-    if (!in.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(jpeg_path));
-    const QByteArray jpeg = in.readAll();
-    const QString turned_path = dir.filePath("turned.jpg");
-    write_file(turned_path, jpeg.left(2) + app1 + jpeg.mid(2));
-    return turned_path;
-}
-
 void report(const char *what, const std::vector<double> &program_and_djpeg, double djpeg_start)
 {
     const double program = program_and_djpeg[0], djpeg = program_and_djpeg[1];
@@ -61,7 +42,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString photo = make_jpeg(cjpeg, dir, "photo", photo_width, photo_height);
     const QString tiny = make_jpeg(cjpeg, dir, "tiny", 8, 8);
-    const QString turned = turned_copy(dir, photo);
+    const QString turned = dir.filePath("turned.jpg");
+    write_file(turned, turned_quarter(read_file(photo)));
     std::printf("%d x %d, quality 90, %.1f MB; medians of %d runs\n", photo_width, photo_height,
                 QFile(photo).size() / 1e6, runs);
 

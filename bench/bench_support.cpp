@@ -72,6 +72,24 @@ void write_file(const QString &path, const QByteArray &bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
+QByteArray read_file(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+QByteArray turned_quarter(const QByteArray &jpeg)
+{
+    const QByteArray exif = QByteArrayLiteral("Exif\0\0"
+                                              "II*\0\x08\0\0\0"                    // TIFF header, IFD0 at 8
+                                              "\x01\0"                             // one entry:
+                                              "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0" // orientation 6
+                                              "\0\0\0\0");                         // no next IFD
+    return jpeg.left(2) + QByteArrayLiteral("\xFF\xE1\0") + char(exif.size() + 2) + exif + jpeg.mid(2);
+}
+
 QString make_jpeg(const QString &cjpeg, const QTemporaryDir &dir, const QString &name, int width, int height)
 {
     const QString ppm_path = dir.filePath(name + ".ppm");

@@ -30,6 +30,12 @@ JpegTools find_jpeg_tools();
 QString make_jpeg(const QString &cjpeg, const QTemporaryDir &dir, const QString &name, int width, int height);
 
 void write_file(const QString &path, const QByteArray &bytes);
+// The file's bytes; a failure ends the benchmark.
+QByteArray read_file(const QString &path);
+
+// The JPEG with an Exif block saying that it stands a quarter turn to the
+// right (orientation 6), as a camera held upright writes it.
+QByteArray turned_quarter(const QByteArray &jpeg);
 
 double elapsed_ms(const std::function<void()> &work);
 
