@@ -212,13 +212,18 @@ void tst_picture_dialog::hostile_file_does_not_hold_the_dialog()
     QSignalSpy shown_files(open.pane, &PicturePreviewPane::shown);
 
     open.pane->show_file(hostile);
-    // Read away from the dialog, which goes on with the user's keys meanwhile.
+    // Read away from the dialog, and refused as too large before any of it is decoded.
     QVERIFY(open.pane->busy());
+    QVERIFY(shown_files.wait());
+    QCOMPARE(shown_files.first().first().toString(), hostile);
+    QCOMPARE(
+        open.pane->lines(),
+        QStringList({"Aperçu impossible",
+                     QStringLiteral("L'image est trop grande pour être affichée (17000 × 17000 pixels).")}));
     open.type(QStringLiteral("vase.jpg"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!shown_files.isEmpty() && !open.pane->busy(), 120'000);
-    QCOMPARE(shown_files.count(), 1);
-    QCOMPARE(shown_files.first().first().toString(), vase);
+    QTRY_VERIFY(shown_files.count() == 2 && !open.pane->busy());
+    QCOMPARE(shown_files.last().first().toString(), vase);
     QCOMPARE(open.pane->lines(), QStringList{"Image de 60 × 40 pixels"});
 }
 
