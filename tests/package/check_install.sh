@@ -42,7 +42,7 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.nexpo.nexpo.metainfo.
 cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >/dev/null
 package=$(ls "$work"/package/nexpo_*.deb)
 depends=$(dpkg-deb -f "$package" Depends)
-for needed in libqt6widgets6 libjpeg62-turbo qt6-qpa-plugins qt6-translations-l10n fonts-liberation2; do
+for needed in libqt6widgets6 libjpeg62-turbo liblcms2-2 qt6-qpa-plugins qt6-translations-l10n fonts-liberation2; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "the package does not depend on $needed: $depends"
 done
 grep -qx "Path=/usr/share/nexpo" <(dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/applications/nexpo.desktop) \
