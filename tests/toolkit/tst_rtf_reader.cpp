@@ -451,7 +451,8 @@ void tst_rtf_reader::list_labels_line_up_with_their_text()
 }
 
 // Each table of the document, nested ones after the table holding them: the paragraphs just
-// before and after it, its grid and its column widths in pixels.
+// before and after it, its grid and its column widths in pixels, 0 for a column that no row
+// defines, which the layout sizes.
 void tst_rtf_reader::tables_data()
 {
     QTest::addColumn<QString>("name");
@@ -471,7 +472,7 @@ void tst_rtf_reader::tables_data()
     QTest::newRow("LibreOffice, rows of different widths")
         << "libreoffice_imbrique.rtf" << 0 << u"Voir les salles"_qs << u"Les salles sont ouvertes."_qs
         << QList<QStringList>{{u"Salle A\n"_qs, {}, {}}, {u"Rangée large"_qs, {}, {}}}
-        << QList<qreal>{1255 / 15.0, 155 / 15.0} << int(Qt::AlignLeft);
+        << QList<qreal>{1255 / 15.0, 155 / 15.0, 0} << int(Qt::AlignLeft);
     QTest::newRow("LibreOffice, nested table") << "libreoffice_imbrique.rtf" << 1 << u"Salle A"_qs
                                                << QString() << QList<QStringList>{{u"Nord"_qs, u"Sud"_qs}}
                                                << QList<qreal>{616 / 15.0, 526 / 15.0} << int(Qt::AlignLeft);
@@ -508,10 +509,8 @@ void tst_rtf_reader::tables()
     QCOMPARE(document.findBlock(table->lastPosition() + 1).text(), after);
     QCOMPARE(grid_of(table), grid);
     QList<qreal> shown_widths;
-    for (const QTextLength &width : table->format().columnWidthConstraints()) {
-        QCOMPARE(width.type(), QTextLength::FixedLength);
-        shown_widths.append(width.rawValue());
-    }
+    for (const QTextLength &width : table->format().columnWidthConstraints())
+        shown_widths.append(width.type() == QTextLength::FixedLength ? width.rawValue() : 0);
     QCOMPARE(shown_widths, widths);
     QCOMPARE(int(table->format().alignment()), alignment);
 }
@@ -649,6 +648,14 @@ void tst_rtf_reader::malformed_input_data()
         << u"a\uFFFDb é cd"_qs;
     QTest::newRow("lone surrogates") << QByteArray(R"({\rtf1 \u-10179?a\u-9047?b\u-10179?})")
                                      << u"\uFFFDa\uFFFDb\uFFFD"_qs;
+    QTest::newRow("lone high surrogate before a paragraph end")
+        << read_bytes(fixture(u"rtf/lone_high_surrogate_before_par.rtf"_qs)) << u"a\uFFFD \uFFFDc"_qs;
+    QTest::newRow("lone high surrogate before a cell end")
+        << QByteArray(R"({\rtf1\trowd\cellx100\cellx200\intbl a\u-10240?\cell\u-9216?b\cell\row})")
+        << u"a\uFFFD \uFFFDb"_qs;
+    QTest::newRow("lone high surrogate before a row end")
+        << QByteArray(R"({\rtf1\trowd\cellx100\intbl a\cell\u-10240?\row\u-9216?b})")
+        << u"a \uFFFD \uFFFDb"_qs;
     QTest::newRow("field pieces alone")
         << QByteArray(R"({\rtf1 {\fldrslt r\'e9sultat}{\*\fldinst HYPERLINK x} fin})") << u"résultat fin"_qs;
     QTest::newRow("paragraph end in the font table")
@@ -657,6 +664,43 @@ void tst_rtf_reader::malformed_input_data()
         << QByteArray(R"({\rtf1 x\nestcell y\nestrow z\row w\cell})") << u"x y z w"_qs;
     QTest::newRow("table cut in a cell")
         << QByteArray(R"({\rtf1\trowd\cellx100\intbl a\cell b)") << u"a b"_qs;
+    QTest::newRow("more cells than cell edges")
+        << read_bytes(fixture(u"rtf/table_more_cells_than_cellx.rtf"_qs)) << u"a b c d e f g"_qs;
+    QTest::newRow("cells before any cell edge")
+        << QByteArray(
+               R"({\rtf1\intbl a\cell b\cell\row\trowd\cellx100\cellx200\cellx300\intbl c\cell d\cell )"
+               R"(e\cell f\cell\row})")
+        << u"a b c d e f"_qs;
+    QTest::newRow("cell edges given after the cells")
+        << QByteArray(
+               R"({\rtf1\intbl a\cell b\cell c\cell\trowd\cellx500\row\intbl d\cell e\cell\trowd\cellx100)"
+               R"(\cellx200\row})")
+        << u"a b c d e"_qs;
+    QTest::newRow("rows each one cell wider than their edges")
+        << QByteArray(
+               R"({\rtf1\trowd\cellx100\intbl a\cell b\cell\row\trowd\cellx100\cellx200\intbl c\cell )"
+               R"(d\cell e\cell\row\trowd\cellx100\cellx200\cellx300\intbl f\cell g\cell h\cell i\cell\row})")
+        << u"a b c d e f g h i"_qs;
+    QTest::newRow("more edges, then more cells")
+        << QByteArray(
+               R"({\rtf1\trowd\cellx100\cellx200\cellx300\cellx400\intbl a\cell\row\trowd\cellx100\intbl )"
+               R"(b\cell c\cell d\cell e\cell f\cell g\cell\row})")
+        << u"a b c d e f g"_qs;
+    QTest::newRow("edges going backwards")
+        << QByteArray(R"({\rtf1\trowd\cellx500\cellx100\cellx-50\intbl a\cell b\cell c\cell d\cell\row})")
+        << u"a b c d"_qs;
+    QTest::newRow("merged cells beyond their edges")
+        << QByteArray(
+               R"({\rtf1\trowd\clmgf\cellx100\clmrg\cellx200\intbl a\cell b\cell c\cell d\cell\row)"
+               R"(\trowd\clvmgf\cellx100\intbl e\cell f\cell\row\trowd\clvmrg\cellx100\cellx200\cellx300)"
+               R"(\cellx400\cellx500\intbl\cell g\cell h\cell i\cell j\cell\row})")
+        << u"a b c d e f g h i j"_qs;
+    QTest::newRow("nested table with more cells than edges")
+        << QByteArray(
+               R"({\rtf1\trowd\cellx1000\intbl a\cell\row\intbl\itap2 b\nestcell c\nestcell d\nestcell)"
+               R"({\*\nesttableprops\trowd\cellx100\nestrow}e\nestcell f\nestcell{\*\nesttableprops\trowd)"
+               R"(\cellx100\cellx200\nestrow}\cell x\cell\row})")
+        << u"a b c d e f x"_qs;
     QTest::newRow("tables nested too deep")
         << QByteArray(R"({\rtf1\intbl\itap100000 x\nestcell\nestrow})") << u"x"_qs;
     QTest::newRow("picture claiming a huge size")
@@ -697,6 +741,13 @@ void tst_rtf_reader::malformed_input()
     QTextDocument document;
     read_rtf(rtf, &document);
     QCOMPARE(document.toPlainText().simplified(), text);
+    // Qt writes past a column-width list shorter than the columns as soon as a column is added;
+    // run such cases under valgrind too, since the damage shows only later, if at all.
+    for (const QTextTable *table : tables_of(document.rootFrame())) {
+        const qsizetype widths = table->format().columnWidthConstraints().size();
+        QVERIFY2(widths == 0 || widths == table->columns(),
+                 qPrintable(QStringLiteral("%1 widths for %2 columns").arg(widths).arg(table->columns())));
+    }
 }
 
 QTEST_MAIN(tst_rtf_reader)

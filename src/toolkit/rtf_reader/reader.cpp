@@ -388,6 +388,7 @@ void RtfReader::handle_structure_word(std::string_view name)
         m_builder.end_cell(level);
     } else if (name == "row" || name == "nestrow") {
         const int level = name == "row" ? 1 : std::max(1, table_level(state().paragraph));
+        route_text(m_surrogates.end());
         if (!m_runs.isEmpty())
             end_paragraph(level);
         m_builder.end_row(level, state().row, m_colors);
@@ -475,9 +476,11 @@ const QTextCharFormat &RtfReader::current_format()
 }
 
 // A paragraph is placed when it ends: its properties then, \intbl and \itap included, decide its
-// format and the table cell it goes into.
+// format and the table cell it goes into. A high surrogate still waiting for its partner stays in
+// the paragraph it was written in.
 void RtfReader::end_paragraph(int level)
 {
+    route_text(m_surrogates.end());
     const GroupState &group = state();
     m_builder.end_paragraph(level, group.row,
                             {std::exchange(m_runs, {}), block_format(group.paragraph),

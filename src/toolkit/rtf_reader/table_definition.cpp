@@ -77,6 +77,9 @@ void set_column_widths(QTextTable *table, const RowDefinition &row)
                                 : QTextLength());
         left_edge = cell.right_edge;
     }
+    // Qt adds a width for each column it adds, but reads and writes past the end of a list that
+    // is shorter than the columns already there.
+    widths.resize(std::max<qsizetype>(widths.size(), table->columns()));
     QTextTableFormat format = table->format();
     format.setColumnWidthConstraints(widths);
     table->setFormat(format);

@@ -44,7 +44,9 @@ void note_cell_border_style(RowDefinition &row, std::string_view word);
 // `format` with the alignment, margin, padding and borders of `row`.
 QTextTableFormat table_format(const RowDefinition &row, QTextTableFormat format);
 
-// Column widths come from the cells' right edges, each measured from the previous one.
+// Column widths come from the cells' right edges, each measured from the previous one; a column
+// that no cell of the row defines takes the room left. The table has a width for each of its
+// columns, always.
 void set_column_widths(QTextTable *table, const RowDefinition &row);
 
 } // namespace rtf
