@@ -415,39 +415,92 @@ void tst_rtf_reader::block_formats()
     QCOMPARE(document.findBlock(position).blockFormat().property(property), value);
 }
 
-// With a hanging indent, the tab after a bullet or a number takes the item's text to the left
-// indent, whether the paragraph has a tab stop there or not.
+// How wide a list label is next to its hanging indent, in the font it is drawn in.
+enum LabelWidth
+{
+    label_fits,            // in any font
+    label_wider,           // in any font
+    label_as_fonts_have_it // depends on the fonts installed
+};
+
+// The tab after a bullet or a number takes the item's text to the first tab stop past the
+// label: the left indent when the label fits in the hanging indent, whether the paragraph has a
+// stop there or not; else the next stop of its own, else the next of the document's default
+// stops (\deftab, 720 twips when the document gives none), as word processors do. The place is
+// computed from where the layout ends the label, so it holds whatever fonts are installed.
 void tst_rtf_reader::list_labels_line_up_with_their_text_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("item");
+    QTest::addColumn<QList<int>>("stops"); // twips: the left indent and the paragraph's own stops
+    QTest::addColumn<int>("default_tab");  // twips
+    QTest::addColumn<int>("label");
 
-    QTest::newRow("WordPad, no tab stop") << "wordpad.rtf" << u"Charger un mur"_qs;
-    QTest::newRow("Word, no tab stop") << "word_mise_en_forme.rtf" << u"Placer une œuvre"_qs;
+    const auto fixture_bytes = [](const char *name) {
+        return read_bytes(fixture(u"rtf/"_qs + name));
+    };
+    QTest::newRow("WordPad, no tab stop")
+        << fixture_bytes("wordpad.rtf") << u"Charger un mur"_qs << QList<int>{720} << 720 << int(label_fits);
+    QTest::newRow("Word, no tab stop") << fixture_bytes("word_mise_en_forme.rtf") << u"Placer une œuvre"_qs
+                                       << QList<int>{720} << 708 << int(label_fits);
     QTest::newRow("LibreOffice, tab stop at the indent")
-        << "libreoffice_mise_en_forme.rtf" << u"Première puce"_qs;
-    QTest::newRow("LibreOffice, numbered") << "libreoffice_mise_en_forme.rtf" << u"Étape un"_qs;
+        << fixture_bytes("libreoffice_mise_en_forme.rtf") << u"Première puce"_qs << QList<int>{709} << 720
+        << int(label_as_fonts_have_it);
+    QTest::newRow("LibreOffice, numbered") << fixture_bytes("libreoffice_mise_en_forme.rtf") << u"Étape un"_qs
+                                           << QList<int>{709} << 720 << int(label_as_fonts_have_it);
+    QTest::newRow("bullet in a wide hanging indent")
+        << QByteArray(R"({\rtf1\pard\li1440\fi-1440{\pntext \bullet\tab}Point\par})") << u"Point"_qs
+        << QList<int>{1440} << 720 << int(label_fits);
+    QTest::newRow("label wider than its hanging indent")
+        << QByteArray(R"({\rtf1\pard\li709\fi-283\tx709{\listtext \'c9tape num\'e9ro douze :\tab}Texte\par})")
+        << u"Texte"_qs << QList<int>{709} << 720 << int(label_wider);
+    QTest::newRow("wider label, a stop of the paragraph beyond")
+        << QByteArray(
+               R"({\rtf1\pard\li709\fi-283\tx709\tx4320{\listtext \'c9tape num\'e9ro douze :\tab}Texte\par})")
+        << u"Texte"_qs << QList<int>{709, 4320} << 720 << int(label_wider);
+    QTest::newRow("wider label, default stops of the document")
+        << QByteArray(R"({\rtf1\deftab1134\pard\li567\fi-567{\listtext Chapitre 10.\tab}Texte\par})")
+        << u"Texte"_qs << QList<int>{567} << 1134 << int(label_wider);
 }
 
 void tst_rtf_reader::list_labels_line_up_with_their_text()
 {
-    QFETCH(QString, name);
+    QFETCH(QByteArray, rtf);
     QFETCH(QString, item);
+    QFETCH(QList<int>, stops);
+    QFETCH(int, default_tab);
+    QFETCH(int, label);
 
     QTextDocument document;
     document.setDocumentMargin(0);
     document.setTextWidth(800);
-    read_fixture(name, document);
+    read_rtf(rtf, &document);
     const int position = position_of(document, item);
     QVERIFY2(position >= 0, qPrintable(item));
     document.documentLayout()->documentSize();
 
     const QTextBlock block = document.findBlock(position);
     const int offset = position - block.position();
+    QCOMPARE(block.text().at(offset - 1), u'\t');
+    QVERIFY2(block.blockFormat().textIndent() < 0, "a hanging indent");
     const QTextLine line = block.layout()->lineForTextPosition(offset);
     QVERIFY(line.isValid());
-    QVERIFY2(block.blockFormat().textIndent() < 0, "a hanging indent");
-    QCOMPARE(qRound(line.cursorToX(offset)), qRound(block.blockFormat().leftMargin()));
+    const qreal label_end = line.cursorToX(offset - 1);
+    const qreal left_indent = block.blockFormat().leftMargin();
+    if (label == label_fits)
+        QVERIFY2(label_end < left_indent, qPrintable(QString::number(label_end)));
+    else if (label == label_wider)
+        QVERIFY2(label_end > left_indent, qPrintable(QString::number(label_end)));
+
+    QList<qreal> places;
+    for (const int stop : stops)
+        places.append(stop / 15.0);
+    for (int stop = (stops.last() / default_tab + 1) * default_tab; places.size() < 40; stop += default_tab)
+        places.append(stop / 15.0);
+    const auto next =
+        std::find_if(places.begin(), places.end(), [&](qreal place) { return place > label_end; });
+    QVERIFY(next != places.end());
+    QCOMPARE(qRound(line.cursorToX(offset)), qRound(*next));
 }
 
 // Each table of the document, nested ones after the table holding them: the paragraphs just

@@ -30,21 +30,34 @@ void apply_line_spacing(const ParagraphState &paragraph, QTextBlockFormat &forma
 
 // RTF measures tab stops from the left edge of the text, the layout from where the first line
 // starts. A hanging indent with no stop of its own before the left indent tabs to that indent,
-// which is how list labels line up with their text.
-QList<QTextOption::Tab> tab_positions(const ParagraphState &paragraph)
+// which is how list labels line up with their text. Past the last of these stops come the
+// document's default stops, so that a label wider than its hanging indent takes its text to the
+// next default stop, as word processors do, instead of to Qt's own stops.
+QList<QTextOption::Tab> tab_positions(const ParagraphState &paragraph, int default_tab)
 {
     const int line_start = paragraph.left_indent + paragraph.first_line_indent;
     QList<QTextOption::Tab> tabs;
+    const auto add = [&](int position, QTextOption::TabType type) {
+        const QChar delimiter = type == QTextOption::DelimiterTab ? QChar(u'.') : QChar();
+        tabs.append(QTextOption::Tab(pixels_of_twips(position - line_start), type, delimiter));
+    };
+    int last_stop = line_start;
     bool stop_within_hanging_indent = false;
     for (const TabStop &stop : paragraph.tab_stops) {
         if (stop.position <= line_start)
             continue;
         stop_within_hanging_indent |= stop.position <= paragraph.left_indent;
-        const QChar delimiter = stop.type == QTextOption::DelimiterTab ? QChar(u'.') : QChar();
-        tabs.append(QTextOption::Tab(pixels_of_twips(stop.position - line_start), stop.type, delimiter));
+        add(stop.position, stop.type);
+        last_stop = std::max(last_stop, stop.position);
     }
-    if (paragraph.first_line_indent < 0 && !stop_within_hanging_indent)
-        tabs.append(QTextOption::Tab(pixels_of_twips(-paragraph.first_line_indent), QTextOption::LeftTab));
+    if (paragraph.first_line_indent < 0 && !stop_within_hanging_indent) {
+        add(paragraph.left_indent, QTextOption::LeftTab);
+        last_stop = std::max(last_stop, paragraph.left_indent);
+    }
+    const int first_default = (std::max(last_stop, 0) / default_tab + 1) * default_tab;
+    for (int stop = first_default, count = 0; stop <= max_twips && count < max_tab_stops;
+         stop += default_tab, ++count)
+        add(stop, QTextOption::LeftTab);
     std::sort(tabs.begin(), tabs.end(),
               [](const QTextOption::Tab &a, const QTextOption::Tab &b) { return a.position < b.position; });
     return tabs;
@@ -97,7 +110,12 @@ int table_level(const ParagraphState &paragraph)
     return paragraph.in_table ? std::clamp(paragraph.nesting, 1, max_table_nesting) : 0;
 }
 
-QTextBlockFormat block_format(const ParagraphState &paragraph)
+int default_tab_of(const Token &word)
+{
+    return word.parameter > 0 ? std::min(word.parameter, max_twips) : default_tab_twips;
+}
+
+QTextBlockFormat block_format(const ParagraphState &paragraph, int default_tab)
 {
     QTextBlockFormat format;
     format.setAlignment(paragraph.alignment);
@@ -107,7 +125,7 @@ QTextBlockFormat block_format(const ParagraphState &paragraph)
     format.setTopMargin(pixels_of_twips(std::max(0, paragraph.space_before)));
     format.setBottomMargin(pixels_of_twips(std::max(0, paragraph.space_after)));
     apply_line_spacing(paragraph, format);
-    const QList<QTextOption::Tab> tabs = tab_positions(paragraph);
+    const QList<QTextOption::Tab> tabs = tab_positions(paragraph, default_tab);
     if (!tabs.isEmpty())
         format.setTabPositions(tabs);
     return format;

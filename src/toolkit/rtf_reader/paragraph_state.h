@@ -41,6 +41,10 @@ bool apply_paragraph_word(ParagraphState &paragraph, std::string_view name, cons
 // The table nesting level of the paragraph: 0 outside any table.
 int table_level(const ParagraphState &paragraph);
 
-QTextBlockFormat block_format(const ParagraphState &paragraph);
+// \deftabN: the distance between the default tab stops, in twips.
+constexpr int default_tab_twips = 720;
+int default_tab_of(const Token &word);
+
+QTextBlockFormat block_format(const ParagraphState &paragraph, int default_tab);
 
 } // namespace rtf

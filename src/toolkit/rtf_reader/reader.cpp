@@ -72,6 +72,7 @@ private:
     void handle_word(const Token &word);
     bool change_destination(std::string_view name);
     bool handle_destination_word(std::string_view name, const Token &word);
+    bool handle_document_word(std::string_view name, const Token &word);
     bool handle_unicode_word(std::string_view name, const Token &word);
     void handle_structure_word(std::string_view name);
 
@@ -96,6 +97,7 @@ private:
 
     FontTable m_fonts;
     ColorTable m_colors;
+    int m_default_tab = default_tab_twips;
 
     QByteArray m_bytes; // text bytes not decoded yet
     ByteDecoder m_decoder;
@@ -289,7 +291,7 @@ void RtfReader::handle_word(const Token &word)
         return;
     }
     if (apply_paragraph_word(state().paragraph, name, word) || apply_row_word(state().row, name, word) ||
-        m_fonts.apply_document_word(name, word) || handle_unicode_word(name, word))
+        handle_document_word(name, word) || handle_unicode_word(name, word))
         return;
     if (const char16_t character = character_of_word(name)) {
         emit_text(QString(QChar(character)));
@@ -358,6 +360,14 @@ bool RtfReader::handle_destination_word(std::string_view name, const Token &word
     default:
         return false;
     }
+}
+
+bool RtfReader::handle_document_word(std::string_view name, const Token &word)
+{
+    if (name != "deftab")
+        return m_fonts.apply_document_word(name, word);
+    m_default_tab = default_tab_of(word);
+    return true;
 }
 
 bool RtfReader::handle_unicode_word(std::string_view name, const Token &word)
@@ -483,7 +493,7 @@ void RtfReader::end_paragraph(int level)
     route_text(m_surrogates.end());
     const GroupState &group = state();
     m_builder.end_paragraph(level, group.row,
-                            {std::exchange(m_runs, {}), block_format(group.paragraph),
+                            {std::exchange(m_runs, {}), block_format(group.paragraph, m_default_tab),
                              character_format(group.character, m_fonts, m_colors)});
 }
 
