@@ -28,16 +28,16 @@ void quiet_messages(QtMsgType type, const QMessageLogContext &, const QString &m
 
 } // namespace
 
-void start_gui_application()
+// Every target has the Qt application, offscreen, whether it draws or not.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    if (QCoreApplication::instance())
-        return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quiet_messages);
     static int argc = 1;
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    return 0;
 }
 
 // In memory where the system offers it: every save of the program ends with an fsync.

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the fuzz targets share. Each target is one file that defines LLVMFuzzerTestOneInput (and,
-// when it needs a set-up, LLVMFuzzerInitialize); libFuzzer calls them under the sanitizers, and
-// replay_main.cpp calls them once for each file of the target's corpus in the ordinary build.
+// What the fuzz targets share. Each target is one file that defines LLVMFuzzerTestOneInput;
+// libFuzzer calls it under the sanitizers, and replay_main.cpp once for each file of the
+// target's corpus in the ordinary build. LLVMFuzzerInitialize, here, starts the Qt application
+// every target has: offscreen, with Qt's debug and warning messages kept out of the output.
 
 #include <QByteArray>
 #include <QString>
@@ -27,10 +28,6 @@ inline QByteArray input_bytes(const uint8_t *data, size_t size)
     } while (false)
 
 [[noreturn]] void fuzz_check_failed(const char *condition, const char *file, int line);
-
-// Starts the Qt application that a target drawing text or showing windows needs, on the
-// offscreen platform, with Qt's debug and warning messages kept out of the fuzzer's output.
-void start_gui_application();
 
 // A private folder for the files that a reader opens by their path; it lasts as long as the
 // program.

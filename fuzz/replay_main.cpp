@@ -14,8 +14,6 @@
 
 namespace fs = std::filesystem;
 
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***argv);
-
 namespace {
 
 std::vector<fs::path> inputs_of(const std::vector<std::string> &arguments)
@@ -49,8 +47,7 @@ std::vector<uint8_t> contents_of(const fs::path &path)
 int main(int argc, char **argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+    LLVMFuzzerInitialize(&argc, &argv);
     const std::vector<fs::path> inputs = inputs_of(arguments);
     if (inputs.empty()) {
         std::fprintf(stderr, "usage: %s corpus-folder-or-file...: no input found\n", argv[0]);

@@ -9,12 +9,6 @@
 #include <QPainter>
 #include <QTextDocument>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    start_gui_application();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QTextDocument document;

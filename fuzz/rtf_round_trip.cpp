@@ -11,35 +11,6 @@
 
 namespace {
 
-// How a character looks, as far as the writer carries it.
-struct Look
-{
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    int half_points = 0;
-    QRgb color = 0; // 0: the default colour
-
-    bool operator==(const Look &other) const
-    {
-        return bold == other.bold && italic == other.italic && underline == other.underline &&
-               half_points == other.half_points && color == other.color;
-    }
-};
-
-Look look_of(const QTextCharFormat &format)
-{
-    Look look;
-    look.bold = format.fontWeight() >= QFont::DemiBold;
-    look.italic = format.fontItalic();
-    look.underline = format.fontUnderline();
-    look.half_points =
-        format.hasProperty(QTextFormat::FontPointSize) ? qRound(format.fontPointSize() * 2) : 0;
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-        look.color = format.foreground().color().rgba();
-    return look;
-}
-
 // The characters the writer writes: pictures and control characters have no place in a note.
 bool carried(QChar character)
 {
@@ -50,7 +21,7 @@ bool carried(QChar character)
 struct Character
 {
     char16_t unit;
-    Look look;
+    RtfLook look;
     bool operator==(const Character &other) const { return unit == other.unit && look == other.look; }
 };
 
@@ -61,7 +32,7 @@ QList<QList<Character>> paragraphs_of(const QTextDocument &document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QList<Character> characters;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const Look look = look_of(it.fragment().charFormat());
+            const RtfLook look = rtf_look_of(it.fragment().charFormat(), 0);
             for (const QChar character : it.fragment().text()) {
                 if (carried(character))
                     characters.append({character.unicode(), look});
@@ -73,12 +44,6 @@ QList<QList<Character>> paragraphs_of(const QTextDocument &document)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    start_gui_application();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -11,9 +11,17 @@
 
 namespace {
 
+// The folder of the wall file, with a description that has its sizes, a short one and an empty
+// one.
 QString wall_folder()
 {
-    return scratch_path(QStringLiteral("mur"));
+    static const QString folder = [] {
+        write_scratch_file(QStringLiteral("mur/vase.txt"), "vase.jpg\r\n30\r\n40\r\nVase\r\n");
+        write_scratch_file(QStringLiteral("mur/court.txt"), "court.jpg\r\n30\r\n");
+        write_scratch_file(QStringLiteral("mur/vide.txt"), "");
+        return scratch_path(QStringLiteral("mur"));
+    }();
+    return folder;
 }
 
 std::optional<image_mur> placed(const QStringList &lines, qint32 number, const QString &folder)
@@ -26,14 +34,6 @@ std::optional<image_mur> placed(const QStringList &lines, qint32 number, const Q
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    write_scratch_file(QStringLiteral("mur/vase.txt"), "vase.jpg\r\n30\r\n40\r\nVase\r\n");
-    write_scratch_file(QStringLiteral("mur/court.txt"), "court.jpg\r\n30\r\n");
-    write_scratch_file(QStringLiteral("mur/vide.txt"), "");
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
