@@ -7,14 +7,14 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n \
 	libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick fonts-dejavu-core xvfb xauth \
-	locales
+	locales dpkg-dev desktop-file-utils appstream xdotool openbox
 # Only `make fuzz` needs these: libFuzzer and the sanitizers come with clang.
 FUZZ_DEBIAN_PACKAGES := clang libclang-rt-14-dev
 
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps fuzz-deps build run test bench fuzz clean
+.PHONY: all deps fuzz-deps build run test bench deb fuzz clean
 
 all: build
 
@@ -54,6 +54,13 @@ test: build
 
 bench: build
 	bench/run_benchmarks $(BUILD_DIR)
+
+# A Debian package of the program (build/nexpo_<version>_<arch>.deb), to
+# install with `sudo apt install ./build/nexpo_*.deb`.
+deb: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nexpo
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # Each fuzzer of fuzz/ for FUZZ_SECONDS, with ASan and UBSan, in a build folder of its own;
 # fails when any of them finds an input that breaks its reader (see fuzz/README.md).
