@@ -7,7 +7,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n \
 	libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick fonts-dejavu-core xvfb xauth \
-	locales dpkg-dev file desktop-file-utils appstream xdotool openbox
+	locales dpkg-dev file desktop-file-utils appstream xdotool openbox valgrind
 # Only `make fuzz` needs these: libFuzzer and the sanitizers come with clang.
 FUZZ_DEBIAN_PACKAGES := clang libclang-rt-14-dev
 
