@@ -1,5 +1,6 @@
 #include "app/form_storage.h"
 #include "app/startup.h"
+#include "toolkit/fonts.h"
 #include "toolkit/screen.h"
 #include "toolkit/ui_style.h"
 
@@ -15,6 +16,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nexpo"));
     install_french_translations(application);
+    choose_fonts();
+    // Qt's own dialogs, menus and tooltips in the windows' face.
+    QApplication::setFont(ui_font());
     const auto windows = start_nexpo(settings_file_path());
     return QApplication::exec();
 }

@@ -1,7 +1,8 @@
 #include "toolkit/ui_style.h"
 
+#include "toolkit/fonts.h"
+
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -13,13 +14,17 @@ namespace {
 // 23-pixel caption above the top border.
 const QMargins standard_frame(8, 31, 8, 8);
 
+// The windows' captions were laid out for "MS Sans Serif", narrower than the sans-serif face that
+// takes its place: at 90 % of its width, that face gives every caption the room it was drawn with.
+const int windows_stretch = 90;
+
 } // namespace
 
 QFont ui_font(int pixel_height)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
+    QFont font(chosen_face(QStringLiteral("MS Sans Serif"), QFont::SansSerif));
     font.setPixelSize(pixel_height);
+    font.setStretch(windows_stretch);
     return font;
 }
 

@@ -9,8 +9,8 @@ class QWidget;
 // The windows' layout is given in pixels, as on the system the program was
 // first drawn for; these helpers keep every place and size.
 
-// The system's sans-serif face at `pixel_height` pixels (the windows' own
-// face is 11 pixels high; that face does not exist here).
+// The windows' face at `pixel_height` pixels: the face chosen for their
+// "MS Sans Serif", 11 pixels high, narrowed to the widths of their layouts.
 QFont ui_font(int pixel_height = 11);
 
 // Places a window by its outer rectangle, title bar and borders included.
