@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n \
+DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n qt6-l10n-tools \
 	libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick fonts-dejavu-core xvfb xauth \
 	locales fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
 

@@ -13,9 +13,11 @@ int main(int argc, char *argv[])
     // instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     prefer_x11_for_screen_capture();
+    use_french_locale();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nexpo"));
     install_french_translations(application);
+    fit_qt_dialogs(application);
     choose_fonts();
     // Qt's own dialogs, menus and tooltips in the windows' face.
     QApplication::setFont(ui_font());
