@@ -9,7 +9,7 @@ DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n 
 	libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick fonts-dejavu-core xvfb xauth \
 	locales fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps configure build run test bench clean
 
 all: build
 
@@ -25,13 +25,17 @@ deps:
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends $$missing; \
 	fi
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+
+# The program and its tests; the benchmarks are built by `make bench` alone.
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # nexpo reads splash.jpg and help.rtf from its working folder; the demo
 # exhibition is in resources/demo.
-run: build
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nexpo
 	cd resources && exec ../$(BUILD_DIR)/src/nexpo
 
 # Window tests run offscreen; the screen-capture tests ask for the X server
@@ -39,7 +43,8 @@ run: build
 test: build
 	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	bench/run_benchmarks $(BUILD_DIR)
 
 clean:
