@@ -6,7 +6,9 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLibraryInfo>
+#include <QListView>
 #include <QLocale>
+#include <QSplitter>
 #include <QTranslator>
 #include <QTreeView>
 #include <QWidget>
@@ -24,8 +26,28 @@ const int windows_stretch = 90;
 
 // Qt's file dialog gives its columns the widths of English texts ("10/29/81 02:02PM"), and the
 // French sizes, types, dates and headings are wider: every column but the names' takes the width
-// of what it shows.
-class FileDialogColumns : public QObject
+// of what it shows, and the places beside them the width of their longest name.
+void fit_file_dialog(QFileDialog *dialog)
+{
+    if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *columns = details->header();
+        for (int column = 1; column < columns->count(); ++column)
+            columns->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *splitter = dialog->findChild<QSplitter *>(QStringLiteral("splitter"));
+    if (!places || !splitter || splitter->count() != 2)
+        return;
+    const int needed = places->sizeHintForColumn(0) + 2 * places->frameWidth() + places->spacing() * 2 + 4;
+    QList<int> sizes = splitter->sizes();
+    if (sizes[0] >= needed || sizes[0] + sizes[1] <= 2 * needed)
+        return;
+    sizes[1] -= needed - sizes[0];
+    sizes[0] = needed;
+    splitter->setSizes(sizes);
+}
+
+class QtDialogsFitted : public QObject
 {
 public:
     using QObject::QObject;
@@ -34,13 +56,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show) {
-            const auto *dialog = qobject_cast<QFileDialog *>(watched);
-            auto *details = dialog ? dialog->findChild<QTreeView *>(QStringLiteral("treeView")) : nullptr;
-            if (details) {
-                QHeaderView *columns = details->header();
-                for (int column = 1; column < columns->count(); ++column)
-                    columns->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-            }
+            if (auto *dialog = qobject_cast<QFileDialog *>(watched))
+                fit_file_dialog(dialog);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -76,7 +93,7 @@ void use_french_locale()
 
 void fit_qt_dialogs(QApplication &application)
 {
-    application.installEventFilter(new FileDialogColumns(&application));
+    application.installEventFilter(new QtDialogsFitted(&application));
 }
 
 void install_french_translations(QApplication &application)
