@@ -1,5 +1,5 @@
 // The process in the French locale, as the program sets it up and as a French desktop has it for
-// the C library too: Qt's own dialogs show French types, sizes and dates, and every file the
+// the C library too: Qt's own dialogs show French types, sizes and dates, whole, and every file the
 // program writes and reads keeps its own format: whole numbers and a decimal point, Windows-1252,
 // CR LF.
 
@@ -9,9 +9,13 @@
 #include "wall_window.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QListView>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <QTreeView>
 #include <clocale>
 #include <cstdlib>
 
@@ -35,6 +39,7 @@ class tst_french_locale : public QObject
 
 private slots:
     void qt_shows_french();
+    void file_dialog_shows_its_texts_whole();
     void description_files();
     void wall_files();
     void settings_file();
@@ -66,6 +71,37 @@ void tst_french_locale::qt_shows_french()
     QTRY_COMPARE(shown(model, small, 1), QStringLiteral("108 octets"));
     static const QRegularExpression french_date(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"));
     QVERIFY2(french_date.match(shown(model, file, 3)).hasMatch(), qPrintable(shown(model, file, 3)));
+}
+
+// Its columns and its places are as wide as the French texts they show.
+void tst_french_locale::file_dialog_shows_its_texts_whole()
+{
+    Sandbox sandbox;
+    QDir(sandbox.path()).mkdir(QStringLiteral("dossier"));
+    sandbox.write(QStringLiteral("mur.mur"), QByteArray(9943, 'x'));
+    QFileDialog dialog(nullptr, QStringLiteral("Ouvrir"), sandbox.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(details);
+    QTRY_COMPARE(details->model()->rowCount(details->rootIndex()), 2);
+    QHeaderView *columns = details->header();
+    const int margin = 2 * columns->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, columns);
+    for (int column = 1; column < columns->count(); ++column) {
+        const QString heading = details->model()->headerData(column, Qt::Horizontal).toString();
+        const int needed =
+            std::max(QFontMetrics(columns->font()).horizontalAdvance(heading) + margin,
+                     static_cast<const QAbstractItemView *>(details)->sizeHintForColumn(column));
+        QTRY_VERIFY2(columns->sectionSize(column) >= needed, qPrintable(QStringLiteral("%1: %2 pixels for %3")
+                                                                            .arg(heading)
+                                                                            .arg(columns->sectionSize(column))
+                                                                            .arg(needed)));
+    }
+    auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    QVERIFY(places);
+    QVERIFY(places->sizeHintForColumn(0) <= places->viewport()->width());
 }
 
 void tst_french_locale::description_files()
@@ -137,14 +173,17 @@ void tst_french_locale::notes()
 int main(int argc, char *argv[])
 {
     // The French locale of the C library, compiled for the test where the machine has none.
-    const Sandbox locales;
-    const QByteArray folder = QFile::encodeName(locales.path());
+    const Sandbox sandbox;
+    const QByteArray folder = QFile::encodeName(sandbox.path());
     if (std::system(("localedef -i fr_FR -f UTF-8 '" + folder + "/fr_FR.UTF-8' 2>/dev/null").constData()) ==
         0)
         qputenv("LOCPATH", folder);
+    // Qt's file dialog keeps its columns' widths in the user's configuration: the test has its own.
+    qputenv("XDG_CONFIG_HOME", folder + "/config");
     use_french_locale();
     QApplication application(argc, argv);
     install_french_translations(application);
+    fit_qt_dialogs(application);
     tst_french_locale test;
     return QTest::qExec(&test, argc, argv);
 }
