@@ -7,9 +7,10 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n qt6-l10n-tools \
 	libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick fonts-dejavu-core xvfb xauth \
-	locales fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
+	locales dpkg-dev desktop-file-utils appstream xdotool openbox \
+	fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench deb clean
 
 all: build
 
@@ -46,6 +47,12 @@ test: build
 bench: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	bench/run_benchmarks $(BUILD_DIR)
+
+# A Debian package of the program (build/nexpo_<version>_<arch>.deb), to
+# install with `sudo apt install ./build/nexpo_*.deb`.
+deb: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nexpo
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -16,6 +16,8 @@ int main(int argc, char *argv[])
     use_french_locale();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nexpo"));
+    // The desktop entry the window belongs to, for the desktop's icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("nexpo"));
     install_french_translations(application);
     fit_qt_dialogs(application);
     choose_fonts();
