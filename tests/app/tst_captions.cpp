@@ -140,10 +140,15 @@ std::optional<Caption> caption_of(const QWidget *control)
     return std::nullopt;
 }
 
+// The control's name, else the name a screen reader gives it, else its kind.
 QString name_of(const QWidget *control)
 {
-    return control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
-                                           : control->objectName();
+    if (!control->objectName().isEmpty())
+        return control->objectName();
+    if (!control->accessibleName().isEmpty())
+        return QStringLiteral("%1 (%2)").arg(QString::fromLatin1(control->metaObject()->className()),
+                                             control->accessibleName());
+    return QString::fromLatin1(control->metaObject()->className());
 }
 
 // `rect` of `control` in the window's coordinates, cut to what its parents show of it.
