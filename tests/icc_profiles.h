@@ -59,6 +59,15 @@ inline QByteArray display_p3()
                        cmsBuildParametricToneCurve(nullptr, 4, srgb_curve));
 }
 
+// Adobe RGB's primaries with a curve that doubles the light, full light at half level and
+// beyond it above, as a damaged profile may hold.
+inline QByteArray overexposing_rgb()
+{
+    const cmsFloat64Number doubled[3] = {1.0, 2.0, 0.0}; // (2 x + 0) ^ 1
+    return rgb_profile({{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}},
+                       cmsBuildParametricToneCurve(nullptr, 2, doubled));
+}
+
 inline QByteArray srgb()
 {
     return saved(Profile(cmsCreate_sRGBProfile()));

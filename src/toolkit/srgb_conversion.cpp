@@ -254,7 +254,7 @@ struct SrgbConversion::MatrixShaper
                 return nullptr;
             for (int level = 0; level < 256; ++level)
                 shaper->linear[size_t(channel)][size_t(level)] =
-                    qint32(std::lround(cmsEvalToneCurveFloat(curve, float(level) / 255.f) * one));
+                    light(cmsEvalToneCurveFloat(curve, float(level) / 255.f));
         }
         if (srgb_encoding().empty())
             return nullptr;
@@ -278,6 +278,16 @@ struct SrgbConversion::MatrixShaper
     }
 
 private:
+    // A curve's value as light, 1.14. A profile's curve may give more than full light, or less
+    // than none: kept within them, as LittleCMS keeps them in its 8-bit transforms, three
+    // products of the matrix always fit 32 bits.
+    static qint32 light(float value)
+    {
+        if (!(value > 0.f)) // NaN included
+            return 0;
+        return qint32(std::lround(std::min(value, 1.f) * one));
+    }
+
     // The XYZ of each primary, in the columns.
     static bool primaries(cmsHPROFILE profile, cmsMAT3 &matrix)
     {

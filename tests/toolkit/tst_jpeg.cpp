@@ -428,6 +428,7 @@ void TestJpeg::every_pixel_of_a_large_picture_is_converted_data()
     QTest::newRow("Adobe RGB") << icc::adobe_rgb() << 1;
     QTest::newRow("Adobe RGB turned a quarter") << icc::adobe_rgb() << 6;
     QTest::newRow("Display P3 mirrored") << icc::display_p3() << 2;
+    QTest::newRow("a curve past full light") << icc::overexposing_rgb() << 1;
 }
 
 // Each pixel is what LittleCMS makes of the pixel decoded without the profile, wherever its
