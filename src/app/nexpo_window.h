@@ -220,6 +220,7 @@ private:
     void make_wall_toolbar();
     void make_calibration_tab();
     void make_about_tab();
+    void ouvre_description(const QString &picture);
     void PageControl1ContextPopup(const QPoint &position);
     qsizetype lowest_panel(const QObject *placed) const;
     void stack_pictures(const QList<PictureControl *> &pictures);
@@ -232,6 +233,9 @@ private:
     // The file the details view decoded last, as it stood then, and whether it could be read.
     QString m_details_file;
     bool m_details_read = false;
+    // The picture whose description "Ouvrir" could not put in the artwork tab's fields, until
+    // the user enters something there: "Enregistrer" does not replace it meanwhile.
+    QString m_description_non_lue;
     Tlentille_form *m_lentille_form = nullptr;
     Taide *m_aide = nullptr;
     Tcahier *m_cahier = nullptr;
