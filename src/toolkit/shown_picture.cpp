@@ -32,8 +32,8 @@ QImage in_own_mapping(const QImage &picture)
     if (start == MAP_FAILED)
         return picture;
     std::memcpy(start, picture.constBits(), length);
-    return QImage(static_cast<uchar *>(start), picture.width(), picture.height(), line, picture.format(), unmap,
-                  new Mapping{start, length});
+    return QImage(static_cast<uchar *>(start), picture.width(), picture.height(), line, picture.format(),
+                  unmap, new Mapping{start, length});
 }
 
 } // namespace
