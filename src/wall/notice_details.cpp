@@ -132,10 +132,10 @@ void Tnexpo::ProButton7Click()
 
 // The wall keeps only the size it shows: the details decode the file again at full size, on a
 // worker thread while the window waits, in place of the previous details picture, so that one
-// full-size picture at most is held. The decode is kept: a return to the tab with the same picture, its file
-// unchanged, draws at once. A file that cannot be read is reported when "Détails" is pressed, or the first
-// time the tab shows it, and the view stays empty rather than showing the previous picture under
-// the new selection; a return to the tab reports it no more.
+// full-size picture at most is held. The decode is kept: a return to the tab with the same
+// picture, its file unchanged, draws at once. A file that cannot be read is reported when
+// "Détails" is pressed, or the first time the tab shows it, and the view stays empty rather than
+// showing the previous picture under the new selection; a return to the tab reports it no more.
 void Tnexpo::montre_details(bool sur_commande)
 {
     PictureControl *picture = selected_picture();
