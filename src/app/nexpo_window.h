@@ -219,6 +219,8 @@ private:
 
     std::unique_ptr<FormStorage> FormStorage1;
     bool m_recording = false;
+    // The file the picture export wrote last, in whose folder its dialog opens again.
+    QString m_dernier_export;
     Tlentille_form *m_lentille_form = nullptr;
     Taide *m_aide = nullptr;
     Tcahier *m_cahier = nullptr;
