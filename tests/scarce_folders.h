@@ -107,3 +107,39 @@ public:
                          : QStringLiteral("Accès refusé.");
     }
 };
+
+// The folder `path` with the fault `kind` names for a table of failing writes: "full" (room for
+// 64 KB), "read-only" (once protect() is called), or none for a fault the test makes itself.
+class FaultyFolder
+{
+public:
+    FaultyFolder(const QString &kind, const QString &path)
+    {
+        if (kind == QLatin1String("full")) {
+            m_full = std::make_unique<FullFolder>(path, 64 * 1024);
+            reason = m_full->reason();
+        } else if (kind == QLatin1String("read-only")) {
+            m_read_only = std::make_unique<ReadOnlyFolder>(path);
+            reason = m_read_only->reason();
+        }
+    }
+
+    // False where the fault cannot be made: root cannot be kept out of a folder it may not mount.
+    bool usable() const { return !m_read_only || m_read_only->mounted() || ::geteuid() != 0; }
+
+    void protect() const
+    {
+        if (m_read_only)
+            m_read_only->protect();
+    }
+
+    // To hold while the step that must fail runs.
+    std::unique_ptr<FileSizeLimit> limit() const { return m_full ? m_full->limit() : nullptr; }
+
+    // The system's reason the writes fail with, for "full" and "read-only".
+    QString reason;
+
+private:
+    std::unique_ptr<FullFolder> m_full;
+    std::unique_ptr<ReadOnlyFolder> m_read_only;
+};

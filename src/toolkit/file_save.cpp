@@ -207,3 +207,17 @@ const QString &TemporaryFolder::path() const
 {
     return m_held->path();
 }
+
+void TemporaryFolder::write(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = QDir(m_held->path()).filePath(name);
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        throw file_create_error(path, errno);
+    const bool written = write_and_sync(descriptor, bytes);
+    const int reason = errno;
+    ::close(descriptor);
+    if (!written)
+        throw file_create_error(path, reason);
+}

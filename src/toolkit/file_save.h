@@ -43,6 +43,9 @@ public:
     TemporaryFolder &operator=(const TemporaryFolder &) = delete;
 
     const QString &path() const;
+    // Writes `bytes` to the file `name` in the folder, whole and on the disk, replacing one of
+    // that name; no temporary is needed in a folder no one else writes to.
+    void write(const QString &name, const QByteArray &bytes) const;
 
 private:
     std::unique_ptr<HeldTemporary> m_held;

@@ -44,12 +44,12 @@ bool remplacement_accepte(QWidget *fenetre, const QString &destination, const QS
         return true;
     if (existant.canonicalFilePath() == QFileInfo(image).canonicalFilePath())
         return ask_question(fenetre, QStringLiteral("Le fichier \"%1\" est l'image d'origine de l'œuvre. La "
-                                                    "remplacer par l'image exportée ?")
+                                                    "remplacer par l'image exportée\u00a0?")
                                          .arg(shown(destination)));
     if (!est_jpeg(destination))
         return ask_question(fenetre,
                             QStringLiteral("Le fichier \"%1\" n'est pas une image JPEG. Le remplacer "
-                                           "par l'image exportée ?")
+                                           "par l'image exportée\u00a0?")
                                 .arg(shown(destination)));
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -51,12 +52,12 @@ QByteArray code(const QImage &image, qint32 qualite)
 void redimensionne_jpeg(const QString &source, const QString &destination, qint32 pourcentage, qint32 qualite)
 {
     QCoreApplication::processEvents();
-    QSize naturelle;
+    QSize naturelle, cible;
     QImage decodee;
     int huitiemes = 8;
     try {
         naturelle = jpeg_size(source);
-        const QSize cible = taille_cible(naturelle, pourcentage);
+        cible = taille_cible(naturelle, pourcentage);
         if (cible.isEmpty()) {
             show_plain(nullptr, image_vide);
             return;
@@ -70,9 +71,7 @@ void redimensionne_jpeg(const QString &source, const QString &destination, qint3
     }
     QByteArray jpeg;
     try {
-        const QImage image =
-            redimensionnee(decodee, naturelle, huitiemes, taille_cible(naturelle, pourcentage));
-        decodee = QImage();
+        const QImage image = redimensionnee(std::exchange(decodee, QImage()), naturelle, huitiemes, cible);
         jpeg = code(image, qualite);
     } catch (const AppError &raison) {
         show_plain(nullptr, echec_sauvegarde(raison));

@@ -104,6 +104,7 @@ public:
 
     void ecrit_mur(const QString &nom, const QStringList &lignes)
     {
+        verifie_place(nom);
         save_text_lines(QDir(m_dossier.path()).filePath(nom), lignes);
         place(nom);
     }
@@ -122,13 +123,18 @@ public:
 private:
     void ecrit(const QString &nom, const QByteArray &octets)
     {
-        // A folder in the way would stop the files from taking their places: told before any
-        // of them does.
+        verifie_place(nom);
+        m_dossier.write(nom, octets);
+        place(nom);
+    }
+
+    // A folder in the way would stop the files from taking their places: told before any of
+    // them does.
+    void verifie_place(const QString &nom) const
+    {
         const QString destination = m_repertoire.filePath(nom);
         if (QFileInfo(destination).isDir())
             throw file_create_error(destination, EISDIR);
-        save_whole_file(QDir(m_dossier.path()).filePath(nom), octets);
-        place(nom);
     }
 
     // Two pictures of the same name leave the later one's copy.
@@ -204,8 +210,9 @@ void Tnexpo::ProButton15Click()
         return;
     // A folder typed in the chooser is made once the user agrees.
     if (!QFileInfo::exists(choisi)) {
-        if (!ask_question(this, QStringLiteral("Le répertoire \"%1\" n'existe pas. Voulez-vous le créer ?")
-                                    .arg(shown(choisi))))
+        if (!ask_question(this,
+                          QStringLiteral("Le répertoire \"%1\" n'existe pas. Voulez-vous le créer\u00a0?")
+                              .arg(shown(choisi))))
             return;
         cree_dossiers(choisi);
     }

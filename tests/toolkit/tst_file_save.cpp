@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -159,6 +160,14 @@ void tst_file_save::what_the_cleaning_leaves()
         sandbox.write(name, "garde");
     sandbox.write(QStringLiteral("autre/vieux.txt.nexpo-Zz99Yy.tmp"), "ailleurs");
     const pid_t writer = write_stopped_midway(sandbox.path(QStringLiteral("mur.mur")), stop_here);
+    // A stopped child must not outlive a failed check.
+    bool reaped = false;
+    const auto end_writer = qScopeGuard([&] {
+        if (!reaped) {
+            ::kill(writer, SIGKILL);
+            ::waitpid(writer, nullptr, 0);
+        }
+    });
     int status = 0;
     QCOMPARE(::waitpid(writer, &status, WUNTRACED) > 0, true);
     QVERIFY(WIFSTOPPED(status));
@@ -171,6 +180,7 @@ void tst_file_save::what_the_cleaning_leaves()
 
     ::kill(writer, SIGKILL);
     QCOMPARE(::waitpid(writer, &status, 0) > 0, true);
+    reaped = true;
     save_whole_file(sandbox.path(QStringLiteral("vase.txt")), "fiche");
     QCOMPARE(entries(sandbox), sorted(look_alike + QStringList{"autre", "vase.txt"}));
 }

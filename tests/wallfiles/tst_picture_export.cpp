@@ -295,10 +295,10 @@ void tst_picture_export::replacing_data()
     QTest::addColumn<int>("answer");       // to the question: 1 yes, 0 no, -1 none asked
     QTest::addColumn<QString>("question"); // %1: the chosen file
     QTest::addColumn<bool>("replaced");
-    const QString not_jpeg =
-        QStringLiteral("Le fichier \"%1\" n'est pas une image JPEG. Le remplacer par l'image exportée ?");
+    const QString not_jpeg = QStringLiteral(
+        "Le fichier \"%1\" n'est pas une image JPEG. Le remplacer par l'image exportée\u00a0?");
     const QString itself = QStringLiteral(
-        "Le fichier \"%1\" est l'image d'origine de l'œuvre. La remplacer par l'image exportée ?");
+        "Le fichier \"%1\" est l'image d'origine de l'œuvre. La remplacer par l'image exportée\u00a0?");
     QTest::newRow("a wall file, kept") << "wall" << 0 << not_jpeg << false;
     QTest::newRow("a wall file, replaced") << "wall" << 1 << not_jpeg << true;
     QTest::newRow("an empty file, kept") << "empty" << 0 << not_jpeg << false;
@@ -363,32 +363,24 @@ void tst_picture_export::destination_that_cannot_be_written()
     select_picture(wall, picture, 400);
     const QByteArray old_export = noise_jpeg(QSize(16, 16));
     const QString folder = wall.sandbox.path(QStringLiteral("cle"));
-    std::unique_ptr<FullFolder> full;
-    std::unique_ptr<ReadOnlyFolder> read_only;
-    QString destination = QDir(folder).filePath(QStringLiteral("sortie.jpg"));
-    QString reason;
-    if (fixture == QLatin1String("full")) {
-        full = std::make_unique<FullFolder>(folder, 64 * 1024);
-        reason = full->reason();
-    } else if (fixture == QLatin1String("read-only")) {
-        read_only = std::make_unique<ReadOnlyFolder>(folder);
-        if (!read_only->mounted() && ::geteuid() == 0)
-            QSKIP("root without the right to mount: no folder is read-only for it");
-        reason = read_only->reason();
-    } else if (fixture == QLatin1String("parent is a file")) {
+    const FaultyFolder faulty(fixture, folder);
+    if (!faulty.usable())
+        QSKIP("root without the right to mount: no folder is read-only for it");
+    const QString destination = QDir(folder).filePath(QStringLiteral("sortie.jpg"));
+    QString reason = faulty.reason;
+    if (fixture == QLatin1String("parent is a file")) {
         wall.sandbox.write(QStringLiteral("cle"), "garde");
         reason = QStringLiteral("Le chemin d'accès spécifié est introuvable.");
-    } else {
+    } else if (fixture == QLatin1String("folder")) {
         QDir().mkpath(destination);
         reason = QStringLiteral("Accès refusé.");
     }
     if (QFileInfo(folder).isDir() && !QFileInfo::exists(destination))
         wall.sandbox.write(QStringLiteral("cle/sortie.jpg"), old_export);
-    if (read_only)
-        read_only->protect();
+    faulty.protect();
     const QStringList before = entries(folder);
     {
-        const std::unique_ptr<FileSizeLimit> limit = full ? full->limit() : nullptr;
+        const std::unique_ptr<FileSizeLimit> limit = faulty.limit();
         wall.dialogs.answer_file(destination);
         QTest::mouseClick(wall.window.ProButton9, Qt::LeftButton);
     }

@@ -175,7 +175,8 @@ void tst_transport::folder_choice_data()
     QTest::addColumn<int>("confirm");          // the answer to the question: 1 yes, 0 no, -1 none asked
     QTest::addColumn<QString>("shown");        // relative to the sandbox, "-" for nothing
     QTest::addColumn<QStringList>("messages"); // %1: the sandbox
-    const QString create = QStringLiteral("Le répertoire \"%1/%2\" n'existe pas. Voulez-vous le créer ?");
+    const QString create =
+        QStringLiteral("Le répertoire \"%1/%2\" n'existe pas. Voulez-vous le créer\u00a0?");
     QTest::newRow("the folder chosen") << "salon" << false << "export" << -1 << "export" << QStringList{};
     QTest::newRow("with its sub-folder")
         << "salon" << true << "export" << -1 << "export/salon" << QStringList{};
@@ -497,7 +498,8 @@ void tst_transport::export_that_cannot_be_written_data()
     QTest::newRow("read-only folder") << "read-only";
     // The folder chosen was taken away, and a file took its name.
     QTest::newRow("the folder became a file") << "parent is a file";
-    QTest::newRow("a folder in the way of a picture") << "folder";
+    QTest::newRow("a folder in the way of a picture") << "folder:vase.jpg";
+    QTest::newRow("a folder in the way of the wall file") << "folder:salon.mur";
 }
 
 void tst_transport::export_that_cannot_be_written()
@@ -508,30 +510,20 @@ void tst_transport::export_that_cannot_be_written()
     const TwoPictures pictures(wall);
     wall.load(pictures.wall_file);
     const QString folder = wall.sandbox.path(QStringLiteral("cle"));
-    std::unique_ptr<FullFolder> full;
-    std::unique_ptr<ReadOnlyFolder> read_only;
-    QString failed = QDir(folder).filePath(QStringLiteral("salon")), reason;
-    if (fixture == QLatin1String("full")) {
-        full = std::make_unique<FullFolder>(folder, 64 * 1024);
-        reason = full->reason();
-    } else if (fixture == QLatin1String("read-only")) {
-        read_only = std::make_unique<ReadOnlyFolder>(folder);
-        if (!read_only->mounted() && ::geteuid() == 0)
-            QSKIP("root without the right to mount: no folder is read-only for it");
-        reason = read_only->reason();
-    } else if (fixture == QLatin1String("folder")) {
-        failed = QDir(folder).filePath(QStringLiteral("vase.jpg"));
-        reason = QStringLiteral("Accès refusé.");
-    } else {
-        reason = QStringLiteral("Le chemin d'accès spécifié est introuvable.");
-    }
+    const FaultyFolder faulty(fixture, folder);
+    if (!faulty.usable())
+        QSKIP("root without the right to mount: no folder is read-only for it");
+    QString failed = QDir(folder).filePath(QStringLiteral("salon")), reason = faulty.reason;
     TwoPictures::earlier_export(folder);
-    if (fixture == QLatin1String("folder")) {
+    if (fixture.startsWith(QLatin1String("folder:"))) {
+        failed = QDir(folder).filePath(fixture.section(u':', 1));
+        reason = QStringLiteral("Accès refusé.");
         QVERIFY(QFile::remove(failed));
         QVERIFY(QDir().mkdir(failed));
+    } else if (fixture == QLatin1String("parent is a file")) {
+        reason = QStringLiteral("Le chemin d'accès spécifié est introuvable.");
     }
-    if (read_only)
-        read_only->protect();
+    faulty.protect();
     window.Exporterunmur1->trigger();
     window.Edit1->setText(QStringLiteral("salon"));
     wall.dialogs.answer_directory(folder);
@@ -543,7 +535,7 @@ void tst_transport::export_that_cannot_be_written()
     const QMap<QString, QByteArray> before =
         fixture == QLatin1String("parent is a file") ? QMap<QString, QByteArray>{} : contents(folder);
     {
-        const std::unique_ptr<FileSizeLimit> limit = full ? full->limit() : nullptr;
+        const std::unique_ptr<FileSizeLimit> limit = faulty.limit();
         QTest::mouseClick(window.ProButton16, Qt::LeftButton);
     }
 
@@ -625,9 +617,10 @@ void tst_transport::killed_during_the_export()
     // The earlier export is as it was; the killed export's own folder is the one thing added.
     QMap<QString, QByteArray> after = contents(folder);
     const QStringList added = QStringList(after.keys()).filter(QStringLiteral(".nexpo-"));
-    QCOMPARE(added.size(), 1);
-    after.remove(added.first());
+    for (const QString &name : added)
+        after.remove(name);
     QCOMPARE(after, before);
+    QCOMPARE(added.size(), 1);
 
     // The next export there puts the new wall in place and takes the killed one's folder away.
     QVERIFY(QFile::remove(pictures.vase));
