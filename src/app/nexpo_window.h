@@ -213,6 +213,7 @@ private:
     void make_wall_toolbar();
     void make_calibration_tab();
     void make_about_tab();
+    void ouvre_description(const QString &picture);
     void PageControl1ContextPopup(const QPoint &position);
     void keep_panels_above(PictureControl *picture);
     void lit_resolution();
@@ -221,6 +222,9 @@ private:
     bool m_recording = false;
     // The file the picture export wrote last, in whose folder its dialog opens again.
     QString m_dernier_export;
+    // The picture whose description "Ouvrir" could not put in the artwork tab's fields, until
+    // the user enters something there: "Enregistrer" does not replace it meanwhile.
+    QString m_description_non_lue;
     Tlentille_form *m_lentille_form = nullptr;
     Taide *m_aide = nullptr;
     Tcahier *m_cahier = nullptr;
