@@ -8,9 +8,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextStream>
+#include <QTimer>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -84,6 +90,23 @@ QMap<QString, QRect> places(const WallWindow &wall)
     return found;
 }
 
+// Runs `act` on the modal dialog of type `Dialog` once it shows, from inside its event loop; it
+// waits no longer than `owner` lives.
+template <typename Dialog> void when_shown(QObject *owner, const std::function<void(Dialog *)> &act)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(dialog);
+    });
+    timer->start();
+}
+
 } // namespace
 
 class tst_transport : public QObject
@@ -96,6 +119,7 @@ private slots:
     void panel();
     void folder_choice_data();
     void folder_choice();
+    void folder_typed_in_the_real_chooser();
     void sub_folder_chosen_twice();
     void export_and_load_from_elsewhere();
     void transportable_wall_exported_again_data();
@@ -243,6 +267,53 @@ void tst_transport::folder_choice()
     QVERIFY(QFileInfo(wall.sandbox.path(shown)).isDir());
     // The folder chosen, not its sub-folder, is the current one from then on.
     QCOMPARE(QDir::currentPath(), wall.sandbox.path(chosen));
+}
+
+// The real chooser, not the tests' seam: a folder name typed in its name field, which does not
+// exist, comes back to the program, which asks and makes it.
+void tst_transport::folder_typed_in_the_real_chooser()
+{
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    set_dialogs(nullptr);
+    const auto scripted_again = qScopeGuard([&] { set_dialogs(&wall.dialogs); });
+    QDir::setCurrent(wall.sandbox.path());
+    window.Exporterunmur1Click();
+    window.Edit1->setText(QStringLiteral("salon"));
+
+    bool button_enabled = false;
+    QStringList boxes; // the texts of the message boxes shown
+    when_shown<QFileDialog>(&window, [&](QFileDialog *chooser) {
+        auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = chooser->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QTest::keyClicks(name, QStringLiteral("neuf"));
+        QPushButton *choose = buttons->button(QDialogButtonBox::Open);
+        button_enabled = choose->isEnabled();
+        // The program's question is answered "Oui"; a box of the chooser's own, which refuses
+        // the folder, is closed together with the chooser.
+        const QPointer<QFileDialog> open(chooser);
+        when_shown<QMessageBox>(&window, [&boxes, open](QMessageBox *box) {
+            boxes << box->text();
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                yes->click();
+                return;
+            }
+            box->reject();
+            QTimer::singleShot(0, open, [open] { open->reject(); });
+        });
+        if (button_enabled)
+            choose->click();
+        else
+            chooser->reject();
+    });
+    QTest::mouseClick(window.ProButton15, Qt::LeftButton);
+
+    QVERIFY(button_enabled);
+    QCOMPARE(boxes,
+             QStringList{QStringLiteral("Le répertoire \"%1\" n'existe pas. Voulez-vous le créer\u00a0?")
+                             .arg(wall.sandbox.path(QStringLiteral("neuf")))});
+    QCOMPARE(window.ProLabel8->text(), wall.sandbox.path(QStringLiteral("neuf")));
+    QVERIFY(QFileInfo(wall.sandbox.path(QStringLiteral("neuf"))).isDir());
 }
 
 void tst_transport::sub_folder_chosen_twice()
