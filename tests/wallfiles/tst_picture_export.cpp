@@ -12,6 +12,23 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <cstdio>
+#include <dlfcn.h>
+#include <jpeglib.h>
+
+// Whether the hourglass showed each time the program began to code a JPEG. The test program's
+// own jpeg_start_compress takes the place of libjpeg's for the code linked into it, and hands on
+// to libjpeg's.
+static QList<bool> hourglass_when_coding;
+
+extern "C" void jpeg_start_compress(j_compress_ptr info, boolean write_all_tables)
+{
+    const QCursor *cursor = QApplication::overrideCursor();
+    hourglass_when_coding << (cursor && cursor->shape() == Qt::WaitCursor);
+    using Start = void (*)(j_compress_ptr, boolean);
+    static const auto libjpeg_start = reinterpret_cast<Start>(::dlsym(RTLD_NEXT, "jpeg_start_compress"));
+    libjpeg_start(info, write_all_tables);
+}
 
 class tst_picture_export : public QObject
 {
@@ -445,6 +462,7 @@ void tst_picture_export::hourglass_while_the_rows_are_picked()
 {
     ScriptedDialogs dialogs;
     EventPoints points;
+    hourglass_when_coding.clear();
     redimensionne_jpeg(fixture(QStringLiteral("jpeg/quadrants.jpg")),
                        m_folders->path(QStringLiteral("sortie.jpg")), 50, 90);
     points.stopped = true;
@@ -452,6 +470,8 @@ void tst_picture_export::hourglass_while_the_rows_are_picked()
     // At its start, once the hourglass shows, and before the file is written, when the normal
     // cursor is back.
     QCOMPARE(points.waiting, QList<bool>({false, true, false}));
+    // The normal cursor is back before the picture is coded.
+    QCOMPARE(hourglass_when_coding, QList<bool>{false});
     QFile::remove(m_folders->path(QStringLiteral("sortie.jpg")));
 }
 
