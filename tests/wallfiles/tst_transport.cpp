@@ -520,9 +520,9 @@ void tst_transport::nothing_written_data()
            "répertoire de »)";
     QTest::newRow("name emptied since") << QStringList{"vase.jpg;1;2"} << true << ""
                                         << MessageKind::Information << "il faut d'abord nommer le mur";
-    // It would write "/tmp/mur.mur", outside the folder chosen.
+    // It would write "dehors/mur.mur" of the sandbox, outside the folder chosen.
     QTest::newRow("a full path typed since")
-        << QStringList{"vase.jpg;1;2"} << true << "/tmp/mur" << MessageKind::Information
+        << QStringList{"vase.jpg;1;2"} << true << "%1/dehors/mur" << MessageKind::Information
         << "le nom du mur ne peut pas contenir de séparateur de dossier (/ ou \\) : il devient le nom d'un "
            "fichier "
            "du répertoire de l'exportation";
@@ -545,19 +545,22 @@ void tst_transport::nothing_written()
     wall.documented(QStringLiteral("expo/vase.jpg"), 50, 70);
     wall.load(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(wall_lines)));
     const QString folder = wall.sandbox.path(QStringLiteral("cle"));
+    const QString outside = wall.sandbox.path(QStringLiteral("dehors"));
     QDir().mkpath(folder);
+    QDir().mkpath(outside);
     window.Exporterunmur1->trigger();
     window.Edit1->setText(QStringLiteral("mur"));
     if (folder_chosen) {
         wall.dialogs.answer_directory(folder);
         QTest::mouseClick(window.ProButton15, Qt::LeftButton);
     }
-    window.Edit1->setText(name);
+    window.Edit1->setText(name.contains(QLatin1String("%1")) ? name.arg(wall.sandbox.path()) : name);
     QTest::mouseClick(window.ProButton16, Qt::LeftButton);
 
     QCOMPARE(wall.dialogs.message_texts(), QStringList{message});
     QCOMPARE(wall.dialogs.messages.first().kind, kind);
     QCOMPARE(files_in(folder), QStringList{});
+    QCOMPARE(files_in(outside), QStringList{});
     QCOMPARE(files_in(QDir::currentPath()).filter(QStringLiteral("vase")), QStringList{});
     QVERIFY(window.ProPanel8->isVisible());
 }
