@@ -165,14 +165,16 @@ void save_whole_file(const QString &path, const QByteArray &bytes, WriteFailure 
     HeldTemporary temporary;
     if (!temporary.make(HeldTemporary::Kind::File, folder, target.fileName()))
         throw file_create_error(path, errno);
-    struct stat replaced;
-    if (::stat(QFile::encodeName(target.filePath()).constData(), &replaced) == 0)
-        ::fchmod(temporary.descriptor(), replaced.st_mode & 07777);
     if (!write_and_sync(temporary.descriptor(), bytes)) {
         if (on_write == WriteFailure::StreamError)
             throw AppError(QStringLiteral("Erreur à l'enregistrement du flux"));
         throw file_create_error(path, errno);
     }
+    // Only once it is written: a temporary that a killed write leaves stays writable, for the
+    // cleaner to open and remove, even where the replaced file was read-only.
+    struct stat replaced;
+    if (::stat(QFile::encodeName(target.filePath()).constData(), &replaced) == 0)
+        ::fchmod(temporary.descriptor(), replaced.st_mode & 07777);
     // Renamed while still held, so that no cleaner can take it for a stale one meanwhile.
     if (::rename(QFile::encodeName(temporary.path()).constData(),
                  QFile::encodeName(target.filePath()).constData()) != 0)

@@ -22,6 +22,7 @@ private slots:
     void refusals_data();
     void refusals();
     void through_a_link_with_its_permissions();
+    void killed_write_data();
     void killed_write();
     void what_the_cleaning_leaves();
 };
@@ -130,10 +131,21 @@ void tst_file_save::through_a_link_with_its_permissions()
 
 // Where the file system cannot make a nameless file (FAT keys, network shares), a killed write
 // leaves its temporary: named for the file and the program, it goes at the next write there.
+void tst_file_save::killed_write_data()
+{
+    QTest::addColumn<bool>("read_only");
+    QTest::newRow("a file") << false;
+    // The temporary left must still be one the cleaner can open for writing.
+    QTest::newRow("a read-only file") << true;
+}
+
 void tst_file_save::killed_write()
 {
+    QFETCH(bool, read_only);
     Sandbox sandbox;
     const QString wall = sandbox.write(QStringLiteral("mur.mur"), "ancien mur");
+    if (read_only)
+        QVERIFY(QFile::setPermissions(wall, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     int status = 0;
     QCOMPARE(::waitpid(write_stopped_midway(wall), &status, 0) > 0, true);
     QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
@@ -142,6 +154,7 @@ void tst_file_save::killed_write()
     QCOMPARE(left.size(), 2);
     QCOMPARE(left.takeFirst(), QStringLiteral("mur.mur"));
     QVERIFY2(program_temporary.match(left.first()).hasMatch(), qPrintable(left.first()));
+    QVERIFY(QFileInfo(sandbox.path(left.first())).permission(QFileDevice::WriteOwner));
     QCOMPARE(sandbox.read(QStringLiteral("mur.mur")), QByteArray("ancien mur"));
 
     save_whole_file(sandbox.path(QStringLiteral("vase.txt")), "fiche");
