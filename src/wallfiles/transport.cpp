@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -109,18 +111,65 @@ public:
         place(nom);
     }
 
-    // The copies take their places, the wall file last.
+    // The copies take their places, the wall file last. A failure part-way puts back the files
+    // already moved, but for those that replaced a file where the file system cannot swap two
+    // names (FAT keys, some network shares).
     void met_en_place() const
     {
-        for (const QString &nom : m_a_placer) {
-            const QString destination = m_repertoire.filePath(nom);
-            if (::rename(QFile::encodeName(QDir(m_dossier.path()).filePath(nom)).constData(),
-                         QFile::encodeName(destination).constData()) != 0)
-                throw file_create_error(destination, errno);
+        QList<std::pair<QString, Placement>> faits;
+        try {
+            for (const QString &nom : m_a_placer)
+                faits.append({nom, deplace(nom)});
+        } catch (const AppError &) {
+            for (auto fait = faits.crbegin(); fait != faits.crend(); ++fait)
+                remet(fait->first, fait->second);
+            throw;
         }
     }
 
 private:
+    enum class Placement
+    {
+        Nouvelle,  // no file had the name
+        Echangee,  // the file it replaces went to the preparation folder in its stead
+        Remplacee, // the file it replaces is gone
+    };
+
+    QByteArray copie(const QString &nom) const
+    {
+        return QFile::encodeName(QDir(m_dossier.path()).filePath(nom));
+    }
+    QByteArray place(const QString &nom) const { return QFile::encodeName(m_repertoire.filePath(nom)); }
+
+    Placement deplace(const QString &nom) const
+    {
+        struct stat existant;
+        const bool occupee = ::lstat(place(nom).constData(), &existant) == 0;
+        // A folder that took the name since the copy was made would be swapped away, and removed
+        // with the preparation folder.
+        if (occupee && S_ISDIR(existant.st_mode))
+            throw file_create_error(m_repertoire.filePath(nom), EISDIR);
+        if (occupee) {
+            if (::renameat2(AT_FDCWD, copie(nom).constData(), AT_FDCWD, place(nom).constData(),
+                            RENAME_EXCHANGE) == 0)
+                return Placement::Echangee;
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                throw file_create_error(m_repertoire.filePath(nom), errno);
+        }
+        if (::rename(copie(nom).constData(), place(nom).constData()) != 0)
+            throw file_create_error(m_repertoire.filePath(nom), errno);
+        return occupee ? Placement::Remplacee : Placement::Nouvelle;
+    }
+
+    // Undoes deplace as far as it can: the failure that stopped the move is the one told.
+    void remet(const QString &nom, Placement placement) const
+    {
+        if (placement == Placement::Echangee)
+            ::renameat2(AT_FDCWD, place(nom).constData(), AT_FDCWD, copie(nom).constData(), RENAME_EXCHANGE);
+        else if (placement == Placement::Nouvelle)
+            ::rename(place(nom).constData(), copie(nom).constData());
+    }
+
     void ecrit(const QString &nom, const QByteArray &octets)
     {
         verifie_place(nom);

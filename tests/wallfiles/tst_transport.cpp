@@ -574,6 +574,9 @@ void tst_transport::export_that_cannot_be_written_data()
     QTest::newRow("the folder became a file") << "parent is a file";
     QTest::newRow("a folder in the way of a picture") << "folder:vase.jpg";
     QTest::newRow("a folder in the way of the wall file") << "folder:salon.mur";
+    // A file the system holds (a mount point) cannot be replaced: the pictures before it were
+    // moved already, and are put back.
+    QTest::newRow("a file held, after two that were moved") << "held:vase.jpg";
 }
 
 void tst_transport::export_that_cannot_be_written()
@@ -589,11 +592,25 @@ void tst_transport::export_that_cannot_be_written()
         QSKIP("root without the right to mount: no folder is read-only for it");
     QString failed = QDir(folder).filePath(QStringLiteral("salon")), reason = faulty.reason;
     TwoPictures::earlier_export(folder);
+    bool held = false;
+    const auto release = qScopeGuard([&] {
+        if (held)
+            ::umount2(QFile::encodeName(failed).constData(), MNT_DETACH);
+    });
     if (fixture.startsWith(QLatin1String("folder:"))) {
         failed = QDir(folder).filePath(fixture.section(u':', 1));
         reason = QStringLiteral("Accès refusé.");
         QVERIFY(QFile::remove(failed));
         QVERIFY(QDir().mkdir(failed));
+    } else if (fixture.startsWith(QLatin1String("held:"))) {
+        // Mounted on itself, it keeps its bytes.
+        failed = QDir(folder).filePath(fixture.section(u':', 1));
+        reason = QStringLiteral("Le processus ne peut pas accéder au fichier car ce fichier est utilisé par "
+                                "un autre processus.");
+        const QByteArray native = QFile::encodeName(failed);
+        held = ::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (!held)
+            QSKIP("no right to mount: the system holds no file for the test");
     } else if (fixture == QLatin1String("parent is a file")) {
         reason = QStringLiteral("Le chemin d'accès spécifié est introuvable.");
     }
