@@ -158,9 +158,9 @@ public:
     void ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
                       const QString &path);
     // ajoute_image with the picture already decoded for its size by decode_for_display, or
-    // empty when its file could not be read.
+    // empty when its file could not be read, for `why_unread`.
     void pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
-                    const QString &path, const QImage &shown);
+                    const QString &path, const QImage &shown, const QString &why_unread);
     void ProButton1Click();
     void JvImage1Click(PictureControl *picture);
     void jvimage1MouseLeave();
@@ -233,6 +233,8 @@ private:
     // The file the details view decoded last, as it stood then, and whether it could be read.
     QString m_details_file;
     bool m_details_read = false;
+    // The file the picture export wrote last, in whose folder its dialog opens again.
+    QString m_dernier_export;
     // The picture whose description "Ouvrir" could not put in the artwork tab's fields, until
     // the user enters something there: "Enregistrer" does not replace it meanwhile.
     QString m_description_non_lue;

@@ -177,16 +177,18 @@ void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, 
                           const QString &path)
 {
     QImage shown;
+    QString why_unread;
     try {
         shown = wait_for_work([path, size = QSize(width, height)] { return decode_for_display(path, size); });
-    } catch (const AppError &) {
-        // Told below, once the control stands on the wall.
+    } catch (const AppError &reason) {
+        // Told once the control stands on the wall.
+        why_unread = reason.message();
     }
-    pose_image(left, top, width, height, counter, path, shown);
+    pose_image(left, top, width, height, counter, path, shown, why_unread);
 }
 
 void Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
-                        const QString &path, const QImage &shown)
+                        const QString &path, const QImage &shown, const QString &why_unread)
 {
     auto *picture = new PictureControl(PictureControl::Mode::Stretch, ProPanel4);
     // Made on top of the wall's stack, it goes down under the panels.
@@ -196,11 +198,14 @@ void Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qi
     picture->setAccessibleName(QFileInfo(path).fileName());
     picture->show();
     if (shown.isNull())
-        show_information(this, picture_not_read);
+        // The reason names the file: a wall may hold many pictures.
+        show_information(this, picture_not_read + u'
+' + why_unread);
     else
         picture->set_decoded_file(path, shown);
     connect(picture, &PictureControl::clicked, this,
-            [this, picture] { run_guarded(this, [&] { JvImage1Click(picture); }); });
+            [this, picture] {
+            run_guarded(this, [&] { JvImage1Click(picture); }); });
     connect(picture, &PictureControl::mouse_left, this, guarded(this, &Tnexpo::jvimage1MouseLeave));
     ++counter;
 }

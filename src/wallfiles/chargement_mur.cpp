@@ -20,8 +20,9 @@ ligne_preparee prepare_ligne(const QStringList &liste_mur, qint32 numero, const 
     try {
         ligne.affichage = decode_for_display(ligne.image.chemin,
                                              QSize(ligne.image.taille.largeur, ligne.image.taille.hauteur));
-    } catch (const AppError &) {
+    } catch (const AppError &raison) {
         // Told to the user when the line is placed, in the order of the wall.
+        ligne.raison_affichage = raison.message();
     }
     return ligne;
 }

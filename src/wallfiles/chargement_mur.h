@@ -19,10 +19,11 @@ struct ligne_preparee
         image       // a picture to place
     };
     Etat etat = Etat::vide;
-    QString raison;   // for the user, when the line cannot be placed
-    image_mur image;  // where the picture goes, and its size
-    QImage affichage; // its pixels at that size (decode_for_display); empty when its file
-                      // cannot be read, which leaves its control empty
+    QString raison;           // for the user, when the line cannot be placed
+    image_mur image;          // where the picture goes, and its size
+    QImage affichage;         // its pixels at that size (decode_for_display); empty when its file
+                              // cannot be read, which leaves its control empty
+    QString raison_affichage; // why its file cannot be read, for the user
 };
 
 // Line `numero` of `liste_mur` made ready for placing. Reads files and shares nothing: any

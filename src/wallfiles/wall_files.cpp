@@ -139,7 +139,7 @@ private:
             mur.compteur_images = numero;
             const image_mur &image = ligne.image;
             m_fenetre.pose_image(image.gauche, image.haut, image.taille.largeur, image.taille.hauteur,
-                                 mur.compteur_images, image.chemin, ligne.affichage);
+                                 mur.compteur_images, image.chemin, ligne.affichage, ligne.raison_affichage);
             break;
         }
     }
