@@ -197,15 +197,13 @@ void Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qi
     picture->setObjectName(nom_image(counter));
     picture->setAccessibleName(QFileInfo(path).fileName());
     picture->show();
+    // The reason names the file: a wall may hold many pictures.
     if (shown.isNull())
-        // The reason names the file: a wall may hold many pictures.
-        show_information(this, picture_not_read + u'
-' + why_unread);
+        show_information(this, picture_not_read + u'\n' + why_unread);
     else
         picture->set_decoded_file(path, shown);
     connect(picture, &PictureControl::clicked, this,
-            [this, picture] {
-            run_guarded(this, [&] { JvImage1Click(picture); }); });
+            [this, picture] { run_guarded(this, [&] { JvImage1Click(picture); }); });
     connect(picture, &PictureControl::mouse_left, this, guarded(this, &Tnexpo::jvimage1MouseLeave));
     ++counter;
 }
