@@ -374,16 +374,17 @@ void tst_notice_details::details_of_a_picture_that_cannot_be_read()
     const QString broken = wall.sandbox.write(QStringLiteral("faux.jpg"), "pas une image");
     wall.write_description(broken, {broken, "30", "40"});
     wall.add_and_select(broken, 1400);
-    QCOMPARE(
-        wall.messages(),
-        QStringList{QStringLiteral("Information: Echec de la lecture de l'image\nLe fichier \"%1\" n'est pas "
-                                   "une image JPEG lisible.")
-                        .arg(broken)});
+    const QString not_placed =
+        QStringLiteral(
+            "Information: Echec de la lecture de l'image\nLe fichier \"%1\" n'est pas une image JPEG "
+            "lisible.")
+            .arg(broken);
+    QCOMPARE(wall.messages(), QStringList{not_placed});
     QTest::mouseClick(window.ProButton7, Qt::LeftButton);
 
     const QString unreadable =
         QStringLiteral("Erreur: Le fichier \"%1\" n'est pas une image JPEG lisible.").arg(broken);
-    QCOMPARE(wall.messages(), QStringList({"Information: Echec de la lecture de l'image", unreadable}));
+    QCOMPARE(wall.messages(), QStringList({not_placed, unreadable}));
     QVERIFY(window.Jvdetails->is_empty());
     QVERIFY(!window.cyResizer3->isVisible());
 
@@ -397,8 +398,7 @@ void tst_notice_details::details_of_a_picture_that_cannot_be_read()
     // "Détails" pressed again tries again, and tells again.
     wall.choose_tab(0);
     QTest::mouseClick(window.ProButton7, Qt::LeftButton);
-    QCOMPARE(wall.messages(),
-             QStringList({"Information: Echec de la lecture de l'image", unreadable, unreadable}));
+    QCOMPARE(wall.messages(), QStringList({not_placed, unreadable, unreadable}));
 }
 
 void tst_notice_details::details_kept_for_a_return_to_the_tab()

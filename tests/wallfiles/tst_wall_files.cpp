@@ -375,7 +375,12 @@ void tst_wall_files::load_in_the_order_of_the_file()
             places << QRect(5 * n, 3 * n, 2 * width_cm, 2 * height_cm);
             if (kind == u'm' || kind == u'u') {
                 empty << names.last();
-                expected << names.join(u' ') + " | Echec de la lecture de l'image";
+                const QString reason =
+                    kind == u'm'
+                        ? QStringLiteral(
+                              "Impossible d'ouvrir le fichier \"%1\". Le fichier spécifié est introuvable.")
+                        : QStringLiteral("Le fichier \"%1\" n'est pas une image JPEG lisible.");
+                expected << names.join(u' ') + " | Echec de la lecture de l'image\n" + reason.arg(path);
             }
         } else if (kind == u'd') {
             wall.picture_file("expo/" + name);
