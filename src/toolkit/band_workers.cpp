@@ -92,6 +92,11 @@ void BandWorkers::run(Job job, std::unique_lock<std::mutex> &lock)
 
 int BandWorkers::helpers_for(qint64 pixels)
 {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Threads that share the fuzzer's coverage counters run hundreds of times slower than one
+    // thread alone, and a large picture would pass for a hang.
+    return 0;
+#endif
     constexpr qint64 pixels_worth_helpers = qint64(1) << 20;
     constexpr int most_helpers = 3;
     if (pixels < pixels_worth_helpers)

@@ -261,19 +261,29 @@ struct SrgbConversion::MatrixShaper
         return shaper;
     }
 
+    // Plain pointers and the matrix's coefficients one by one: the loop runs for every pixel of
+    // a photograph, and each call or comparison more in it shows (under a fuzzer's
+    // instrumentation, a hundredfold).
     void convert(const uchar *in, uchar *out, qsizetype count) const
     {
         const uchar *const encoded = srgb_encoding().data();
-        for (qsizetype i = 0; i < count; ++i, in += 3, out += 3) {
-            const qint32 red = linear[0][in[0]], green = linear[1][in[1]], blue = linear[2][in[2]];
-            uchar converted[3];
-            for (size_t c = 0; c < 3; ++c) {
-                const qint32 light =
-                    (matrix[c][0] * red + matrix[c][1] * green + matrix[c][2] * blue + one / 2) >>
-                    fraction_bits;
-                converted[c] = encoded[size_t(std::clamp(light, 0, one))];
-            }
-            std::memcpy(out, converted, 3);
+        const qint32 *const red_light = linear[0].data(), *const green_light = linear[1].data(),
+                            *const blue_light = linear[2].data();
+        const qint32 rr = matrix[0][0], rg = matrix[0][1], rb = matrix[0][2];
+        const qint32 gr = matrix[1][0], gg = matrix[1][1], gb = matrix[1][2];
+        const qint32 br = matrix[2][0], bg = matrix[2][1], bb = matrix[2][2];
+        const auto encode = [encoded](qint32 light) {
+            light = (light + one / 2) >> fraction_bits;
+            return encoded[light < 0 ? 0 : light > one ? one : light];
+        };
+        for (const uchar *const end = in + 3 * count; in != end; in += 3, out += 3) {
+            const qint32 red = red_light[in[0]], green = green_light[in[1]], blue = blue_light[in[2]];
+            const uchar r = encode(rr * red + rg * green + rb * blue);
+            const uchar g = encode(gr * red + gg * green + gb * blue);
+            const uchar b = encode(br * red + bg * green + bb * blue);
+            out[0] = r;
+            out[1] = g;
+            out[2] = b;
         }
     }
 
