@@ -361,8 +361,17 @@ void FormStorage::restore()
         restore_window_state(m_window, section);
         for (const StoredProperty &stored : stored_properties)
             restore_property(m_window, section, stored);
+        for (const KeptValue &kept : m_kept_values)
+            if (const QString text = section.text(kept.key); !text.isEmpty())
+                kept.restore(text);
     }
     m_restored = true;
+}
+
+void FormStorage::keep_value(const QString &key, std::function<QString()> current,
+                             std::function<void(const QString &)> restore)
+{
+    m_kept_values.append({key, std::move(current), std::move(restore)});
 }
 
 void FormStorage::save_at_close()
@@ -388,6 +397,8 @@ void FormStorage::save(const QString &visible)
         section.write(QStringLiteral("Visible"), visible);
         for (const StoredProperty &stored : stored_properties)
             write_property(m_window, section, stored);
+        for (const KeptValue &kept : m_kept_values)
+            section.write(kept.key, kept.current());
         file.save();
         m_saved = true;
     } catch (const AppError &) {

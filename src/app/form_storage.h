@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -27,6 +29,12 @@ public:
     void restore();
     bool is_restored() const { return m_restored; }
 
+    // A value of the window's own, kept under `key` after the stored properties: `current`
+    // gives it to write, `restore` takes it back when the file holds a text for the key. A file
+    // without the key, as older ones are, leaves the value as it is.
+    void keep_value(const QString &key, std::function<QString()> current,
+                    std::function<void(const QString &)> restore);
+
     // To be called once the window's close is accepted. When the file cannot be written the
     // error box says so; the window closes all the same.
     void save_at_close();
@@ -36,7 +44,15 @@ public:
 private:
     void save(const QString &visible);
 
+    struct KeptValue
+    {
+        QString key;
+        std::function<QString()> current;
+        std::function<void(const QString &)> restore;
+    };
+
     QWidget *m_window;
+    QList<KeptValue> m_kept_values;
     QString m_path;
     QString m_section;
     bool m_restored = false;

@@ -59,6 +59,7 @@ Tnexpo::Tnexpo(const QString &settings_path)
     make_tabs();
     make_popup_menu();
     FormStorage1 = std::make_unique<FormStorage>(this, settings_path);
+    make_projection();
     run_guarded(this, [this] { FormCreate(); });
 }
 
@@ -187,7 +188,10 @@ void Tnexpo::setVisible(bool visible)
 {
     // The stored placement and state apply before the window first shows.
     if (visible && !FormStorage1->is_restored())
-        run_guarded(this, [this] { FormStorage1->restore(); });
+        run_guarded(this, [this] {
+            FormStorage1->restore();
+            suit_les_ecrans();
+        });
     QMainWindow::setVisible(visible);
 }
 

@@ -1,6 +1,7 @@
 #include "toolkit/dialogs.h"
 
 #include "toolkit/picture_preview_pane.h"
+#include "toolkit/size_dialog.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -78,6 +79,14 @@ public:
     QString choose_directory(QWidget *parent, const QString &title, const QString &start) override
     {
         return QFileDialog::getExistingDirectory(parent, title, start);
+    }
+
+    std::optional<QSizeF> choose_size(QWidget *parent, const SizeRequest &request) override
+    {
+        SizeDialog dialog(request, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.size_chosen();
     }
 
     void show_message(QWidget *parent, const ShownMessage &message) override
@@ -203,22 +212,27 @@ ScriptedDialogs::~ScriptedDialogs()
 
 void ScriptedDialogs::answer_file(const QString &path, int filter_index)
 {
-    m_answers.push_back({true, path, filter_index, {}});
+    m_answers.push_back({true, path, filter_index, {}, {}});
 }
 
 void ScriptedDialogs::answer_cancel()
 {
-    m_answers.push_back({false, {}, 1, {}});
+    m_answers.push_back({false, {}, 1, {}, {}});
 }
 
 void ScriptedDialogs::answer_color(const QColor &color)
 {
-    m_answers.push_back({true, {}, 1, color});
+    m_answers.push_back({true, {}, 1, color, {}});
 }
 
 void ScriptedDialogs::answer_directory(const QString &path)
 {
-    m_answers.push_back({true, path, 1, {}});
+    m_answers.push_back({true, path, 1, {}, {}});
+}
+
+void ScriptedDialogs::answer_size(const QSizeF &size)
+{
+    m_answers.push_back({true, {}, 1, {}, size});
 }
 
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next_answer()
@@ -265,6 +279,15 @@ QString ScriptedDialogs::choose_directory(QWidget *, const QString &, const QStr
 {
     const std::optional<Answer> answer = next_answer();
     return answer && answer->accepted ? answer->text : QString();
+}
+
+std::optional<QSizeF> ScriptedDialogs::choose_size(QWidget *, const SizeRequest &request)
+{
+    size_requests << request;
+    const std::optional<Answer> answer = next_answer();
+    if (!answer || !answer->accepted)
+        return std::nullopt;
+    return answer->size;
 }
 
 void ScriptedDialogs::show_message(QWidget *, const ShownMessage &message)

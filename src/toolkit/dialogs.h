@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <deque>
 #include <memory>
@@ -46,6 +47,15 @@ enum class MessageKind
     Plain
 };
 
+// A size in centimetres to choose among proposed ones or to type; widths are the sizes'
+// width, heights their height.
+struct SizeRequest
+{
+    QString title;
+    QList<QSizeF> proposals;
+    QSizeF initial;
+};
+
 struct ShownMessage
 {
     MessageKind kind;
@@ -62,6 +72,8 @@ public:
     virtual std::optional<QColor> choose_color(QWidget *parent, const QColor &initial) = 0;
     // An empty text when the user cancels.
     virtual QString choose_directory(QWidget *parent, const QString &title, const QString &start) = 0;
+    // None when the user cancels.
+    virtual std::optional<QSizeF> choose_size(QWidget *parent, const SizeRequest &request) = 0;
     virtual void show_message(QWidget *parent, const ShownMessage &message) = 0;
 };
 
@@ -133,15 +145,18 @@ public:
     void answer_cancel();
     void answer_color(const QColor &color);
     void answer_directory(const QString &path);
+    void answer_size(const QSizeF &size);
 
     FileDialogResult open_file(QWidget *parent, const FileDialogRequest &request) override;
     FileDialogResult save_file(QWidget *parent, const FileDialogRequest &request) override;
     std::optional<QColor> choose_color(QWidget *parent, const QColor &initial) override;
     QString choose_directory(QWidget *parent, const QString &title, const QString &start) override;
+    std::optional<QSizeF> choose_size(QWidget *parent, const SizeRequest &request) override;
     void show_message(QWidget *parent, const ShownMessage &message) override;
 
     QList<FileDialogRequest> file_requests;
     QList<QColor> color_requests;
+    QList<SizeRequest> size_requests;
     QList<ShownMessage> messages;
     int unanswered = 0;
 
@@ -155,6 +170,7 @@ private:
         QString text;
         int filter_index;
         QColor color;
+        QSizeF size;
     };
     std::optional<Answer> next_answer();
     FileDialogResult file_answer();

@@ -8,11 +8,10 @@
 #include "toolkit/panel.h"
 #include "toolkit/resizer.h"
 #include "toolkit/shape.h"
+#include "wall/control_rectangle.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -23,14 +22,6 @@ Panel *make_panel(QWidget *parent, const char *name, const QRect &bounds, const 
     panel->setGeometry(bounds);
     panel->setAccessibleName(accessible_name);
     return panel;
-}
-
-// The primary screen's size in device pixels, so that a desktop scaling
-// factor leaves the calibration as it is.
-QSize primary_screen_pixels()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
 }
 
 } // namespace
@@ -101,13 +92,17 @@ void Tnexpo::JvShape1Resize()
 {
     Edit2->setText(QString::number(JvShape1->width()));
     mur.pixels_metre = quint16(JvShape1->width());
+    if (RectangleControle)
+        RectangleControle->set_size(RectangleControle->centimetres(), mur.pixels_metre);
 }
 
+// The projector's screen in device pixels, so that a desktop scaling factor leaves the
+// calibration as it is.
 void Tnexpo::lit_resolution()
 {
-    const QSize screen = primary_screen_pixels();
-    Edit6->setText(QString::number(screen.width()));
-    Edit5->setText(QString::number(screen.height()));
+    m_ecran_lu = ecran_projecteur();
+    Edit6->setText(QString::number(m_ecran_lu.pixels.width()));
+    Edit5->setText(QString::number(m_ecran_lu.pixels.height()));
 }
 
 void Tnexpo::TabSheet2Show()

@@ -129,17 +129,17 @@ QList<PictureControl *> Tnexpo::wall_pictures() const
     return pictures;
 }
 
-// Pictures lie below the wall's panels and frame; among themselves the one
-// made or brought forward last lies on top.
-void Tnexpo::keep_panels_above(PictureControl *picture)
+// Pictures, and the calibration check drawn over them, lie below the wall's panels and frame;
+// among the pictures the one made or brought forward last lies on top.
+void Tnexpo::keep_panels_above(QWidget *control)
 {
-    picture->raise();
+    control->raise();
     const QObjectList &stack = ProPanel4->children();
-    const auto lowest_panel = std::find_if(stack.begin(), stack.end(), [picture](const QObject *child) {
-        return child->isWidgetType() && child != picture && !is_picture(child);
+    const auto lowest_panel = std::find_if(stack.begin(), stack.end(), [control](const QObject *child) {
+        return child->isWidgetType() && child != control && !is_picture(child);
     });
     if (lowest_panel != stack.end())
-        picture->stackUnder(static_cast<QWidget *>(*lowest_panel));
+        control->stackUnder(static_cast<QWidget *>(*lowest_panel));
 }
 
 void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,

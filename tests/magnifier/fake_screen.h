@@ -32,6 +32,8 @@ class FakeScreen : public Screen
 public:
     QPoint cursor;
     QSize display{1024, 768};
+    // Displays beside the primary one, at their places on the desktop.
+    QList<ConnectedScreen> others;
     mutable int cursor_queries = 0;
     mutable QList<QRect> copies;
 
@@ -41,18 +43,23 @@ public:
         return cursor;
     }
 
-    QSize primary_size() const override { return display; }
+    QList<ConnectedScreen> screens() const override
+    {
+        const QRect primary(QPoint(), display);
+        return QList<ConnectedScreen>{{QStringLiteral("Écran"), primary, primary, display, true}} + others;
+    }
 
     QImage copy(const QRect &source) const override
     {
         copies << source;
         if (source.isEmpty())
             return {};
+        const QRect holding = display_at(source.center());
         QImage image(source.size(), QImage::Format_RGB32);
         for (int y = 0; y < source.height(); ++y) {
             for (int x = 0; x < source.width(); ++x) {
                 const QPoint at = source.topLeft() + QPoint(x, y);
-                const bool shown = QRect(QPoint(), display).contains(at);
+                const bool shown = holding.contains(at);
                 image.setPixel(x, y, shown ? screen_pixel(at.x(), at.y()) : qRgb(0, 0, 0));
             }
         }
