@@ -2,8 +2,8 @@
 
 #include <QList>
 #include <QString>
-#include <functional>
 #include <Qt>
+#include <functional>
 
 class NormalFrameWatcher;
 class QWidget;
@@ -38,7 +38,8 @@ public:
 
     // A value of the window's own, kept under `key` after the stored properties: `current`
     // gives it to write, `restore` takes it back when the file holds a text for the key. A file
-    // without the key, as older ones are, leaves the value as it is.
+    // without the key, as older ones are, leaves the value as it is; an empty value is not
+    // written, so that the file holds no more than before while the user has set nothing.
     void keep_value(const QString &key, std::function<QString()> current,
                     std::function<void(const QString &)> restore);
 

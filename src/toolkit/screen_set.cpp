@@ -59,13 +59,33 @@ QRect inside(const QRect &outer, const QRect &area)
 
 } // namespace
 
+namespace {
+
+QRect title_bar_of(const QRect &outer, int title_height)
+{
+    return QRect(outer.topLeft(), QSize(outer.width(), std::min(title_height, outer.height())));
+}
+
+// The area where the title bar has most of a piece to take hold of; -1 when none.
+int area_holding_title(const QRect &outer, const QList<QRect> &areas, int title_height)
+{
+    const QRect title_bar = title_bar_of(outer, title_height);
+    return largest_share(areas, title_bar,
+                         [&title_bar](const QRect &piece) { return can_take_hold(piece, title_bar); });
+}
+
+} // namespace
+
+bool title_bar_reachable(const QRect &outer, const QList<QRect> &areas, int title_height)
+{
+    return area_holding_title(outer, areas, title_height) >= 0;
+}
+
 QRect bring_onto_screens(const QRect &outer, const QList<QRect> &areas, int title_height)
 {
     if (areas.isEmpty())
         return outer;
-    const QRect title_bar(outer.topLeft(), QSize(outer.width(), std::min(title_height, outer.height())));
-    const int holding_title = largest_share(
-        areas, title_bar, [&title_bar](const QRect &piece) { return can_take_hold(piece, title_bar); });
+    const int holding_title = area_holding_title(outer, areas, title_height);
     if (holding_title >= 0) {
         const QRect &area = areas[holding_title];
         const bool fits = outer.width() <= area.width() && outer.height() <= area.height();

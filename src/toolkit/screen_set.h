@@ -40,3 +40,6 @@ int screen_at(const QList<ConnectedScreen> &screens, const QPoint &point);
 // bar is on no area is moved inside the area that holds most of it, else the first, and
 // shrunk to it when larger. Without areas, `outer` stays as it is.
 QRect bring_onto_screens(const QRect &outer, const QList<QRect> &areas, int title_height);
+
+// The title bar of a window at `outer` has a piece to take hold of on one of `areas`, as above.
+bool title_bar_reachable(const QRect &outer, const QList<QRect> &areas, int title_height);

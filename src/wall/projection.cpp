@@ -27,9 +27,6 @@ namespace {
 const QString name_key = QStringLiteral("EcranProjecteur_Nom");
 const QString resolution_key = QStringLiteral("EcranProjecteur_Resolution");
 
-// The frame's top that set_outer_geometry assumes: the title bar and the border above it.
-const int title_bar_height = 31;
-
 QAction *make_toggle(QObject *parent, const char *name, const QString &caption, const QString &hint)
 {
     auto *action = new QAction(caption, parent);
@@ -107,7 +104,8 @@ void Tnexpo::make_projection()
         name_key, [this] { return ecran_souhaite.nom; },
         [this](const QString &text) { ecran_souhaite.nom = text; });
     FormStorage1->keep_value(
-        resolution_key, [this] { return texte_resolution(ecran_souhaite.pixels); },
+        resolution_key,
+        [this] { return ecran_souhaite.nom.isEmpty() ? QString() : texte_resolution(ecran_souhaite.pixels); },
         [this](const QString &text) { ecran_souhaite.pixels = resolution_du_texte(text).value_or(QSize()); });
 }
 
@@ -185,7 +183,7 @@ void Tnexpo::montre_mur_plein_ecran()
         m_place_avant_plein_ecran = frameGeometry();
         const QRect area = ecrans[ailleurs].available;
         set_outer_geometry(this, bring_onto_screens(QRect(area.topLeft(), frameGeometry().size()), {area},
-                                                    title_bar_height));
+                                                    title_bar_height()));
     }
     TabSheet1->layout()->removeWidget(ProPanel4);
     // The wall's edge would show as a frame round the projection.

@@ -32,6 +32,8 @@ class FakeScreen : public Screen
 public:
     QPoint cursor;
     QSize display{1024, 768};
+    // The primary display's part left to windows; the whole display when empty.
+    QRect available;
     // Displays beside the primary one, at their places on the desktop.
     QList<ConnectedScreen> others;
     mutable int cursor_queries = 0;
@@ -46,7 +48,9 @@ public:
     QList<ConnectedScreen> screens() const override
     {
         const QRect primary(QPoint(), display);
-        return QList<ConnectedScreen>{{QStringLiteral("Écran"), primary, primary, display, true}} + others;
+        const QRect for_windows = available.isEmpty() ? primary : available;
+        return QList<ConnectedScreen>{{QStringLiteral("Écran"), primary, for_windows, display, true}} +
+               others;
     }
 
     QImage copy(const QRect &source) const override

@@ -1,0 +1,272 @@
+// The projector as a screen of its own: which screen the resolution, the centring of new
+// pictures and the full-screen wall go to as screens come and go, and the rectangle that checks
+// the calibration.
+
+#include "magnifier/fake_screen.h"
+#include "toolkit/centimetres.h"
+#include "toolkit/profile_file.h"
+#include "wall/control_rectangle.h"
+#include "wall/full_screen_wall.h"
+#include "wall/rectangle_controle.h"
+#include "wall_window.h"
+
+#include <QComboBox>
+
+namespace {
+
+const ConnectedScreen projector{QStringLiteral("HDMI-1"), QRect(1024, 0, 1280, 800),
+                                QRect(1024, 0, 1280, 800), QSize(1280, 800), false};
+const QString primary_listed = QStringLiteral("Écran — 1024 × 768 (principal)");
+const QString projector_listed = QStringLiteral("HDMI-1 — 1280 × 800");
+
+QStringList listed(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+// As the user picks it in "Écran du vidéoprojecteur".
+void choose(Tnexpo &window, int index)
+{
+    window.ComboBox1->setCurrentIndex(index);
+    emit window.ComboBox1->activated(index);
+}
+
+// The window system tells of the change; the program takes it when the events are next handled.
+void screens_changed(FakeScreen &screens, const QList<ConnectedScreen> &others)
+{
+    screens.others = others;
+    emit screen_events().screens_changed();
+    QCoreApplication::processEvents();
+}
+
+QSize resolution_shown(const Tnexpo &window)
+{
+    return QSize(window.Edit6->text().toInt(), window.Edit5->text().toInt());
+}
+
+} // namespace
+
+class tst_projection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void screens_followed_data();
+    void screens_followed();
+    void choice_kept_in_the_settings_file();
+    void f11_from_either_window();
+    void rectangle_pixels_data();
+    void rectangle_pixels();
+    void centimetres_written_data();
+    void centimetres_written();
+    void control_rectangle_over_the_wall();
+    void control_rectangle_cancelled();
+};
+
+void tst_projection::screens_followed_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QRect>("wall_screen");
+    const QStringList both = {primary_listed, projector_listed};
+    const QRect primary(0, 0, 1024, 768);
+    const auto row = [](const char *name, bool connected, const QStringList &changes,
+                        const QStringList &listed, const QRect &wall_screen) {
+        QTest::newRow(name) << connected << changes << listed << wall_screen;
+    };
+    row("one screen", false, {}, {primary_listed}, primary);
+    row("two side by side, the primary one by default", true, {}, both, primary);
+    row("two side by side, the projector chosen", true, {"choose"}, both, projector.geometry);
+    row("the projector removed while chosen", true, {"choose", "remove"}, {primary_listed}, primary);
+    row("the chosen projector connected again", true, {"choose", "remove", "add"}, both, projector.geometry);
+    row("a projector connected while running", false, {"add"}, both, primary);
+}
+
+// The wall is made full screen first: it follows the changes, and a picture added after them
+// is centred on the screen the resolution was read from, at the same place once the wall is
+// back in its tab.
+void tst_projection::screens_followed()
+{
+    QFETCH(bool, connected);
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, listed);
+    QFETCH(QRect, wall_screen);
+    FakeScreen screens;
+    if (connected)
+        screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    window.Murpleinecran1->trigger();
+    QVERIFY(window.mur_plein_ecran->isVisible());
+    for (const QString &change : changes) {
+        if (change == QLatin1String("choose"))
+            choose(window, 1);
+        else
+            screens_changed(screens,
+                            change == QLatin1String("add") ? QList{projector} : QList<ConnectedScreen>());
+    }
+
+    QCOMPARE(::listed(window.ComboBox1), listed);
+    QCOMPARE(resolution_shown(window), wall_screen.size());
+    QCOMPARE(window.mur_plein_ecran->screen_filled().geometry, wall_screen);
+    QCOMPARE(window.ProPanel4->window(), window.mur_plein_ecran);
+
+    // 20 × 30 cm at 200 pixels a metre.
+    wall.add(wall.documented(QStringLiteral("a.jpg"), 20, 30));
+    QVERIFY(wall.picture(0));
+    const QRect centred(QPoint((wall_screen.width() - 60) / 2, (wall_screen.height() - 40) / 2),
+                        QSize(60, 40));
+    QCOMPARE(wall.picture(0)->geometry(), centred);
+
+    window.mur_plein_ecran->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.mur_plein_ecran));
+    QTest::keyClick(window.mur_plein_ecran, Qt::Key_Escape);
+    QVERIFY(!window.mur_plein_ecran->isVisible());
+    QVERIFY(!window.Murpleinecran1->isChecked());
+    QCOMPARE(window.ProPanel4->window(), &window);
+    QCOMPARE(wall.picture(0)->geometry(), centred);
+}
+
+// From the main window the wall goes full screen; from the full-screen window it comes back.
+void tst_projection::f11_from_either_window()
+{
+    FakeScreen screens;
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    for (QWidget *active :
+         {static_cast<QWidget *>(&window), static_cast<QWidget *>(window.mur_plein_ecran)}) {
+        const bool was_full_screen = window.mur_plein_ecran->isVisible();
+        active->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(active));
+        QTest::keyClick(active, Qt::Key_F11);
+        QCOMPARE(window.mur_plein_ecran->isVisible(), !was_full_screen);
+        QCOMPARE(window.Murpleinecran1->isChecked(), !was_full_screen);
+    }
+    QCOMPARE(window.ProPanel4->window(), &window);
+}
+
+// Under keys that older files lack; a chosen screen that is not connected at the next run gives
+// the primary one.
+void tst_projection::choice_kept_in_the_settings_file()
+{
+    FakeScreen screens;
+    screens.others = {projector};
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    const QString path = sandbox.path(QStringLiteral("videoproj.ini"));
+    const auto run = [&path](const std::function<void(Tnexpo &)> &during) {
+        Tnexpo window(path);
+        window.show();
+        during(window);
+        window.close();
+    };
+    run([](Tnexpo &window) { choose(window, 1); });
+    const ProfileFile file(path);
+    QCOMPARE(file.value(QStringLiteral("Tnexpo"), QStringLiteral("EcranProjecteur_Nom"), {}), projector.name);
+    QCOMPARE(file.value(QStringLiteral("Tnexpo"), QStringLiteral("EcranProjecteur_Resolution"), {}),
+             QStringLiteral("1280x800"));
+
+    run([](Tnexpo &window) {
+        QCOMPARE(window.ComboBox1->currentIndex(), 1);
+        QCOMPARE(resolution_shown(window), QSize(1280, 800));
+    });
+    screens.others.clear();
+    run([](Tnexpo &window) {
+        QCOMPARE(window.ComboBox1->currentIndex(), 0);
+        QCOMPARE(resolution_shown(window), QSize(1024, 768));
+    });
+}
+
+void tst_projection::rectangle_pixels_data()
+{
+    QTest::addColumn<int>("pixels_metre");
+    QTest::addColumn<QSizeF>("centimetres");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("32 × 32 at 200") << 200 << QSizeF(32, 32) << QSize(64, 64);
+    QTest::newRow("40 × 60 at 1000") << 1000 << QSizeF(60, 40) << QSize(600, 400);
+    // 987,2 and 740,4 pixels, truncated as a picture's sizes are.
+    QTest::newRow("60 × 80 at 1234") << 1234 << QSizeF(80, 60) << QSize(987, 740);
+    QTest::newRow("100 × 100 at the largest ruler") << 65535 << QSizeF(100, 100) << QSize(65535, 65535);
+    // 40,3 is no exact binary number: counted in millimetres it still gives 403.
+    QTest::newRow("a size to the millimetre") << 1000 << QSizeF(29.7, 40.3) << QSize(297, 403);
+    QTest::newRow("no ruler") << 0 << QSizeF(32, 32) << QSize(0, 0);
+}
+
+void tst_projection::rectangle_pixels()
+{
+    QFETCH(int, pixels_metre);
+    QFETCH(QSizeF, centimetres);
+    QFETCH(QSize, pixels);
+    QCOMPARE(pixels_rectangle(quint16(pixels_metre), centimetres), pixels);
+}
+
+void tst_projection::centimetres_written_data()
+{
+    QTest::addColumn<QSizeF>("centimetres");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("height first") << QSizeF(60, 40) << QStringLiteral("40 × 60 cm");
+    QTest::newRow("decimal comma") << QSizeF(21, 29.7) << QStringLiteral("29,7 × 21 cm");
+    QTest::newRow("to the millimetre") << QSizeF(100.04, 100) << QStringLiteral("100 × 100 cm");
+}
+
+void tst_projection::centimetres_written()
+{
+    QFETCH(QSizeF, centimetres);
+    QFETCH(QString, text);
+    QCOMPARE(centimetres_text(centimetres), text);
+}
+
+// Drawn over the wall at its pixels per metre, centred, following the ruler; the wall list does
+// not change; a click dismisses it.
+void tst_projection::control_rectangle_over_the_wall()
+{
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    wall.add(wall.documented(QStringLiteral("a.jpg"), 20, 30));
+    const QStringList wall_list = window.mur.liste_mur;
+    wall.dialogs.answer_size(QSizeF(60, 40));
+    window.Rectangledecontrole1->trigger();
+
+    QCOMPARE(wall.dialogs.size_requests.size(), 1);
+    QCOMPARE(wall.dialogs.size_requests[0].title, QStringLiteral("Rectangle de contrôle"));
+    QCOMPARE(wall.dialogs.size_requests[0].proposals,
+             QList<QSizeF>({QSizeF(32, 32), QSizeF(60, 40), QSizeF(80, 60), QSizeF(100, 100)}));
+    ControlRectangle *rectangle = window.RectangleControle;
+    QVERIFY(rectangle);
+    QVERIFY(rectangle->isVisible());
+    QVERIFY(window.Rectangledecontrole1->isChecked());
+    QCOMPARE(rectangle->parentWidget(), window.ProPanel4);
+    QCOMPARE(rectangle->size(), QSize(120, 80));
+    QCOMPARE(rectangle->geometry().center(), window.ProPanel4->rect().center());
+    QCOMPARE(rectangle->accessibleName(), QStringLiteral("Rectangle de contrôle de 40 × 60 cm"));
+
+    window.JvShape1->set_width(300);
+    QCOMPARE(rectangle->size(), QSize(180, 120));
+    QCOMPARE(rectangle->geometry().center(), window.ProPanel4->rect().center());
+    QCOMPARE(window.mur.liste_mur, wall_list);
+    QCOMPARE(wall.picture_names(), QStringList({"jvimage0"}));
+
+    QPointer<ControlRectangle> clicked = rectangle;
+    QTest::mouseClick(rectangle, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!window.RectangleControle);
+    QVERIFY(!window.Rectangledecontrole1->isChecked());
+    QTRY_VERIFY(!clicked);
+    QCOMPARE(window.mur.liste_mur, wall_list);
+}
+
+void tst_projection::control_rectangle_cancelled()
+{
+    WallWindow wall;
+    wall.dialogs.answer_cancel();
+    wall.window.Rectangledecontrole1->trigger();
+    QVERIFY(!wall.window.RectangleControle);
+    QVERIFY(!wall.window.Rectangledecontrole1->isChecked());
+    QVERIFY(!wall.window.ProPanel4->findChild<ControlRectangle *>());
+}
+
+QTEST_MAIN(tst_projection)
+#include "tst_projection.moc"
