@@ -125,8 +125,9 @@ struct Sides
     qint64 bottom = 0;
 };
 
-// The rectangle of those sides when it has a width and a height and lies within the range of
-// screen coordinates.
+// The rectangle of those sides when it has a width and a height that a window can have and lies
+// within the range of screen coordinates. Qt cuts a larger window down to its greatest size from
+// the left edge, which may then lie far off every screen.
 std::optional<QRect> rectangle_of(const Sides &sides)
 {
     constexpr qint64 smallest = std::numeric_limits<int>::min();
@@ -137,7 +138,7 @@ std::optional<QRect> rectangle_of(const Sides &sides)
     const qint64 width = sides.right - sides.left;
     const qint64 height = sides.bottom - sides.top;
     if (!in_range(sides.left) || !in_range(sides.top) || !in_range(sides.right) || !in_range(sides.bottom) ||
-        width <= 0 || height <= 0 || width > largest || height > largest)
+        width <= 0 || height <= 0 || width > QWIDGETSIZE_MAX || height > QWIDGETSIZE_MAX)
         return std::nullopt;
     return QRect(int(sides.left), int(sides.top), int(width), int(height));
 }

@@ -386,6 +386,8 @@ void tst_form_storage::position_restored_data()
         keys_of_fixture(QStringLiteral("settings/normpos_overflow.ini")), design);
     row("right too far left of left", {"NormPos=2147483647,0,-2147483610,100"}, design);
     row("as wide as the whole range", {"NormPos=-2147483648,0,2147483647,100"}, design);
+    row("wider than a window can be", {"NormPos=-0147483648"}, design);
+    row("taller than a window can be", {"NormPos=100,-20000000,700,450"}, design);
     row("bottom not beyond top", {"NormPos=100,450,700,50"}, design);
     row("off the screen", {"NormPos=900,50,1500,450"}, design);
     row("partly on the screen", {"NormPos=-500,700,100,1100"}, QStringLiteral("-500,700,100,1100"));
