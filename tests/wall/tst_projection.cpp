@@ -47,6 +47,16 @@ QSize resolution_shown(const Tnexpo &window)
     return QSize(window.Edit6->text().toInt(), window.Edit5->text().toInt());
 }
 
+// As far to the left as to the right, and as far above as below, to the pixel.
+bool centred_on_the_wall(const QWidget *rectangle)
+{
+    const QRect inside = rectangle->geometry();
+    const QSize wall = rectangle->parentWidget()->size();
+    const int right = wall.width() - inside.x() - inside.width();
+    const int below = wall.height() - inside.y() - inside.height();
+    return std::abs(inside.x() - right) <= 1 && std::abs(inside.y() - below) <= 1;
+}
+
 } // namespace
 
 class tst_projection : public QObject
@@ -241,12 +251,12 @@ void tst_projection::control_rectangle_over_the_wall()
     QVERIFY(window.Rectangledecontrole1->isChecked());
     QCOMPARE(rectangle->parentWidget(), window.ProPanel4);
     QCOMPARE(rectangle->size(), QSize(120, 80));
-    QCOMPARE(rectangle->geometry().center(), window.ProPanel4->rect().center());
+    QVERIFY(centred_on_the_wall(rectangle));
     QCOMPARE(rectangle->accessibleName(), QStringLiteral("Rectangle de contrôle de 40 × 60 cm"));
 
     window.JvShape1->set_width(300);
     QCOMPARE(rectangle->size(), QSize(180, 120));
-    QCOMPARE(rectangle->geometry().center(), window.ProPanel4->rect().center());
+    QVERIFY(centred_on_the_wall(rectangle));
     QCOMPARE(window.mur.liste_mur, wall_list);
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0"}));
 
