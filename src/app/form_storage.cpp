@@ -443,22 +443,31 @@ public:
 
     QPoint offset() const
     {
-        return normal_state(m_window->windowState()) ? frame_offset(m_window) : m_offset;
+        const Qt::WindowStates state = m_window->windowState();
+        // A window made minimized has never left the normal state on the screen, and a
+        // minimized window keeps its normal frame.
+        if (normal_state(state) || (!m_left_normal_state && !(state & Qt::WindowMaximized)))
+            return frame_offset(m_window);
+        return m_offset;
     }
 
 protected:
+    // A state set before the window is first shown is left without a frame to take.
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::WindowStateChange &&
+        if (event->type() == QEvent::WindowStateChange && m_window->isVisible() &&
             normal_state(static_cast<const QWindowStateChangeEvent *>(event)->oldState()) &&
-            !normal_state(m_window->windowState()))
+            !normal_state(m_window->windowState())) {
             m_offset = frame_offset(m_window);
+            m_left_normal_state = true;
+        }
         return false;
     }
 
 private:
     QWidget *m_window;
     QPoint m_offset;
+    bool m_left_normal_state = false;
 };
 
 QString settings_file_path()

@@ -173,6 +173,8 @@ private slots:
     void property_values();
     void position_restored_data();
     void position_restored();
+    void placement_kept_whatever_the_state_data();
+    void placement_kept_whatever_the_state();
     void placement_refused_on_the_main_window_data();
     void placement_refused_on_the_main_window();
     void placement_brought_onto_the_screens_data();
@@ -408,6 +410,40 @@ void tst_form_storage::position_restored()
     QCOMPARE(window->ProPanel1->x(), 50);
     window->close();
     QCOMPARE(saved_value(path, "NormPos"), normal);
+}
+
+void tst_form_storage::placement_kept_whatever_the_state_data()
+{
+    QTest::addColumn<QString>("show_cmd");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("written");
+    const QString design = QStringLiteral("535,176,1495,940");
+    for (const auto &[state, show_cmd] : {std::pair{"normal", "1"}, {"minimized", "2"}, {"maximized", "3"}}) {
+        QTest::addRow("%s, stored place", state) << show_cmd << "100,50,700,450"
+                                                 << "100,50,700,450";
+        QTest::addRow("%s, design place", state) << show_cmd << "" << design;
+    }
+}
+
+// The main window opened in any state and closed untouched writes back the placement it was
+// given, so that it does not creep by its frame's size from one run to the next.
+void tst_form_storage::placement_kept_whatever_the_state()
+{
+    QFETCH(QString, show_cmd);
+    QFETCH(QString, stored);
+    QFETCH(QString, written);
+    Sandbox sandbox;
+    QStringList keys{"[Tnexpo]", "ShowCmd=" + show_cmd};
+    if (!stored.isEmpty())
+        keys << "NormPos=" + stored;
+    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), file_bytes(keys));
+    ScriptedDialogs dialogs;
+    auto window = std::make_unique<Tnexpo>(path);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()) || window->isMinimized());
+    window->close();
+    window.reset();
+    QCOMPARE(saved_value(path, "NormPos"), written);
 }
 
 void tst_form_storage::placement_refused_on_the_main_window_data()
