@@ -2,7 +2,7 @@
 
 #include "toolkit/centimetres.h"
 #include "toolkit/ui_style.h"
-#include "wall/rectangle_controle.h"
+#include "wall/control_rectangle_size.h"
 
 #include <QEvent>
 #include <QFontMetrics>

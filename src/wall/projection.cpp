@@ -12,7 +12,7 @@
 #include "toolkit/ui_style.h"
 #include "wall/control_rectangle.h"
 #include "wall/full_screen_wall.h"
-#include "wall/rectangle_controle.h"
+#include "wall/control_rectangle_size.h"
 
 #include <QAction>
 #include <QComboBox>

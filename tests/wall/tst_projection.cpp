@@ -5,9 +5,11 @@
 #include "magnifier/fake_screen.h"
 #include "toolkit/centimetres.h"
 #include "toolkit/profile_file.h"
+#include "toolkit/resizer.h"
 #include "wall/control_rectangle.h"
+#include "wall/control_rectangle_size.h"
+#include "wall/ecran_projecteur.h"
 #include "wall/full_screen_wall.h"
-#include "wall/rectangle_controle.h"
 #include "wall_window.h"
 
 #include <QComboBox>
@@ -68,12 +70,18 @@ private slots:
     void screens_followed();
     void choice_kept_in_the_settings_file();
     void f11_from_either_window();
+    void pictures_moved_on_the_full_screen_wall();
+    void chosen_screen_data();
+    void chosen_screen();
+    void screens_listed_data();
+    void screens_listed();
     void rectangle_pixels_data();
     void rectangle_pixels();
     void centimetres_written_data();
     void centimetres_written();
     void control_rectangle_over_the_wall();
     void control_rectangle_cancelled();
+    void control_rectangle_dismissed_by_its_command();
 };
 
 void tst_projection::screens_followed_data()
@@ -157,6 +165,85 @@ void tst_projection::f11_from_either_window()
         QCOMPARE(window.Murpleinecran1->isChecked(), !was_full_screen);
     }
     QCOMPARE(window.ProPanel4->window(), &window);
+}
+
+// Selected and dragged there as on the tab: the wall list takes the new place.
+void tst_projection::pictures_moved_on_the_full_screen_wall()
+{
+    FakeScreen screens;
+    screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    choose(window, 1);
+    // 50 × 50 cm at 200 pixels a metre, centred on the projector's 1280 × 800.
+    const QString picture = wall.documented(QStringLiteral("vase.jpg"), 50, 50);
+    wall.add(picture);
+    window.Murpleinecran1->trigger();
+    QCOMPARE(wall.picture(0)->geometry(), QRect(590, 350, 100, 100));
+
+    wall.select(0);
+    Resizer *frame = window.cyResizer2;
+    QVERIFY(frame->isVisible());
+    QCOMPARE(frame->window(), window.mur_plein_ecran);
+    const QPoint start = frame->mapToParent(QPoint(30, 30));
+    QTest::mousePress(frame, Qt::RightButton, {}, QPoint(30, 30));
+    QTest::mouseMove(frame, frame->mapFromParent(start + QPoint(15, 10)));
+    QTest::mouseMove(frame, frame->mapFromParent(start + QPoint(30, 20)));
+    QTest::mouseRelease(frame, Qt::RightButton, {}, frame->mapFromParent(start + QPoint(30, 20)));
+
+    QCOMPARE(wall.picture(0)->geometry(), QRect(620, 370, 100, 100));
+    QCOMPARE(window.mur.liste_mur, QStringList{picture + QStringLiteral(";370;620")});
+}
+
+void tst_projection::chosen_screen_data()
+{
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<int>("primary");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("chosen");
+    // Screens named A, B, C… in order, each of the width given and 800 pixels high.
+    QTest::newRow("no choice: the primary one") << QList{1024, 1280} << 1 << QString() << 0 << 1;
+    QTest::newRow("by name and resolution") << QList{1280, 1280} << 0 << "B" << 1280 << 1;
+    QTest::newRow("set to another resolution") << QList{1024, 1920} << 0 << "B" << 1280 << 1;
+    QTest::newRow("gone: the primary one") << QList{1024, 1280} << 1 << "C" << 1280 << 1;
+    QTest::newRow("no screen") << QList<int>() << 0 << "B" << 1280 << -1;
+}
+
+void tst_projection::chosen_screen()
+{
+    QFETCH(QList<int>, widths);
+    QFETCH(int, primary);
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    QFETCH(int, chosen);
+    QList<ConnectedScreen> screens;
+    for (int i = 0; i < widths.size(); ++i) {
+        const QRect place(QPoint(i * 2000, 0), QSize(widths[i], 800));
+        screens << ConnectedScreen{QString(QChar('A' + i)), place, place, place.size(), i == primary};
+    }
+    QCOMPARE(ecran_choisi(screens, {name, QSize(width, 800)}), chosen);
+}
+
+void tst_projection::screens_listed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("primary");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("named") << "HDMI-1" << false << projector_listed;
+    QTest::newRow("primary") << "eDP-1" << true << QStringLiteral("eDP-1 — 1280 × 800 (principal)");
+    QTest::newRow("no name: its number") << QString() << false << QStringLiteral("Écran 2 — 1280 × 800");
+}
+
+void tst_projection::screens_listed()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, primary);
+    QFETCH(QString, listed);
+    ConnectedScreen screen = projector;
+    screen.name = name;
+    screen.primary = primary;
+    QCOMPARE(libelle_ecran(screen, 2), listed);
 }
 
 // Under keys that older files lack; a chosen screen that is not connected at the next run gives
@@ -276,6 +363,18 @@ void tst_projection::control_rectangle_cancelled()
     QVERIFY(!wall.window.RectangleControle);
     QVERIFY(!wall.window.Rectangledecontrole1->isChecked());
     QVERIFY(!wall.window.ProPanel4->findChild<ControlRectangle *>());
+}
+
+void tst_projection::control_rectangle_dismissed_by_its_command()
+{
+    WallWindow wall;
+    wall.dialogs.answer_size(QSizeF(32, 32));
+    wall.window.Rectangledecontrole1->trigger();
+    QVERIFY(wall.window.RectangleControle);
+    wall.window.Rectangledecontrole1->trigger();
+    QVERIFY(!wall.window.RectangleControle);
+    QVERIFY(!wall.window.Rectangledecontrole1->isChecked());
+    QCOMPARE(wall.dialogs.size_requests.size(), 1);
 }
 
 QTEST_MAIN(tst_projection)

@@ -1,4 +1,4 @@
-#include "wall/rectangle_controle.h"
+#include "wall/control_rectangle_size.h"
 
 #include <algorithm>
 #include <climits>
