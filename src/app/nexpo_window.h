@@ -250,6 +250,9 @@ private:
     void make_projection();
     void make_screen_choice();
     void montre_mur_plein_ecran();
+    // The full-screen wall moves to `ecran`, the wall's tab telling it.
+    void remplit_ecran(const ConnectedScreen &ecran);
+    void dit_ou_est_le_mur(const ConnectedScreen &ecran);
     void ramene_mur();
 
     std::unique_ptr<FormStorage> FormStorage1;

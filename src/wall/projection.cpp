@@ -11,8 +11,8 @@
 #include "toolkit/screen.h"
 #include "toolkit/ui_style.h"
 #include "wall/control_rectangle.h"
-#include "wall/full_screen_wall.h"
 #include "wall/control_rectangle_size.h"
+#include "wall/full_screen_wall.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -150,7 +150,7 @@ void Tnexpo::suit_les_ecrans()
     if (!(choix_de(ecran) == choix_de(m_ecran_lu)))
         lit_resolution();
     if (mur_plein_ecran->isVisible() && !(mur_plein_ecran->screen_filled() == ecran))
-        mur_plein_ecran->move_to(ecran);
+        remplit_ecran(ecran);
 }
 
 void Tnexpo::ComboBox1Change(int index)
@@ -160,7 +160,7 @@ void Tnexpo::ComboBox1Change(int index)
     ecran_souhaite = choix_de(m_ecrans_listes[index]);
     lit_resolution();
     if (mur_plein_ecran->isVisible())
-        mur_plein_ecran->move_to(m_ecrans_listes[index]);
+        remplit_ecran(m_ecrans_listes[index]);
 }
 
 void Tnexpo::Murpleinecran1Click()
@@ -189,13 +189,26 @@ void Tnexpo::montre_mur_plein_ecran()
     // The wall's edge would show as a frame round the projection.
     ProPanel4->set_bevels(Panel::Bevel::None, Panel::Bevel::None);
     mur_plein_ecran->show_wall(ProPanel4, ecran);
-    Label12->setText(
-        QStringLiteral("Le mur est affiché en plein écran sur « %1 ».\n« Mur plein écran » (F11) ou Échap le "
-                       "ramène dans cet onglet.")
-            .arg(libelle_ecran(ecran, ecran_choisi(ecrans, ecran_souhaite) + 1)));
-    Label12->adjustSize();
+    dit_ou_est_le_mur(ecran);
     Label12->show();
     Murpleinecran1->setChecked(true);
+}
+
+void Tnexpo::remplit_ecran(const ConnectedScreen &ecran)
+{
+    mur_plein_ecran->move_to(ecran);
+    dit_ou_est_le_mur(ecran);
+}
+
+// The tab the wall left says where it went.
+void Tnexpo::dit_ou_est_le_mur(const ConnectedScreen &ecran)
+{
+    const int numero = int(current_screen().screens().indexOf(ecran)) + 1;
+    Label12->setText(
+        QStringLiteral("Le mur est affiché en plein écran sur « %1 ».\n« Mur plein écran » (F11) ou "
+                       "Échap le ramène dans cet onglet.")
+            .arg(libelle_ecran(ecran, numero)));
+    Label12->adjustSize();
 }
 
 void Tnexpo::ramene_mur()

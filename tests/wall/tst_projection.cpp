@@ -4,6 +4,7 @@
 
 #include "magnifier/fake_screen.h"
 #include "toolkit/centimetres.h"
+#include "toolkit/label.h"
 #include "toolkit/profile_file.h"
 #include "toolkit/resizer.h"
 #include "wall/control_rectangle.h"
@@ -132,6 +133,8 @@ void tst_projection::screens_followed()
     QCOMPARE(resolution_shown(window), wall_screen.size());
     QCOMPARE(window.mur_plein_ecran->screen_filled().geometry, wall_screen);
     QCOMPARE(window.ProPanel4->window(), window.mur_plein_ecran);
+    QVERIFY(!window.Label12->isHidden());
+    QVERIFY(window.Label12->text().contains(listed.at(wall_screen == projector.geometry ? 1 : 0)));
 
     // 20 × 30 cm at 200 pixels a metre.
     wall.add(wall.documented(QStringLiteral("a.jpg"), 20, 30));
@@ -145,6 +148,7 @@ void tst_projection::screens_followed()
     QTest::keyClick(window.mur_plein_ecran, Qt::Key_Escape);
     QVERIFY(!window.mur_plein_ecran->isVisible());
     QVERIFY(!window.Murpleinecran1->isChecked());
+    QVERIFY(window.Label12->isHidden());
     QCOMPARE(window.ProPanel4->window(), &window);
     QCOMPARE(wall.picture(0)->geometry(), centred);
 }
