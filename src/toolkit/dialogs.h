@@ -44,7 +44,8 @@ enum class MessageKind
 {
     Information,
     Error,
-    Plain
+    Plain,
+    Question
 };
 
 // A size in centimetres to choose among proposed ones or to type; widths are the sizes'
@@ -70,11 +71,13 @@ public:
     virtual FileDialogResult open_file(QWidget *parent, const FileDialogRequest &request) = 0;
     virtual FileDialogResult save_file(QWidget *parent, const FileDialogRequest &request) = 0;
     virtual std::optional<QColor> choose_color(QWidget *parent, const QColor &initial) = 0;
-    // An empty text when the user cancels.
+    // An empty text when the user cancels. The path typed may name a folder that does not exist.
     virtual QString choose_directory(QWidget *parent, const QString &title, const QString &start) = 0;
     // None when the user cancels.
     virtual std::optional<QSizeF> choose_size(QWidget *parent, const SizeRequest &request) = 0;
     virtual void show_message(QWidget *parent, const ShownMessage &message) = 0;
+    // True when the user answers "Oui"; "Non" is the default answer.
+    virtual bool ask(QWidget *parent, const ShownMessage &question) = 0;
 };
 
 // The dialog the real `open_file` runs, made and not yet shown: tests and screenshots look at it.
@@ -94,6 +97,8 @@ void show_information(QWidget *parent, const QString &text);
 void show_plain(QWidget *parent, const QString &text);
 // Error box: the application's title, error icon, one button "OK", the text as given.
 void show_error(QWidget *parent, const QString &text);
+// Question box: the application's title, question icon, buttons "Oui" and "Non"; true for "Oui".
+bool ask_question(QWidget *parent, const QString &text);
 
 // A file dialog as a window keeps it: its settings, and the file chosen last,
 // in whose folder it opens again.
@@ -146,6 +151,8 @@ public:
     void answer_color(const QColor &color);
     void answer_directory(const QString &path);
     void answer_size(const QSizeF &size);
+    // The answer to a question: "Oui" when `yes`, else "Non".
+    void answer_question(bool yes);
 
     FileDialogResult open_file(QWidget *parent, const FileDialogRequest &request) override;
     FileDialogResult save_file(QWidget *parent, const FileDialogRequest &request) override;
@@ -153,6 +160,8 @@ public:
     QString choose_directory(QWidget *parent, const QString &title, const QString &start) override;
     std::optional<QSizeF> choose_size(QWidget *parent, const SizeRequest &request) override;
     void show_message(QWidget *parent, const ShownMessage &message) override;
+    // Recorded in `messages`; a question with no answer queued is answered "Non".
+    bool ask(QWidget *parent, const ShownMessage &question) override;
 
     QList<FileDialogRequest> file_requests;
     QList<QColor> color_requests;
