@@ -268,6 +268,7 @@ private:
     // The screens ComboBox1 lists, in its order, and the projector's screen read last.
     QList<ConnectedScreen> m_ecrans_listes;
     ConnectedScreen m_ecran_lu;
-    // Where the main window was before it made room for the full-screen wall.
+    // Where the main window was before it made room for the full-screen wall: its frame's
+    // corner and its client size.
     std::optional<QRect> m_place_avant_plein_ecran;
 };

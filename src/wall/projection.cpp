@@ -180,7 +180,7 @@ void Tnexpo::montre_mur_plein_ecran()
     const int ici = screen_at(ecrans, frameGeometry().center());
     const int ailleurs = room_for_controls(ecrans, ecran);
     if (ici >= 0 && ecrans[ici] == ecran && ailleurs >= 0) {
-        m_place_avant_plein_ecran = frameGeometry();
+        m_place_avant_plein_ecran = QRect(pos(), size());
         const QRect area = ecrans[ailleurs].available;
         set_outer_geometry(this, bring_onto_screens(QRect(area.topLeft(), frameGeometry().size()), {area},
                                                     title_bar_height()));
@@ -221,8 +221,11 @@ void Tnexpo::ramene_mur()
     ProPanel4->set_bevels(Panel::Bevel::None, Panel::Bevel::Raised);
     TabSheet1->layout()->addWidget(ProPanel4);
     ProPanel4->show();
+    // The frame's corner and the client size, as they were: whatever frame the window system
+    // draws, the window comes back exactly.
     if (m_place_avant_plein_ecran) {
-        set_outer_geometry(this, *m_place_avant_plein_ecran);
+        resize(m_place_avant_plein_ecran->size());
+        move(m_place_avant_plein_ecran->topLeft());
         m_place_avant_plein_ecran.reset();
     }
     Murpleinecran1->setChecked(false);

@@ -72,6 +72,7 @@ private slots:
     void choice_kept_in_the_settings_file();
     void f11_from_either_window();
     void pictures_moved_on_the_full_screen_wall();
+    void main_window_makes_room_for_the_wall();
     void chosen_screen_data();
     void chosen_screen();
     void screens_listed_data();
@@ -197,6 +198,30 @@ void tst_projection::pictures_moved_on_the_full_screen_wall()
 
     QCOMPARE(wall.picture(0)->geometry(), QRect(620, 370, 100, 100));
     QCOMPARE(window.mur.liste_mur, QStringList{picture + QStringLiteral(";370;620")});
+}
+
+// Standing on the projector, the main window goes to the primary screen while the wall fills
+// the projector, and comes back with the wall.
+void tst_projection::main_window_makes_room_for_the_wall()
+{
+    FakeScreen screens;
+    screens.available = QRect(0, 30, 1024, 738);
+    screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    choose(window, 1);
+    window.move(1100, 20);
+    const QRect on_the_projector = window.frameGeometry();
+    QCOMPARE(screen_at(screens.screens(), on_the_projector.center()), 1);
+
+    window.Murpleinecran1->trigger();
+    QVERIFY(window.mur_plein_ecran->isVisible());
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(0, 30));
+    QVERIFY(window.frameGeometry().width() <= 1024 && window.frameGeometry().height() <= 738);
+
+    window.Murpleinecran1->trigger();
+    QVERIFY(!window.mur_plein_ecran->isVisible());
+    QCOMPARE(window.frameGeometry(), on_the_projector);
 }
 
 void tst_projection::chosen_screen_data()
