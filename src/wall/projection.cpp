@@ -247,7 +247,11 @@ void Tnexpo::Rectangledecontrole1Click()
     }
     RectangleControle = new ControlRectangle(ProPanel4);
     RectangleControle->set_size(*taille, mur.pixels_metre);
-    keep_panels_above(RectangleControle);
+    // Over the pictures, under the wall's panels and frame: pictures made later go under it too.
+    RectangleControle->raise();
+    const QObjectList &stack = ProPanel4->children();
+    if (const qsizetype lowest = lowest_panel(RectangleControle); lowest < stack.size())
+        RectangleControle->stackUnder(static_cast<QWidget *>(stack[lowest]));
     RectangleControle->show();
     connect(RectangleControle, &ControlRectangle::dismissed, this,
             guarded(this, &Tnexpo::RectangleControleClick));

@@ -353,7 +353,7 @@ void tst_projection::control_rectangle_over_the_wall()
     WallWindow wall;
     Tnexpo &window = wall.window;
     wall.add(wall.documented(QStringLiteral("a.jpg"), 20, 30));
-    const QStringList wall_list = window.mur.liste_mur;
+    QStringList wall_list = window.mur.liste_mur;
     wall.dialogs.answer_size(QSizeF(60, 40));
     window.Rectangledecontrole1->trigger();
 
@@ -375,6 +375,14 @@ void tst_projection::control_rectangle_over_the_wall()
     QVERIFY(centred_on_the_wall(rectangle));
     QCOMPARE(window.mur.liste_mur, wall_list);
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0"}));
+
+    // Over the pictures, those added later too, and under the wall's toolbar.
+    wall.add(wall.documented(QStringLiteral("b.jpg"), 20, 30));
+    const QObjectList &stack = window.ProPanel4->children();
+    QVERIFY(stack.indexOf(rectangle) > stack.indexOf(wall.picture(0)));
+    QVERIFY(stack.indexOf(rectangle) > stack.indexOf(wall.picture(1)));
+    QVERIFY(stack.indexOf(rectangle) < stack.indexOf(window.ProPanel5));
+    wall_list = window.mur.liste_mur;
 
     QPointer<ControlRectangle> clicked = rectangle;
     QTest::mouseClick(rectangle, Qt::LeftButton, {}, QPoint(5, 5));
