@@ -1,9 +1,15 @@
 #include "toolkit/panel.h"
 
+#include "toolkit/keys.h"
+
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 
 Panel::Panel(QWidget *parent) : QWidget(parent)
@@ -76,6 +82,42 @@ void Panel::paintEvent(QPaintEvent *)
     }
     draw_bevel(painter, rect, m_outer);
     draw_bevel(painter, rect, m_inner);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect.adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+bool Panel::reacts_to_clicks() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&Panel::clicked));
+}
+
+void Panel::click()
+{
+    emit clicked();
+}
+
+void Panel::keyPressEvent(QKeyEvent *event)
+{
+    if (is_activation_key(*event) && reacts_to_clicks())
+        click();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void Panel::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void Panel::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void Panel::mousePressEvent(QMouseEvent *event)
