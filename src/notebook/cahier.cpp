@@ -70,6 +70,7 @@ Tcahier::Tcahier()
 
     RichEdit1->setGeometry(0, 0, 761, 401);
     RichEdit1->setAccessibleName(QStringLiteral("Note"));
+    name_scroll_bars(RichEdit1);
     Panel1->setGeometry(4, 408, 253, 21);
     StaticText1->setGeometry(4, 432, 253, 97);
     StaticText1->setAccessibleName(QStringLiteral("Clavier à l'écran"));
@@ -84,6 +85,11 @@ Tcahier::Tcahier()
     RadioButton1->setChecked(true);
     RadioButton2->move(4, 56);
     RadioButton2->adjustSize();
+
+    // Tab follows the screen: the note, the two buttons beside the keys, then the layouts below them.
+    QWidget *const order[] = {RichEdit1, ProButton1, ProButton2, RadioButton1, RadioButton2};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(StaticText1, &MouseControl::pressed, this,
             [this](Qt::MouseButton, QPoint position) { StaticText1MouseDown(position.x(), position.y()); });

@@ -44,6 +44,7 @@ public:
 
     GridText(QWidget *parent, Kind kind);
 
+    Kind kind() const { return m_kind; }
     QString caption() const { return m_caption; }
     void set_caption(const QString &caption);
 
