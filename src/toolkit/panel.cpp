@@ -1,6 +1,6 @@
 #include "toolkit/panel.h"
 
-#include "toolkit/keys.h"
+#include "toolkit/focus.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,8 +8,6 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <algorithm>
 
 Panel::Panel(QWidget *parent) : QWidget(parent)
@@ -82,12 +80,8 @@ void Panel::paintEvent(QPaintEvent *)
     }
     draw_bevel(painter, rect, m_outer);
     draw_bevel(painter, rect, m_inner);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect.adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
+    if (hasFocus())
+        draw_focus_mark(painter, rect.adjusted(1, 1, -1, -1), palette().color(QPalette::Window));
 }
 
 bool Panel::reacts_to_clicks() const

@@ -336,6 +336,10 @@ void Resizer::mousePressEvent(QMouseEvent *event)
     const ResizerPart part = part_at(size(), position);
     if (part == ResizerPart::None)
         return;
+    // The press lands on the frame, over the control: the control takes the focus a click would
+    // give it, so that the arrow keys go on from where the mouse left off.
+    if (m_control && (m_control->focusPolicy() & Qt::ClickFocus))
+        m_control->setFocus(Qt::MouseFocusReason);
     m_drag_part = part;
     m_drag_button = event->button();
     m_drag_start_bounds = geometry();

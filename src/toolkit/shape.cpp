@@ -1,14 +1,12 @@
 #include "toolkit/shape.h"
 
-#include "toolkit/keys.h"
+#include "toolkit/focus.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <algorithm>
 
 namespace {
@@ -165,12 +163,9 @@ void Shape::paintEvent(QPaintEvent *)
     painter.setBrush(
         QBrush(m_brush.color.toQColor(QGuiApplication::palette()), qt_brush_style(m_brush.style)));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
+    if (hasFocus())
+        draw_focus_mark(painter, rect().adjusted(2, 2, -2, -2),
+                        m_brush.color.toQColor(QGuiApplication::palette()));
 }
 
 void Shape::mousePressEvent(QMouseEvent *event)

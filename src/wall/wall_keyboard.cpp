@@ -2,7 +2,7 @@
 
 #include "app/nexpo_window.h"
 #include "toolkit/error_handler.h"
-#include "toolkit/keys.h"
+#include "toolkit/focus.h"
 #include "toolkit/panel.h"
 #include "toolkit/picture_control.h"
 

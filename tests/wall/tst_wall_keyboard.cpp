@@ -284,7 +284,9 @@ void tst_wall_keyboard::details_picture_moves_with_the_arrow_keys()
     wall.select(0);
     QTest::mouseClick(wall.window.ProButton7, Qt::LeftButton);
     PictureControl *details = wall.window.Jvdetails;
-    details->setFocus(Qt::TabFocusReason);
+    // A click lands on its frame, which gives it the focus.
+    QTest::mouseClick(wall.window.cyResizer3, Qt::LeftButton, {}, QPoint(40, 40));
+    QCOMPARE(QApplication::focusWidget(), details);
     const QRect before = details->geometry();
     wall.press(Qt::Key_Left, Qt::ShiftModifier);
     wall.press(Qt::Key_Down, Qt::ControlModifier);
