@@ -212,9 +212,6 @@ void Tlentille_form::FormCreate()
     ZoomLevel->setValue(50);
     ActionActive->setChecked(true);
     ZoomArea->SetDelay(100);
-    m_toolbar2_button_width = toolbar2_button_width;
-    for (QToolButton *button : ToolBar2->findChildren<QToolButton *>())
-        give_button_width(button);
     // Its right edge on the primary display's right edge.
     const int display_width = current_screen().primary_size().width();
     set_outer_geometry(this, QRect(QPoint(display_width - outer_size.width(), 0), outer_size));
@@ -230,6 +227,9 @@ void Tlentille_form::FormCreate()
     // click: the capture starts from here.
     ActionActive->trigger();
     ZoomLevelChange();
+    m_toolbar2_button_width = toolbar2_button_width;
+    for (QToolButton *button : ToolBar2->findChildren<QToolButton *>())
+        give_button_width(button);
     ActionActive->trigger();
 }
 
@@ -303,10 +303,12 @@ bool Tlentille_form::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-// A button is polished once the tool bar has made it for its action.
+// A button is polished once the tool bar has made it for its action. The tool bar's own button
+// for the items its row cannot hold has no action, and keeps its width.
 void Tlentille_form::give_button_width(QObject *child)
 {
-    if (auto *button = qobject_cast<QToolButton *>(child); button && m_toolbar2_button_width > 0)
+    auto *button = qobject_cast<QToolButton *>(child);
+    if (button && button->defaultAction() && m_toolbar2_button_width > 0)
         button->setFixedWidth(m_toolbar2_button_width);
 }
 

@@ -69,11 +69,11 @@ QLineEdit *make_edit(QWidget *parent, const char *name, const QRect &bounds, Lab
 SpinEdit *make_spin_edit(QWidget *parent, const char *name, const QRect &bounds, Label *beside)
 {
     SpinEdit *edit = make_field(new SpinEdit(parent), name, bounds, beside);
-    const QString field = edit->accessibleName();
-    edit->findChild<QToolButton *>(QStringLiteral("up_button"))
-        ->setAccessibleName(field + QStringLiteral(" : plus un"));
-    edit->findChild<QToolButton *>(QStringLiteral("down_button"))
-        ->setAccessibleName(field + QStringLiteral(" : moins un"));
+    // Its arrows, named after what they do to the field.
+    for (QToolButton *arrow : edit->findChildren<QToolButton *>())
+        arrow->setAccessibleName(edit->accessibleName() + (arrow->arrowType() == Qt::UpArrow
+                                                               ? QStringLiteral(" : plus un")
+                                                               : QStringLiteral(" : moins un")));
     return edit;
 }
 

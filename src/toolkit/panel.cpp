@@ -102,18 +102,6 @@ void Panel::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
-void Panel::focusInEvent(QFocusEvent *event)
-{
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void Panel::focusOutEvent(QFocusEvent *event)
-{
-    update();
-    QWidget::focusOutEvent(event);
-}
-
 void Panel::mousePressEvent(QMouseEvent *event)
 {
     m_pressed_left = event->button() == Qt::LeftButton;
