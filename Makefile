@@ -7,9 +7,9 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n \
 	libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick fonts-dejavu-core xvfb xauth \
-	locales
+	locales dpkg-dev desktop-file-utils appstream xdotool
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench deb clean
 
 all: build
 
@@ -41,6 +41,13 @@ test: build
 
 bench: build
 	bench/run_benchmarks $(BUILD_DIR)
+
+# A Debian package of the program (build/nexpo_<version>_<arch>.deb), to
+# install with `sudo apt install ./build/nexpo_*.deb`.
+deb: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nexpo
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,16 @@ inline QByteArray read_bytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+// A JPEG of one colour written at `path`, which is given back.
+inline QString solid_jpeg(const QString &path, const QSize &pixels, const QColor &colour)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(colour);
+    if (!image.save(path, "JPG"))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 // The French message of the error that `step` raises, or a note that it raised none.

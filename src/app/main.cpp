@@ -14,6 +14,8 @@ int main(int argc, char *argv[])
     prefer_x11_for_screen_capture();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nexpo"));
+    // The desktop entry the window belongs to, for the desktop's icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("nexpo"));
     install_french_translations(application);
     const auto windows = start_nexpo(settings_file_path());
     return QApplication::exec();

@@ -2,12 +2,29 @@
 
 #include "app/accessibility.h"
 #include "app/aide.h"
+#include "app/data_files.h"
 #include "app/nexpo_window.h"
 #include "app/splash_screen.h"
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 
+#include <QApplication>
+#include <QIcon>
+
 NexpoWindows::NexpoWindows() = default;
+
+namespace {
+
+// The icon every window shows, at the sizes the desktop asks for.
+QIcon nexpo_icon()
+{
+    QIcon icon;
+    for (const char *size : {"48", "128", "256"})
+        icon.addFile(QStringLiteral(":/icons/nexpo-%1.png").arg(QLatin1String(size)));
+    return icon;
+}
+
+} // namespace
 
 // The secondary windows go before the main window, which the commands of the
 // others never reach once it is gone.
@@ -27,7 +44,8 @@ std::unique_ptr<NexpoWindows> start_nexpo(const QString &settings_path,
         if (made)
             made(window);
     };
-    auto splash = std::make_unique<TSplashScreen>();
+    QApplication::setWindowIcon(nexpo_icon());
+    auto splash = std::make_unique<TSplashScreen>(data_file(QStringLiteral("splash.jpg")));
     splash->show_now();
     tell(splash.get());
 
@@ -36,7 +54,7 @@ std::unique_ptr<NexpoWindows> start_nexpo(const QString &settings_path,
     tell(windows->nexpo.get());
     windows->lentille_form = std::make_unique<Tlentille_form>();
     tell(windows->lentille_form.get());
-    windows->aide = std::make_unique<Taide>();
+    windows->aide = std::make_unique<Taide>(data_file(QStringLiteral("help.rtf")));
     tell(windows->aide.get());
     windows->cahier = std::make_unique<Tcahier>();
     tell(windows->cahier.get());

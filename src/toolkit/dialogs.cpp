@@ -1,21 +1,59 @@
 #include "toolkit/dialogs.h"
 
+#include "toolkit/picture_preview_pane.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
+
+void prepare(QFileDialog &dialog, const FileDialogRequest &request)
+{
+    const QStringList filters = qt_name_filters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(request.filter_index - 1, filters.first()));
+    }
+    dialog.setDefaultSuffix(request.default_extension);
+    if (!request.file_name.isEmpty())
+        dialog.selectFile(request.file_name);
+}
+
+// The preview stands right of the file list, in the grid of Qt's own dialog: a native dialog
+// would have no room for it, so the picture dialog is always Qt's.
+void add_picture_preview(QFileDialog &dialog, const FileDialogRequest &request)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto *pane = new PicturePreviewPane(request.preview_details, &dialog);
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+        grid->addWidget(pane, 1, grid->columnCount(), Qt::AlignTop);
+    else if (dialog.layout())
+        dialog.layout()->addWidget(pane);
+    // The dialog tells the current item of its list, not the file the user typed or that the list
+    // selected for it; the name field follows both. The selection is read once the dialog has
+    // settled it, after the event that changed it.
+    const auto follow = [&dialog, pane] {
+        QMetaObject::invokeMethod(
+            pane, [&dialog, pane] { pane->show_file(dialog.selectedFiles().value(0)); },
+            Qt::QueuedConnection);
+    };
+    QObject::connect(&dialog, &QFileDialog::currentChanged, pane, follow);
+    if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        QObject::connect(name, &QLineEdit::textChanged, pane, follow);
+    // The list keeps the room it has in a dialog without preview.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(880, 500)));
+}
 
 class RealDialogs : public Dialogs
 {
 public:
     FileDialogResult open_file(QWidget *parent, const FileDialogRequest &request) override
     {
-        QFileDialog dialog(parent, request.title, request.directory);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        return run(dialog, request);
+        return run(*make_open_file_dialog(parent, request));
     }
 
     FileDialogResult save_file(QWidget *parent, const FileDialogRequest &request) override
@@ -25,7 +63,8 @@ public:
         dialog.setFileMode(QFileDialog::AnyFile);
         // The program replaces files without asking, as its users expect.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        return run(dialog, request);
+        prepare(dialog, request);
+        return run(dialog);
     }
 
     std::optional<QColor> choose_color(QWidget *parent, const QColor &initial) override
@@ -51,22 +90,14 @@ public:
     }
 
 private:
-    static FileDialogResult run(QFileDialog &dialog, const FileDialogRequest &request)
+    static FileDialogResult run(QFileDialog &dialog)
     {
-        const QStringList filters = qt_name_filters(request.filter);
-        if (!filters.isEmpty()) {
-            dialog.setNameFilters(filters);
-            dialog.selectNameFilter(filters.value(request.filter_index - 1, filters.first()));
-        }
-        dialog.setDefaultSuffix(request.default_extension);
-        if (!request.file_name.isEmpty())
-            dialog.selectFile(request.file_name);
         FileDialogResult result;
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return result;
         result.accepted = true;
         result.path = dialog.selectedFiles().first();
-        result.filter_index = std::max(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
+        result.filter_index = std::max(1, int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1);
         return result;
     }
 };
@@ -75,6 +106,17 @@ RealDialogs real_dialogs;
 Dialogs *current = &real_dialogs;
 
 } // namespace
+
+std::unique_ptr<QFileDialog> make_open_file_dialog(QWidget *parent, const FileDialogRequest &request)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, request.title, request.directory);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (request.picture_preview)
+        add_picture_preview(*dialog, request);
+    prepare(*dialog, request);
+    return dialog;
+}
 
 Dialogs &dialogs()
 {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "toolkit/picture_preview.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
 #include <deque>
+#include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 // Every modal interaction of the program goes through here: file, colour and
@@ -22,6 +26,10 @@ struct FileDialogRequest
     QString filter;
     int filter_index = 1; // 1-based, the filter selected when the dialog opens
     QString default_extension;
+    // A picture dialog: beside its list, the selected JPEG reduced, its size in pixels and the
+    // lines `preview_details` gives for it (asked away from the dialog's thread).
+    bool picture_preview = false;
+    PreviewDetails preview_details;
 };
 
 struct FileDialogResult
@@ -56,6 +64,9 @@ public:
     virtual QString choose_directory(QWidget *parent, const QString &title, const QString &start) = 0;
     virtual void show_message(QWidget *parent, const ShownMessage &message) = 0;
 };
+
+// The dialog the real `open_file` runs, made and not yet shown: tests and screenshots look at it.
+std::unique_ptr<QFileDialog> make_open_file_dialog(QWidget *parent, const FileDialogRequest &request);
 
 // The dialogs in force: the real ones unless a test installed others.
 Dialogs &dialogs();

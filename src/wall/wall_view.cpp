@@ -2,6 +2,7 @@
 // stacking and removing them. Every change is recorded in the wall list.
 
 #include "app/nexpo_window.h"
+#include "artwork/apercu_description.h"
 #include "artwork/description.h"
 #include "toolkit/controls.h"
 #include "toolkit/error_handler.h"
@@ -48,6 +49,8 @@ void Tnexpo::make_wall_tab()
 
     OpenPictureDialog1.request.filter =
         QStringLiteral("Fichier image JPEG (*.jpg)|*.jpg|Fichier image JPEG (*.jpeg)|*.jpeg");
+    OpenPictureDialog1.request.picture_preview = true;
+    OpenPictureDialog1.request.preview_details = apercu_description;
 
     cyResizer2 = new Resizer(ProPanel4);
     cyResizer2->setObjectName(QStringLiteral("cyResizer2"));

@@ -115,6 +115,9 @@ void tst_startup::windows_are_made_in_order_behind_the_splash()
     QCOMPARE(windows->aide->windowTitle(), QStringLiteral("aide"));
     QCOMPARE(windows->cahier->windowTitle(), QStringLiteral("cahier"));
     QCOMPARE(windows->nexpo->windowTitle(), QStringLiteral("nexpo"));
+    // The desktop shows the program's icon at its usual sizes.
+    for (const int size : {48, 256})
+        QCOMPARE(windows->nexpo->windowIcon().pixmap(size).size(), QSize(size, size));
     QCOMPARE(windows->nexpo->pos(), QPoint(535, 176));
     QVERIFY(windows->aide->JvRichEdit1->toPlainText().contains(QStringLiteral("Charger un mur")));
 }
