@@ -7,7 +7,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n \
 	libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick fonts-dejavu-core xvfb xauth \
-	locales dpkg-dev desktop-file-utils appstream xdotool
+	locales dpkg-dev desktop-file-utils appstream xdotool openbox
 
 .PHONY: all deps build run test bench deb clean
 

@@ -6,12 +6,17 @@
 #include "toolkit/shape.h"
 #include "toolkit/ui_style.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -109,39 +114,82 @@ QSize outer_size_for_client(const QSize &client)
     return client + (client - client_size_for_outer(client));
 }
 
+// A rectangle by its four sides, as NormPos holds it: wide enough to hold any sum of a position and
+// a size without overflow.
+struct Sides
+{
+    qint64 left = 0;
+    qint64 top = 0;
+    qint64 right = 0;
+    qint64 bottom = 0;
+};
+
+// The rectangle of those sides when it has a width and a height and lies within the range of
+// screen coordinates.
+std::optional<QRect> rectangle_of(const Sides &sides)
+{
+    constexpr qint64 smallest = std::numeric_limits<int>::min();
+    constexpr qint64 largest = std::numeric_limits<int>::max();
+    const auto in_range = [](qint64 value) {
+        return value >= smallest && value <= largest;
+    };
+    const qint64 width = sides.right - sides.left;
+    const qint64 height = sides.bottom - sides.top;
+    if (!in_range(sides.left) || !in_range(sides.top) || !in_range(sides.right) || !in_range(sides.bottom) ||
+        width <= 0 || height <= 0 || width > largest || height > largest)
+        return std::nullopt;
+    return QRect(int(sides.left), int(sides.top), int(width), int(height));
+}
+
+bool normal_state(Qt::WindowStates state)
+{
+    return !(state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+// Where the client area stands within the frame now; nothing before the window is first made on
+// the screen.
+QPoint frame_offset(const QWidget *window)
+{
+    return window->geometry().topLeft() - window->pos();
+}
+
 // The normal rectangle as set_outer_geometry takes it back: the top-left corner of the frame,
 // where set_outer_geometry puts it whatever the frame the window system draws, and the client
-// size grown by the assumed frame.
-QRect normal_outer_rect(const QWidget *window)
+// size grown by the assumed frame. `normal_frame_offset` is where the client area of the normal
+// rectangle Qt gives stood within the frame.
+Sides normal_outer_sides(const QWidget *window, QPoint normal_frame_offset)
 {
-    const QPoint frame_offset = window->geometry().topLeft() - window->pos();
     const QRect normal = window->normalGeometry();
-    return QRect(normal.topLeft() - frame_offset, outer_size_for_client(normal.size()));
+    const QSize outer = outer_size_for_client(normal.size());
+    const qint64 left = qint64(normal.x()) - normal_frame_offset.x();
+    const qint64 top = qint64(normal.y()) - normal_frame_offset.y();
+    return {left, top, left + outer.width(), top + outer.height()};
 }
 
 // "left,top,right,bottom" with right = left + width and bottom = top + height.
-QString rectangle_text(const QRect &rect)
+QString rectangle_text(const Sides &sides)
 {
-    return QStringLiteral("%1,%2,%3,%4")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.x() + rect.width())
-        .arg(rect.y() + rect.height());
+    return QStringLiteral("%1,%2,%3,%4").arg(sides.left).arg(sides.top).arg(sides.right).arg(sides.bottom);
 }
 
 // A word that is not a whole number keeps that side of `current`.
-QRect rectangle_from_text(const QString &text, const QRect &current)
+Sides sides_from_text(const QString &text, const Sides &current)
 {
     static const QRegularExpression separators(QStringLiteral("[, ]"));
     const QStringList words = text.split(separators, Qt::SkipEmptyParts);
-    const auto word = [&words](int index, int current_value) {
-        return whole_number(words.value(index)).value_or(current_value);
+    const auto word = [&words](int index, qint64 current_value) -> qint64 {
+        const std::optional<qint32> number = whole_number(words.value(index));
+        return number ? qint64(*number) : current_value;
     };
-    const int left = word(0, current.x());
-    const int top = word(1, current.y());
-    const int right = word(2, current.x() + current.width());
-    const int bottom = word(3, current.y() + current.height());
-    return QRect(left, top, right - left, bottom - top);
+    return {word(0, current.left), word(1, current.top), word(2, current.right), word(3, current.bottom)};
+}
+
+// A window placed there could be reached: some of it lies on a screen.
+bool on_a_screen(const QRect &outer)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [&outer](const QScreen *screen) { return screen->geometry().intersects(outer); });
 }
 
 // The key of the current screen size, else the plain key; an empty text counts as missing.
@@ -159,31 +207,22 @@ void write_position(SectionWriter &section, const QString &name, const QString &
     section.write(name, text);
 }
 
-// Qt records the normal rectangle of a window maximized before its first show with the frame's
-// position, and that of a shown window with the client area's; nor does it take a new normal
-// rectangle while the window is maximized. Out of that state the window's rectangle reads
-// plainly, and placing it there anew settles the position as the client area's, whatever state
-// comes next.
-void settle_in_normal_state(QWidget *window)
-{
-    window->setWindowState(window->windowState() &
-                           ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    set_outer_geometry(window, normal_outer_rect(window));
-}
-
 // Qt has no minimized or maximized positions to take, and the state restored next decides how
 // a minimized window comes back, so of MinMaxPos only its presence counts and Flags is not read.
+// A rectangle beyond the range of screen coordinates, or off every screen, leaves the window
+// where it was made.
 void restore_placement(QWidget *window, const SectionReader &section)
 {
     const bool min_max_found = position_text(section, QStringLiteral("MinMaxPos")).has_value();
     const std::optional<QString> normal_text = position_text(section, QStringLiteral("NormPos"));
     if (!min_max_found && !normal_text)
         return;
-    const QRect stored = rectangle_from_text(normal_text.value_or(QString()), normal_outer_rect(window));
+    const std::optional<QRect> stored = rectangle_of(
+        sides_from_text(normal_text.value_or(QString()), normal_outer_sides(window, frame_offset(window))));
     const bool same_pixels_per_inch =
         section.integer(QStringLiteral("PixelsPerInch"), pixels_per_inch()) == pixels_per_inch();
-    if (same_pixels_per_inch && stored.width() > 0)
-        set_outer_geometry(window, stored);
+    if (same_pixels_per_inch && stored && on_a_screen(*stored))
+        set_outer_geometry(window, *stored);
 }
 
 // A minimized window comes back in the normal state; Qt minimizes the application by
@@ -220,7 +259,7 @@ int placement_flags(Qt::WindowStates state)
     return (state & Qt::WindowMinimized) && (state & Qt::WindowMaximized) ? 2 : 0;
 }
 
-void write_placement(const QWidget *window, SectionWriter &section)
+void write_placement(const QWidget *window, QPoint normal_frame_offset, SectionWriter &section)
 {
     const Qt::WindowStates state = window->windowState();
     section.write(QStringLiteral("Flags"), placement_flags(state));
@@ -228,7 +267,8 @@ void write_placement(const QWidget *window, SectionWriter &section)
     section.write(QStringLiteral("PixelsPerInch"), pixels_per_inch());
     // Qt tells no minimized or maximized position.
     write_position(section, QStringLiteral("MinMaxPos"), QStringLiteral("-1,-1,-1,-1"));
-    write_position(section, QStringLiteral("NormPos"), rectangle_text(normal_outer_rect(window)));
+    write_position(section, QStringLiteral("NormPos"),
+                   rectangle_text(normal_outer_sides(window, normal_frame_offset)));
 }
 
 // --- Control properties -----------------------------------------------------------------------
@@ -334,7 +374,70 @@ void write_property(const QWidget *window, SectionWriter &section, const StoredP
     }
 }
 
+const QString settings_not_read = QStringLiteral(
+    "Les réglages de %1 n'ont pas pu être lus : nexpo démarre avec ses réglages d'origine.\n%2");
+const QString settings_not_written = QStringLiteral("Impossible d'écrire dans %1.\n%2");
+
+// The folders of the settings file, made when missing (a new account has no configuration
+// folder yet), open to their owner only as the desktop's rules for that folder ask. A folder
+// that cannot be made shows in the write that follows, with its reason.
+void make_private_folders(const QString &folder)
+{
+    const QFileInfo info(folder);
+    const QString parent = info.absolutePath();
+    if (info.exists() || parent == info.absoluteFilePath())
+        return;
+    make_private_folders(parent);
+    QDir(parent).mkdir(info.fileName(),
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The settings file as far as it can be read: one that cannot be read counts as empty, after
+// `unreadable` has been told why.
+template <class Unreadable> ProfileFile readable_part(const QString &path, Unreadable unreadable)
+{
+    try {
+        return ProfileFile(path);
+    } catch (const AppError &error) {
+        unreadable(error);
+        return ProfileFile::empty(path);
+    }
+}
+
 } // namespace
+
+// Where the normal rectangle that Qt gives stands from the frame's corner. Qt gives the window's
+// own rectangle while it is in the normal state, and otherwise the one it took when the window
+// left that state, with the position of the client area then; before the window was first made
+// on the screen there is no frame, so no offset. The frame of a maximized window is another one
+// (no borders), so the offset is taken as the window leaves the normal state.
+class NormalFrameWatcher : public QObject
+{
+public:
+    explicit NormalFrameWatcher(QWidget *window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    QPoint offset() const
+    {
+        return normal_state(m_window->windowState()) ? frame_offset(m_window) : m_offset;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange &&
+            normal_state(static_cast<const QWindowStateChangeEvent *>(event)->oldState()) &&
+            !normal_state(m_window->windowState()))
+            m_offset = frame_offset(m_window);
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QPoint m_offset;
+};
 
 QString settings_file_path()
 {
@@ -342,20 +445,23 @@ QString settings_file_path()
            QLatin1String("/videoproj.ini");
 }
 
-FormStorage::FormStorage(QWidget *window, QString ini_path, QString section)
-    : m_window(window), m_path(std::move(ini_path)), m_section(std::move(section))
+FormStorage::FormStorage(QWidget *window, QString ini_path, Qt::WindowStates made_state, QString section)
+    : m_window(window), m_frame(new NormalFrameWatcher(window)), m_path(std::move(ini_path)),
+      m_made_state(made_state), m_section(std::move(section))
 {}
 
 void FormStorage::restore()
 {
     m_saved = false;
-    const ProfileFile file(m_path);
+    // A file that cannot be read gives the defaults, as a missing one does; the close writes it
+    // all the same.
+    const ProfileFile file = readable_part(m_path, [this](const AppError &error) {
+        report_error(m_window, settings_not_read.arg(QFileInfo(m_path).fileName(), error.message()));
+    });
     const SectionReader section(file, m_section);
-    const Qt::WindowStates made_state = m_window->windowState();
-    settle_in_normal_state(m_window);
     if (section.integer(QStringLiteral("FormVersion"), 0) < 0) {
         // A layout version below 0 keeps the window as it was made.
-        m_window->setWindowState(made_state);
+        m_window->setWindowState(m_made_state);
     } else {
         restore_placement(m_window, section);
         restore_window_state(m_window, section);
@@ -381,18 +487,18 @@ void FormStorage::save(const QString &visible)
     if (!m_restored)
         return;
     try {
-        ProfileFile file(m_path);
+        // What cannot be read of the file is not kept: the settings are written all the same.
+        ProfileFile file = readable_part(m_path, [](const AppError &) {});
         SectionWriter section(file, m_section);
         section.write(QStringLiteral("FormVersion"), form_version);
-        write_placement(m_window, section);
+        write_placement(m_window, m_frame->offset(), section);
         section.write(QStringLiteral("Visible"), visible);
         for (const StoredProperty &stored : stored_properties)
             write_property(m_window, section, stored);
+        make_private_folders(QFileInfo(m_path).absolutePath());
         file.save();
         m_saved = true;
-    } catch (const AppError &) {
-        // The user is told which settings file failed, not the system's reason.
-        report_error(m_window,
-                     QStringLiteral("Impossible d'écrire dans %1").arg(QFileInfo(m_path).fileName()));
+    } catch (const AppError &error) {
+        report_error(m_window, settings_not_written.arg(QFileInfo(m_path).fileName(), error.message()));
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
+class NormalFrameWatcher;
 class QWidget;
 
 // The settings file "videoproj.ini": one place that every copy of the program on the machine
@@ -15,20 +17,26 @@ QString settings_file_path();
 // The file is read once, at the window's first show, and written when the window closes, or
 // when it is destroyed if it was not written since it was read. A run whose window is never
 // shown writes nothing.
+//
+// The window stays in the normal state until it is restored: Qt places a window by its frame
+// only while the window is not yet made on the screen, which changing its state does. The state
+// it is made in, `made_state`, is the one it takes when the file keeps none.
 class FormStorage
 {
 public:
-    FormStorage(QWidget *window, QString ini_path, QString section = QStringLiteral("Tnexpo"));
+    FormStorage(QWidget *window, QString ini_path, Qt::WindowStates made_state = Qt::WindowNoState,
+                QString section = QStringLiteral("Tnexpo"));
 
     // To be called from the window's first show, before the window becomes visible, so that the
     // window appears in the stored state. A missing file or key leaves the window and its
-    // controls as they are, except the state, which becomes normal. Raises the platform's
-    // French message when the file exists but cannot be read; nothing is written then.
+    // controls as they are, except the state, which becomes normal; so does a file that cannot
+    // be read, after the error box has said so.
     void restore();
     bool is_restored() const { return m_restored; }
 
-    // To be called once the window's close is accepted. When the file cannot be written the
-    // error box says so; the window closes all the same.
+    // To be called once the window's close is accepted. A missing folder is made first. When
+    // the file cannot be written the error box says so, with the reason; the window closes all
+    // the same.
     void save_at_close();
     // To be called while the window is destroyed, its controls still there.
     void save_at_destruction();
@@ -37,7 +45,9 @@ private:
     void save(const QString &visible);
 
     QWidget *m_window;
+    NormalFrameWatcher *m_frame; // owned by the window
     QString m_path;
+    Qt::WindowStates m_made_state;
     QString m_section;
     bool m_restored = false;
     bool m_saved = false;

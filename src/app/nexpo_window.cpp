@@ -59,7 +59,8 @@ Tnexpo::Tnexpo(const QString &settings_path)
     make_menu_bar();
     make_tabs();
     make_popup_menu();
-    FormStorage1 = std::make_unique<FormStorage>(this, settings_path);
+    // Made maximized: the settings file decides the state at the first show.
+    FormStorage1 = std::make_unique<FormStorage>(this, settings_path, Qt::WindowMaximized);
     run_guarded(this, [this] { FormCreate(); });
 }
 

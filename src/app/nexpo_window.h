@@ -213,12 +213,16 @@ private:
     void make_wall_toolbar();
     void make_calibration_tab();
     void make_about_tab();
+    void ouvre_description(const QString &picture);
     void PageControl1ContextPopup(const QPoint &position);
     void keep_panels_above(PictureControl *picture);
     void lit_resolution();
 
     std::unique_ptr<FormStorage> FormStorage1;
     bool m_recording = false;
+    // The picture whose description "Ouvrir" could not put in the artwork tab's fields, until
+    // the user enters something there: "Enregistrer" does not replace it meanwhile.
+    QString m_description_non_lue;
     Tlentille_form *m_lentille_form = nullptr;
     Taide *m_aide = nullptr;
     Tcahier *m_cahier = nullptr;

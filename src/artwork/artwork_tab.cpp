@@ -10,7 +10,9 @@
 #include "toolkit/panel.h"
 #include "toolkit/picture_control.h"
 #include "toolkit/spin_edit.h"
+#include "toolkit/text_list.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +23,14 @@ namespace {
 
 const QString picture_not_read = QStringLiteral("Echec de la lecture dd l'image");
 const QString description_not_read = QStringLiteral("Echec de la lecture du fichier");
+const QString description_not_entered =
+    QStringLiteral("Rien n'a été enregistré : la description « %1 » n'a pas pu être lue, et les champs ne "
+                   "tiennent pas ce qu'elle contient. Entrez les valeurs de l'oeuvre, puis enregistrez.");
+const QString size_not_whole = QStringLiteral(
+    "Rien n'a été enregistré : la %1 « %2 » n'est pas un nombre entier de centimètres. Entrez-la "
+    "arrondie au centimètre, sans virgule.");
+const QString size_empty =
+    QStringLiteral("Rien n'a été enregistré : la %1 est vide. Entrez-la en centimètres.");
 const QString no_picture_chosen =
     QStringLiteral("Aucune image n'a encore été choisie : ouvrez d'abord l'image de l'oeuvre avec "
                    "« Ouvrir », sa description sera enregistrée à côté d'elle.");
@@ -75,6 +85,20 @@ void show_preview(PictureControl *preview, const QString &path)
     preview->set_image(std::move(picture));
 }
 
+// A description is there when its name is, even a link that leads nowhere: "Ouvrir" then has a
+// description that it cannot read, not a picture still to document.
+bool description_exists(const QString &picture)
+{
+    const QFileInfo description(chemin_description(picture));
+    return description.exists() || description.isSymLink();
+}
+
+QString reason_text(const QString &message, const QString &path, const QStringList &reasons)
+{
+    return message + QStringLiteral("\n« %1 » : %2.")
+                         .arg(QDir::toNativeSeparators(path), reasons.join(QStringLiteral(" ; ")));
+}
+
 } // namespace
 
 void Tnexpo::make_artwork_tab()
@@ -110,6 +134,10 @@ void Tnexpo::make_artwork_tab()
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+    // Whatever the user enters is for the picture opened last.
+    for (QLineEdit *field : {static_cast<QLineEdit *>(SpinEdit1), static_cast<QLineEdit *>(SpinEdit2), titre,
+                             artiste, technique, date_, localisation})
+        connect(field, &QLineEdit::textEdited, this, [this] { m_description_non_lue.clear(); });
     connect(ProButton2, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton2Click));
     connect(ProButton3, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton3Click));
 }
@@ -119,28 +147,48 @@ void Tnexpo::ProButton2Click()
     if (!OpenPictureDialog1.execute(this))
         return;
     const QString picture = OpenPictureDialog1.file_name;
+    m_description_non_lue.clear();
     try {
         show_preview(JvImage2b, picture);
-    } catch (const AppError &) {
-        show_information(this, picture_not_read);
-        return;
+    } catch (const AppError &error) {
+        show_information(this, picture_not_read + u'\n' + error.message());
     }
-    // A picture not yet documented: the fields stay as they are, ready for it.
-    if (!QFileInfo::exists(chemin_description(picture)))
-        return;
+    // A picture not yet documented: the fields stay as they are, ready for it. A documented one
+    // gets its own description in them, also when its picture cannot be shown.
+    if (description_exists(picture))
+        ouvre_description(picture);
+}
+
+// The fields are emptied first, so that none keeps another artwork's value; what the file cannot
+// give stays empty and is reported. Until both sizes are read or the user enters something,
+// "Enregistrer" leaves the file as it is.
+void Tnexpo::ouvre_description(const QString &picture)
+{
+    QLineEdit *const texts[] = {titre, artiste, technique, date_, localisation};
+    SpinEdit1->clear();
+    SpinEdit2->clear();
+    for (QLineEdit *text : texts)
+        text->clear();
     QStringList lignes;
     try {
         lignes = lit_description(picture);
-    } catch (const AppError &) {
-        show_information(this, description_not_read);
+    } catch (const AppError &error) {
+        m_description_non_lue = picture;
+        show_information(this, description_not_read + u'\n' + error.message());
         return;
     }
-    SpinEdit1->set_value(lecture_stricte(ligne_description(lignes, 1)));
-    SpinEdit2->set_value(lecture_stricte(ligne_description(lignes, 2)));
-    // Lines 3 to 7, as far as the file has them.
-    QLineEdit *const texts[] = {titre, artiste, technique, date_, localisation};
-    for (qsizetype n = 3; n < std::min<qsizetype>(lignes.size(), 8); ++n)
-        texts[n - 3]->setText(lignes[n]);
+    const fiche_oeuvre fiche = lit_fiche(lignes);
+    if (fiche.hauteur)
+        SpinEdit1->set_value(*fiche.hauteur);
+    if (fiche.largeur)
+        SpinEdit2->set_value(*fiche.largeur);
+    for (qsizetype n = 0; n < fiche.textes.size(); ++n)
+        texts[n]->setText(fiche.textes[n]);
+    if (!fiche.tailles_lues())
+        m_description_non_lue = picture;
+    if (!fiche.problemes.isEmpty())
+        show_information(this,
+                         reason_text(description_not_read, chemin_description(picture), fiche.problemes));
 }
 
 void Tnexpo::ProButton3Click()
@@ -152,8 +200,28 @@ void Tnexpo::ProButton3Click()
         show_information(this, no_picture_chosen);
         return;
     }
+    if (picture == m_description_non_lue) {
+        show_information(this,
+                         description_not_entered.arg(QDir::toNativeSeparators(chemin_description(picture))));
+        return;
+    }
+    // What is written is what the fields show: a size such as 12,5 is refused, not cut down.
+    for (const auto &[field, name] : {std::pair{SpinEdit1, QStringLiteral("hauteur réelle")},
+                                      std::pair{SpinEdit2, QStringLiteral("largeur réelle")}}) {
+        if (!field->hasAcceptableInput()) {
+            show_information(this, field->text().isEmpty() ? size_empty.arg(name)
+                                                           : size_not_whole.arg(name, field->text()));
+            return;
+        }
+    }
     // Written whole: when the write fails, the error is reported and the description that was
     // there stays as it was.
-    ecrit_description({picture, SpinEdit1->value(), SpinEdit2->value(), titre->text(), artiste->text(),
-                       technique->text(), date_->text(), localisation->text()});
+    const description_oeuvre description{picture,       SpinEdit1->value(),  SpinEdit2->value(),
+                                         titre->text(), artiste->text(),     technique->text(),
+                                         date_->text(), localisation->text()};
+    ecrit_description(description);
+    if (const QString remplaces =
+            replaced_characters_report(chemin_description(picture), lignes_description(description));
+        !remplaces.isEmpty())
+        show_information(this, remplaces);
 }

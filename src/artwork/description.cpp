@@ -96,6 +96,46 @@ QStringList lit_description(const QString &chemin_image)
     return load_text_lines(chemin_description(chemin_image));
 }
 
+namespace {
+
+constexpr qsizetype lignes_ecrites = 8;
+
+std::optional<qint32> taille(const QStringList &lignes, qsizetype n, const QString &nom,
+                             QStringList &problemes)
+{
+    if (n >= lignes.size()) {
+        problemes += QStringLiteral("la %1 manque").arg(nom);
+        return std::nullopt;
+    }
+    try {
+        return lecture_stricte(lignes[n]);
+    } catch (const AppError &) {
+        problemes += QStringLiteral("la %1 « %2 » n'est pas un nombre entier").arg(nom, lignes[n]);
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+fiche_oeuvre lit_fiche(const QStringList &lignes)
+{
+    fiche_oeuvre fiche;
+    if (lignes.isEmpty()) {
+        fiche.problemes += QStringLiteral("le fichier est vide");
+        return fiche;
+    }
+    fiche.hauteur = taille(lignes, 1, QStringLiteral("hauteur réelle"), fiche.problemes);
+    fiche.largeur = taille(lignes, 2, QStringLiteral("largeur réelle"), fiche.problemes);
+    fiche.textes = lignes.mid(3, lignes_ecrites - 3);
+    if (lignes.size() < lignes_ecrites)
+        fiche.problemes +=
+            QStringLiteral("il n'a que %1 %2 sur %3, les champs qui suivent sont laissés vides")
+                .arg(lignes.size())
+                .arg(lignes.size() == 1 ? QStringLiteral("ligne") : QStringLiteral("lignes"))
+                .arg(lignes_ecrites);
+    return fiche;
+}
+
 const QString &ligne_description(const QStringList &lignes, qint32 n)
 {
     if (n < 0 || n >= lignes.size())
@@ -103,10 +143,19 @@ const QString &ligne_description(const QStringList &lignes, qint32 n)
     return lignes[n];
 }
 
+QStringList lignes_description(const description_oeuvre &description)
+{
+    return {description.chemin_image,
+            QString::number(description.hauteur),
+            QString::number(description.largeur),
+            description.titre,
+            description.artiste,
+            description.technique,
+            description.date_,
+            description.localisation};
+}
+
 void ecrit_description(const description_oeuvre &description)
 {
-    save_text_lines(chemin_description(description.chemin_image),
-                    {description.chemin_image, QString::number(description.hauteur),
-                     QString::number(description.largeur), description.titre, description.artiste,
-                     description.technique, description.date_, description.localisation});
+    save_text_lines(chemin_description(description.chemin_image), lignes_description(description));
 }

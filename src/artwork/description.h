@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The description file beside each picture: eight lines of Windows-1252 text, the picture path,
 // the real height and width in centimetres, then title, artist, technique, date and localisation.
@@ -44,6 +45,21 @@ QStringList lit_description(const QString &chemin_image);
 // file is shorter.
 const QString &ligne_description(const QStringList &lignes, qint32 n);
 
+// The fields of the editing tab as "Ouvrir" takes them from the lines of a description file:
+// the sizes by the strict whole-number reading, the five texts as they stand. What the file cannot
+// give is absent, and `problemes` tells the user why, one reason each.
+struct fiche_oeuvre
+{
+    std::optional<qint32> hauteur;
+    std::optional<qint32> largeur;
+    QStringList textes; // title, artist, technique, date, localisation: as many as the file has
+    QStringList problemes;
+
+    // Both sizes were read: the fields then hold what the file holds.
+    bool tailles_lues() const { return hauteur && largeur; }
+};
+fiche_oeuvre lit_fiche(const QStringList &lignes);
+
 struct description_oeuvre
 {
     QString chemin_image;
@@ -55,6 +71,9 @@ struct description_oeuvre
     QString date_;
     QString localisation;
 };
+
+// The eight lines of the file, in order.
+QStringList lignes_description(const description_oeuvre &description);
 
 // Creates or replaces the description file of `description.chemin_image` with its eight lines;
 // raises the French "cannot create" message when it cannot be written.

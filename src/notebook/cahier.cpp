@@ -197,10 +197,15 @@ void Tcahier::ProButton1Click()
     if (!JvSaveDialog1.execute(this))
         return;
     const QString &nom = JvSaveDialog1.file_name;
-    if (extension_texte(nom))
-        save_text_lines(nom, lignes_note(*RichEdit1->document()));
-    else
+    if (!extension_texte(nom)) {
         save_rtf(nom, *RichEdit1->document());
+        return;
+    }
+    // Plain text is Windows-1252: the user is told which characters it could not keep.
+    const QStringList lignes = lignes_note(*RichEdit1->document());
+    save_text_lines(nom, lignes, WriteFailure::StreamError);
+    if (const QString remplaces = replaced_characters_report(nom, lignes); !remplaces.isEmpty())
+        show_information(this, remplaces);
 }
 
 void Tcahier::ProButton2Click()

@@ -49,8 +49,18 @@ QString entry_line(const QString &key, const QString &value)
 
 ProfileFile::ProfileFile(QString path) : m_path(std::move(path))
 {
-    if (QFileInfo::exists(m_path))
+    // A link that leads nowhere, or round in a loop, is a file that cannot be read, not a
+    // missing one.
+    const QFileInfo file(m_path);
+    if (file.exists() || file.isSymLink())
         m_lines = load_text_lines(m_path);
+}
+
+ProfileFile ProfileFile::empty(QString path)
+{
+    ProfileFile file;
+    file.m_path = std::move(path);
+    return file;
 }
 
 QString ProfileFile::value(const QString &section, const QString &key, const QString &default_value) const

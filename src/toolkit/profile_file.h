@@ -14,6 +14,8 @@ public:
     // Reads the whole file; a file that does not exist reads as an empty one. Raises the
     // platform's French message when the file exists but cannot be read.
     explicit ProfileFile(QString path);
+    // The file at `path` taken as empty, whatever it holds: saving it replaces the file.
+    static ProfileFile empty(QString path);
 
     const QString &path() const { return m_path; }
 
@@ -30,6 +32,8 @@ public:
     void save() const;
 
 private:
+    ProfileFile() = default;
+
     std::optional<qsizetype> header_line(const QString &section) const;
     // The line after the last line that belongs to the section whose header is at `header`.
     qsizetype section_end(qsizetype header) const;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QValidator>
 
@@ -24,8 +25,21 @@ bool is_digit(QChar character)
     return character >= u'0' && character <= u'9';
 }
 
+bool is_decimal_separator(QChar character)
+{
+    return character == u',' || character == u'.';
+}
+
+// An optional sign, digits, one decimal separator and digits: what a user types for "12,5 cm".
+bool decimal_number(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]*[,.][0-9]*$"));
+    return decimal.match(text).hasMatch() && std::any_of(text.begin(), text.end(), is_digit);
+}
+
 // An optional sign and digits within the 32-bit range. A sign alone, or nothing, is on the way
-// to a number; on leaving the field it becomes 0.
+// to a number, and becomes 0 on leaving the field. A decimal number stays as typed, not a whole
+// number, so that it is refused where the value is used instead of being read as another number.
 class WholeNumberValidator : public QValidator
 {
 public:
@@ -33,7 +47,7 @@ public:
 
     State validate(QString &input, int &) const override
     {
-        if (input.isEmpty() || (input.size() == 1 && is_sign(input[0])))
+        if (input.isEmpty() || (input.size() == 1 && is_sign(input[0])) || decimal_number(input))
             return Intermediate;
         // The reading forgives leading spaces, which nothing here lets in.
         if (input[0] == u' ')
@@ -42,7 +56,11 @@ public:
         return number.has_digits && !number.overflow && number.end == input.size() ? Acceptable : Invalid;
     }
 
-    void fixup(QString &input) const override { input = QStringLiteral("0"); }
+    void fixup(QString &input) const override
+    {
+        if (!decimal_number(input))
+            input = QStringLiteral("0");
+    }
 };
 
 } // namespace
@@ -64,7 +82,7 @@ QToolButton *SpinEdit::make_arrow(const char *name, Qt::ArrowType arrow, int ste
     button->setAutoRepeat(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::ArrowCursor);
-    connect(button, &QToolButton::clicked, this, [this, steps] { step_by(steps); });
+    connect(button, &QToolButton::clicked, this, [this, steps] { step_by_user(steps); });
     return button;
 }
 
@@ -85,17 +103,23 @@ void SpinEdit::step_by(int steps)
     set_value(qint32(std::clamp(qint64(value()) + steps, smallest, largest)));
 }
 
+void SpinEdit::step_by_user(int steps)
+{
+    step_by(steps);
+    emit textEdited(text());
+}
+
 void SpinEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-        step_by(event->key() == Qt::Key_Up ? 1 : -1);
+        step_by_user(event->key() == Qt::Key_Up ? 1 : -1);
         return;
     }
     // With Ctrl or Alt held a letter is a command, such as Ctrl+V that pastes.
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const QString typed = event->text();
-    const bool refused =
-        !command && typed.size() == 1 && typed[0].isPrint() && !is_digit(typed[0]) && !is_sign(typed[0]);
+    const bool refused = !command && typed.size() == 1 && typed[0].isPrint() && !is_digit(typed[0]) &&
+                         !is_sign(typed[0]) && !is_decimal_separator(typed[0]);
     if (refused) {
         QApplication::beep();
         return;

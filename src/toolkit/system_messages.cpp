@@ -24,6 +24,8 @@ QString system_reason(int errnum)
         return QStringLiteral("Il n'y a pas assez d'espace sur le disque.");
     case EFBIG:
         return QStringLiteral("Le fichier dépasse la taille maximale autorisée.");
+    case ELOOP:
+        return QStringLiteral("Le nom du fichier ne peut pas être résolu par le système.");
     case ENAMETOOLONG:
         return QStringLiteral("Le nom de fichier ou l'extension est trop long.");
     case EMFILE:

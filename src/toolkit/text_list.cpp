@@ -1,8 +1,10 @@
 #include "toolkit/text_list.h"
 
 #include "toolkit/file_io.h"
-#include "toolkit/file_save.h"
 #include "toolkit/system_messages.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -59,6 +61,35 @@ QByteArray encode_windows1252(const QString &text)
     return bytes;
 }
 
+QStringList unrepresentable_characters(const QStringList &lines)
+{
+    QStringList characters;
+    for (const QString &line : lines) {
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const bool surrogate_pair =
+                line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate();
+            const QString character = line.mid(i, surrogate_pair ? 2 : 1);
+            if (surrogate_pair)
+                ++i;
+            if (encode_windows1252(character) == QByteArray(1, unrepresentable) && character != u'?' &&
+                !characters.contains(character))
+                characters += character;
+        }
+    }
+    return characters;
+}
+
+QString replaced_characters_report(const QString &path, const QStringList &lines)
+{
+    const QStringList characters = unrepresentable_characters(lines);
+    if (characters.isEmpty())
+        return QString();
+    return QStringLiteral("Le fichier « %1 » est enregistré, mais en Windows-1252, qui n'a pas ces "
+                          "caractères : chacun y est remplacé par « ? ».\n%2")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+             characters.join(QStringLiteral(" ")));
+}
+
 QStringList split_text_lines(const QByteArray &bytes)
 {
     const qsizetype nul = bytes.indexOf('\0');
@@ -84,12 +115,12 @@ QStringList load_text_lines(const QString &path)
     return split_text_lines(read_whole_file(path));
 }
 
-void save_text_lines(const QString &path, const QStringList &lines)
+void save_text_lines(const QString &path, const QStringList &lines, WriteFailure on_write)
 {
     QByteArray bytes;
     for (const QString &line : lines) {
         bytes += encode_windows1252(line);
         bytes += "\r\n";
     }
-    save_whole_file(path, bytes);
+    save_whole_file(path, bytes, on_write);
 }

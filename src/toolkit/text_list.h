@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/file_save.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,9 +19,19 @@ QByteArray encode_windows1252(const QString &text);
 // ends the text.
 QStringList split_text_lines(const QByteArray &bytes);
 
+// The characters of `lines` that Windows-1252 cannot hold, each once, in the order they first
+// come; a character beyond the 16-bit range, such as an emoji, counts as one.
+QStringList unrepresentable_characters(const QStringList &lines);
+
+// What the user is told after saving `lines` to the file at `path`: which characters became "?".
+// Empty when there were none.
+QString replaced_characters_report(const QString &path, const QStringList &lines);
+
 // Raises the French "cannot open" message with the system's reason.
 QStringList load_text_lines(const QString &path);
 
 // Creates or replaces the file whole: when anything fails, the French "cannot create" message
-// with the system's reason is raised and the file that was there stays as it was.
-void save_text_lines(const QString &path, const QStringList &lines);
+// with the system's reason is raised (or, for a write that fails part-way, the message that
+// `on_write` asks for) and the file that was there stays as it was.
+void save_text_lines(const QString &path, const QStringList &lines,
+                     WriteFailure on_write = WriteFailure::CannotCreate);

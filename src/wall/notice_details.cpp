@@ -82,6 +82,9 @@ void Tnexpo::make_notice_panel()
     ProLabel1->setPalette(navy);
     ProLabel2 = make_label(ProPanel7, "ProLabel2", QString(), {1, 33});
     ProLabel3 = make_label(ProPanel7, "ProLabel3", QString(), {1, 49});
+    // A click on the texts is a click on the notice, which hides it, as the hint of "Notice" says.
+    for (Label *text : {ProLabel1, ProLabel2, ProLabel3})
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
     fit_to_texts(ProPanel7);
 
     connect(ProPanel7, &Panel::clicked, this, guarded(this, &Tnexpo::ProPanel7Click));

@@ -5,6 +5,7 @@
 #include "toolkit/errors.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -17,6 +18,15 @@ bool separe_dossier(QChar c)
 qsizetype dernier_separateur(const QString &chemin)
 {
     return std::max(chemin.lastIndexOf(u'/'), chemin.lastIndexOf(u'\\'));
+}
+
+// A folder as the system finds it: an empty one is the current folder, and links or "..", when
+// the folder exists, do not make it another.
+QString dossier_reel(const QString &dossier)
+{
+    const QDir folder(dossier.isEmpty() ? QStringLiteral(".") : dossier);
+    const QString canonical = folder.canonicalPath();
+    return canonical.isEmpty() ? QDir::cleanPath(folder.absolutePath()) : canonical;
 }
 
 } // namespace
@@ -52,6 +62,32 @@ QString chemin_image(const QString &chemin, const QString &dossier_mur)
 QString chemin_image_numero(const etat_mur &mur, qint32 numero)
 {
     return chemin_image(chemin_ligne(ligne_image(mur.liste_mur, numero)), mur.dossier_mur);
+}
+
+QStringList lignes_pour_dossier(const QStringList &liste_mur, const QString &dossier_mur,
+                                const QString &dossier_fichier)
+{
+    if (dossier_reel(dossier_mur) == dossier_reel(dossier_fichier))
+        return liste_mur;
+    QStringList lignes;
+    for (const QString &ligne : liste_mur) {
+        const QString chemin = chemin_ligne(ligne);
+        if (chemin.isEmpty() || !nom_nu(chemin)) {
+            lignes += ligne;
+            continue;
+        }
+        const QString complet = QFileInfo(chemin_image(chemin, dossier_mur)).absoluteFilePath();
+        if (!chemin_enregistrable(complet))
+            throw AppError(
+                QStringLiteral("Le mur ne peut pas être enregistré hors de son dossier « %1 » : "
+                               "l'image « %2 » y est nommée sans son dossier, et le chemin de ce "
+                               "dossier contient un point-virgule (;) ou un caractère que le fichier "
+                               "du mur ne peut pas enregistrer. Enregistrez le mur dans son dossier, "
+                               "ou renommez ce dossier.")
+                    .arg(QDir::toNativeSeparators(dossier_reel(dossier_mur)), chemin));
+        lignes += complet + ligne.mid(chemin.size());
+    }
+    return lignes;
 }
 
 image_mur lit_image_mur(const QStringList &liste_mur, qint32 numero, const QString &dossier_mur,

@@ -25,6 +25,14 @@ QString nom_fichier(const QString &chemin);
 // path is used as written.
 QString chemin_image(const QString &chemin, const QString &dossier_mur);
 
+// The lines of `liste_mur` as a wall file in `dossier_fichier` must hold them to name the same
+// pictures. A bare name stands for a file in the folder of its wall file: written into another
+// folder than `dossier_mur`, it becomes the full path of its picture; written into its own, every
+// line stays as it is. Raises the reason, for the user, when such a full path cannot be held by
+// a wall line (a ";" or a character outside Windows-1252 in the folder's path).
+QStringList lignes_pour_dossier(const QStringList &liste_mur, const QString &dossier_mur,
+                                const QString &dossier_fichier);
+
 // The picture file of the picture numbered `numero`: the path of its line through chemin_image.
 // Raises the list index error when the wall has no such line.
 QString chemin_image_numero(const etat_mur &mur, qint32 numero);

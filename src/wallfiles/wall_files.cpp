@@ -99,6 +99,8 @@ void Tnexpo::Enregistrerlemur1Click()
 
 void Tnexpo::ProButton13Click()
 {
-    if (JvSaveDialog1.execute(this))
-        save_text_lines(JvSaveDialog1.file_name, mur.liste_mur);
+    if (!JvSaveDialog1.execute(this))
+        return;
+    const QString &fichier = JvSaveDialog1.file_name;
+    save_text_lines(fichier, lignes_pour_dossier(mur.liste_mur, mur.dossier_mur, dossier_de(fichier)));
 }

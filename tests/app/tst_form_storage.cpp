@@ -2,6 +2,7 @@
 // and how it goes when the file holds odd values or cannot be written.
 
 #include "app/form_storage.h"
+#include "app/nexpo_window.h"
 #include "testutils.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/panel.h"
@@ -10,10 +11,13 @@
 #include "toolkit/ui_style.h"
 
 #include <QCloseEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,10 +30,9 @@ const QString section = QStringLiteral("Tnexpo");
 class StoredWindow : public QWidget
 {
 public:
-    explicit StoredWindow(const QString &ini_path) : m_storage(this, ini_path)
+    explicit StoredWindow(const QString &ini_path) : m_storage(this, ini_path, Qt::WindowMaximized)
     {
         set_outer_geometry(this, design_outer);
-        setWindowState(Qt::WindowMaximized);
         auto *pages = new QTabWidget(this);
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(pages);
@@ -128,6 +131,17 @@ QStringList first_run_keys(const QString &visible)
     };
 }
 
+// The keys of a settings file of tests/data, without its section's header.
+QStringList keys_of_fixture(const QString &name)
+{
+    QStringList lines = QString::fromLatin1(read_bytes(fixture(name))).split(QRegularExpression("\\r?\\n"));
+    lines.removeAll(QString());
+    lines.removeAll(QStringLiteral("[Tnexpo]"));
+    if (lines.isEmpty())
+        qFatal("no keys in %s", qPrintable(name));
+    return lines;
+}
+
 QString saved_value(const QString &path, const QString &key)
 {
     return ProfileFile(path).value(section, key, QStringLiteral("<absente>"));
@@ -158,12 +172,15 @@ private slots:
     void property_values();
     void position_restored_data();
     void position_restored();
+    void placement_refused_on_the_main_window_data();
+    void placement_refused_on_the_main_window();
     void window_state_restored_data();
     void window_state_restored();
     void form_version_below_zero();
     void never_shown_writes_nothing_data();
     void never_shown_writes_nothing();
-    void unwritable_file();
+    void settings_that_cannot_be_used_data();
+    void settings_that_cannot_be_used();
     void rest_of_the_file_kept();
 };
 
@@ -361,6 +378,14 @@ void tst_form_storage::position_restored_data()
         QStringLiteral("100,176,700,450"));
     row("missing words keep their sides", {"NormPos(800x800)=100,50"}, QStringLiteral("100,50,1495,940"));
     row("blanks between the words", {"NormPos(800x800)= 100, 50 ,700 450"}, stored);
+    // Beyond the range of screen coordinates, or off the screen: the window stays where it was made.
+    row("the reproducer normpos_overflow.ini",
+        keys_of_fixture(QStringLiteral("settings/normpos_overflow.ini")), design);
+    row("right too far left of left", {"NormPos=2147483647,0,-2147483610,100"}, design);
+    row("as wide as the whole range", {"NormPos=-2147483648,0,2147483647,100"}, design);
+    row("bottom not beyond top", {"NormPos=100,450,700,50"}, design);
+    row("off the screen", {"NormPos=900,50,1500,450"}, design);
+    row("partly on the screen", {"NormPos=-500,700,100,1100"}, QStringLiteral("-500,700,100,1100"));
 }
 
 // The stored state and properties come back whether or not the position does; the normal
@@ -378,6 +403,37 @@ void tst_form_storage::position_restored()
     QCOMPARE(window->ProPanel1->x(), 50);
     window->close();
     QCOMPARE(saved_value(path, "NormPos"), normal);
+}
+
+void tst_form_storage::placement_refused_on_the_main_window_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("the reproducer normpos_overflow.ini")
+        << read_bytes(fixture("settings/normpos_overflow.ini"));
+    QTest::newRow("right too far left of left")
+        << QByteArray("[Tnexpo]\r\nNormPos=2147483647,0,-2147483610,100\r\n");
+    QTest::newRow("off the screen") << QByteArray("[Tnexpo]\r\nNormPos=900,50,1500,450\r\n");
+}
+
+// The real main window, placed before it is first made on the screen: a stored placement beyond
+// the range of screen coordinates, or off the screen, leaves it where it is made, and its close
+// writes that place.
+void tst_form_storage::placement_refused_on_the_main_window()
+{
+    QFETCH(QByteArray, file);
+    QVERIFY(file.contains("NormPos="));
+    Sandbox sandbox;
+    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), file);
+    ScriptedDialogs dialogs;
+    auto window = std::make_unique<Tnexpo>(path);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->frameGeometry().topLeft(), design_outer.topLeft());
+    QCOMPARE(window->size(), client_size_for_outer(design_outer.size()));
+    window->close();
+    window.reset();
+    QCOMPARE(dialogs.message_texts(), QStringList());
+    QCOMPARE(saved_value(path, "NormPos"), QStringLiteral("535,176,1495,940"));
 }
 
 void tst_form_storage::window_state_restored_data()
@@ -453,22 +509,94 @@ void tst_form_storage::never_shown_writes_nothing()
     QCOMPARE(sandbox.read(QStringLiteral("videoproj.ini")), bytes);
 }
 
-// The close is not held back by the failure; as nothing was written, the destruction tries once
-// more.
-void tst_form_storage::unwritable_file()
+void tst_form_storage::settings_that_cannot_be_used_data()
 {
-    ScriptedDialogs dialogs;
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("written");
+    // "%1" stands for the settings file.
+    const QString not_read =
+        QStringLiteral("Les réglages de videoproj.ini n'ont pas pu être lus : nexpo démarre "
+                       "avec ses réglages d'origine.\nImpossible d'ouvrir le fichier "
+                       "\"%1\". ");
+    const QString not_written =
+        QStringLiteral("Impossible d'écrire dans videoproj.ini.\nImpossible de créer le fichier \"%1\". ");
+    QTest::newRow("a new account: no configuration folder") << "no folder" << QStringList() << true;
+    // The close is not held back by the failure; as nothing was written, the destruction tries
+    // once more.
+    const QString no_path = not_written + "Le chemin d'accès spécifié est introuvable.";
+    QTest::newRow("its folder is a file") << "parent is a file" << QStringList{no_path, no_path} << false;
+    const QString refused = not_written + "Accès refusé.";
+    QTest::newRow("a folder") << "folder" << QStringList{not_read + "Accès refusé.", refused, refused}
+                              << false;
+    QTest::newRow("a link to itself")
+        << "loop" << QStringList{not_read + "Le nom du fichier ne peut pas être résolu par le système."}
+        << true;
+    QTest::newRow("no permission to read") << "unreadable" << QStringList{not_read + "Accès refusé."} << true;
+    QTest::newRow("a read-only folder") << "read-only folder" << QStringList{refused, refused} << false;
+}
+
+// The real main window, on settings it cannot read or write: it opens with its design values,
+// and its close writes them or says why it cannot.
+void tst_form_storage::settings_that_cannot_be_used()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, written);
     Sandbox sandbox;
-    const QString path = sandbox.write(QStringLiteral("fichier"), "x") + "/videoproj.ini";
-    auto window = shown_window(path);
+    QString path = sandbox.path(QStringLiteral("videoproj.ini"));
+    const QString config_home = sandbox.path(QStringLiteral("nouveau/.config"));
+    const QByteArray previous_config_home = qgetenv("XDG_CONFIG_HOME");
+    const auto back = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", previous_config_home); });
+    if (fixture == "no folder") {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home));
+        path = settings_file_path();
+        QCOMPARE(path, config_home + "/videoproj.ini");
+    } else if (fixture == "parent is a file") {
+        path = sandbox.write(QStringLiteral("fichier"), "x") + "/videoproj.ini";
+    } else if (fixture == "folder") {
+        QVERIFY(QDir(sandbox.path()).mkdir(QStringLiteral("videoproj.ini")));
+    } else if (fixture == "loop") {
+        QVERIFY(QFile::link(path, path));
+    } else if (fixture == "read-only folder") {
+        if (::geteuid() == 0)
+            QSKIP("every folder is writable for root");
+        path = sandbox.path(QStringLiteral("lecture/videoproj.ini"));
+        QVERIFY(QDir(sandbox.path()).mkdir(QStringLiteral("lecture")));
+        QVERIFY(QFile::setPermissions(sandbox.path(QStringLiteral("lecture")),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (fixture == "unreadable") {
+        if (::geteuid() == 0)
+            QSKIP("every file is readable for root");
+        sandbox.write(QStringLiteral("videoproj.ini"), "[Tnexpo]\r\nShowCmd=3\r\n");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    }
+
+    ScriptedDialogs dialogs;
+    auto window = std::make_unique<Tnexpo>(path);
+    window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->windowState(), Qt::WindowNoState);
+    QCOMPARE(window->frameGeometry().topLeft(), design_outer.topLeft());
     QVERIFY(window->close());
     QVERIFY(!window->isVisible());
-    const QString message = QStringLiteral("Impossible d'écrire dans videoproj.ini.");
-    QCOMPARE(dialogs.message_texts(), QStringList{message});
-    QCOMPARE(dialogs.messages.first().kind, MessageKind::Error);
     window.reset();
-    QCOMPARE(dialogs.message_texts(), QStringList({message, message}));
+    for (QString &message : messages)
+        message = message.arg(path);
+    QCOMPARE(dialogs.message_texts(), messages);
+    for (const ShownMessage &message : dialogs.messages)
+        QCOMPARE(message.kind, MessageKind::Error);
+    // The file written keeps the permissions the user gave it.
+    if (fixture == "unreadable")
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    if (written)
+        QCOMPARE(read_bytes(path), file_bytes(QStringList("[Tnexpo]") + first_run_keys("0")));
+    // As the desktop's rules ask of that folder: its owner's only.
+    struct stat folder = {};
+    if (fixture == "no folder") {
+        QCOMPARE(::stat(QFile::encodeName(config_home).constData(), &folder), 0);
+        QCOMPARE(folder.st_mode & 0777, 0700u);
+    }
 }
 
 // Other sections, unknown keys, keys of another screen size and blank lines stay; existing keys

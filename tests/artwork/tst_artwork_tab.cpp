@@ -113,7 +113,14 @@ private slots:
     void written_description_opens_again();
     void open_fills_the_fields_data();
     void open_fills_the_fields();
+    void entering_values_after_a_description_not_read();
+    void picture_that_cannot_be_read_data();
     void picture_that_cannot_be_read();
+    void undocumented_picture_that_cannot_be_read();
+    void sizes_that_are_not_whole_numbers_data();
+    void sizes_that_are_not_whole_numbers();
+    void characters_windows_1252_lacks_data();
+    void characters_windows_1252_lacks();
     void picture_shown_data();
     void picture_shown();
     void save_after_a_cancelled_open();
@@ -151,95 +158,263 @@ void tst_artwork_tab::open_fills_the_fields_data()
     QTest::addColumn<QByteArray>("description");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("kept");
+    // The fields were filled for another artwork before "Ouvrir". "%1" stands for the description
+    // file; "<...>" for a fixture other than a file's bytes.
     const QByteArray head = "vase.jpg\r\n120\r\n80\r\n";
+    const QString not_read = QStringLiteral("Information: Echec de la lecture du fichier\n");
+    const QString cut_short =
+        QStringLiteral("il n'a que %1 lignes sur 8, les champs qui suivent sont laissés vides.");
+    const auto reasons = [&not_read](const QString &reasons) {
+        return QStringList{not_read + "« %1 » : " + reasons};
+    };
     QTest::newRow("eight lines") << head + "Titre\r\nArtiste\r\nHuile\r\n2020\r\nLyon\r\n"
                                  << QStringList{"120", "80", "Titre", "Artiste", "Huile", "2020", "Lyon"}
-                                 << QStringList();
+                                 << QStringList() << false;
     QTest::newRow("LF line ends, last line without one")
         << QByteArray("vase.jpg\n120\n80\nTitre\nArtiste\nHuile\n2020\nLyon")
-        << QStringList{"120", "80", "Titre", "Artiste", "Huile", "2020", "Lyon"} << QStringList();
-    QTest::newRow("three lines") << head << QStringList{"120",
-                                                        "80",
-                                                        earlier_fields[2],
-                                                        earlier_fields[3],
-                                                        earlier_fields[4],
-                                                        earlier_fields[5],
-                                                        earlier_fields[6]}
-                                 << QStringList();
+        << QStringList{"120", "80", "Titre", "Artiste", "Huile", "2020", "Lyon"} << QStringList() << false;
+    // Cut short after its sizes: the fields it lacks are emptied, not left with the other
+    // artwork's texts, and "Enregistrer" completes the file with them.
+    QTest::newRow("three lines") << head << QStringList{"120", "80", "", "", "", "", ""}
+                                 << reasons(cut_short.arg(3)) << false;
     QTest::newRow("five lines") << head + "Titre\r\nArtiste\r\n"
-                                << QStringList{"120",
-                                               "80",
-                                               "Titre",
-                                               "Artiste",
-                                               earlier_fields[4],
-                                               earlier_fields[5],
-                                               earlier_fields[6]}
-                                << QStringList();
-    QTest::newRow("height 12.5") << QByteArray("vase.jpg\r\n12.5\r\n80\r\nTitre\r\n") << earlier_fields
-                                 << QStringList{"Erreur: '12.5' n'est pas une valeur entière correcte."};
-    QTest::newRow("height 12,5") << QByteArray("vase.jpg\r\n12,5\r\n80\r\nTitre\r\n") << earlier_fields
-                                 << QStringList{"Erreur: '12,5' n'est pas une valeur entière correcte."};
+                                << QStringList{"120", "80", "Titre", "Artiste", "", "", ""}
+                                << reasons(cut_short.arg(5)) << false;
+    // A size that cannot be read: what can be is shown, and "Enregistrer" leaves the file as it is
+    // until the user enters something.
+    QTest::newRow("height 12.5") << QByteArray("vase.jpg\r\n12.5\r\n80\r\nTitre\r\n")
+                                 << QStringList{"", "80", "Titre", "", "", "", ""}
+                                 << reasons("la hauteur réelle « 12.5 » n'est pas un nombre entier ; " +
+                                            cut_short.arg(4))
+                                 << true;
+    QTest::newRow("height 12,5")
+        << QByteArray("vase.jpg\r\n12,5\r\n80\r\nTitre\r\nArtiste\r\nHuile\r\n2020\r\nLyon\r\n")
+        << QStringList{"", "80", "Titre", "Artiste", "Huile", "2020", "Lyon"}
+        << reasons("la hauteur réelle « 12,5 » n'est pas un nombre entier.") << true;
     QTest::newRow("width 12,5 after a good height")
         << QByteArray("vase.jpg\r\n120\r\n12,5\r\nTitre\r\n")
-        << QStringList{"120",
-                       earlier_fields[1],
-                       earlier_fields[2],
-                       earlier_fields[3],
-                       earlier_fields[4],
-                       earlier_fields[5],
-                       earlier_fields[6]}
-        << QStringList{"Erreur: '12,5' n'est pas une valeur entière correcte."};
-    QTest::newRow("no width line") << QByteArray("vase.jpg\r\n120\r\n")
-                                   << QStringList{"120",
-                                                  earlier_fields[1],
-                                                  earlier_fields[2],
-                                                  earlier_fields[3],
-                                                  earlier_fields[4],
-                                                  earlier_fields[5],
-                                                  earlier_fields[6]}
-                                   << QStringList{"Erreur: Indice de liste hors limites (2)"};
-    QTest::newRow("no description") << QByteArray() << earlier_fields << QStringList();
-    QTest::newRow("description is a folder") << QByteArray("folder") << earlier_fields
-                                             << QStringList{"Information: Echec de la lecture du fichier"};
+        << QStringList{"120", "", "Titre", "", "", "", ""}
+        << reasons("la largeur réelle « 12,5 » n'est pas un nombre entier ; " + cut_short.arg(4)) << true;
+    QTest::newRow("cut short before its width")
+        << QByteArray("vase.jpg\r\n120\r\n") << QStringList{"120", "", "", "", "", "", ""}
+        << reasons("la largeur réelle manque ; " + cut_short.arg(2)) << true;
+    QTest::newRow("empty") << QByteArray("<empty>") << QStringList{"", "", "", "", "", "", ""}
+                           << reasons("le fichier est vide.") << true;
+    QTest::newRow("a folder") << QByteArray("<folder>") << QStringList{"", "", "", "", "", "", ""}
+                              << QStringList{not_read +
+                                             "Impossible d'ouvrir le fichier \"%1\". Accès refusé."}
+                              << true;
+    QTest::newRow("a link to itself")
+        << QByteArray("<loop>") << QStringList{"", "", "", "", "", "", ""}
+        << QStringList{not_read + "Impossible d'ouvrir le fichier \"%1\". Le nom du fichier ne peut pas être "
+                                  "résolu par le "
+                                  "système."}
+        << true;
+    // A picture not yet documented: the fields stay, ready for it, and are written for it.
+    QTest::newRow("no description") << QByteArray("<none>") << earlier_fields << QStringList() << false;
 }
 
+// "Ouvrir" on a picture, then "Enregistrer" at once: the description written is the one the
+// fields show, or, when the fields could not take the file's description, the file stays as it
+// was.
 void tst_artwork_tab::open_fills_the_fields()
 {
     QFETCH(QByteArray, description);
     QFETCH(QStringList, fields);
     QFETCH(QStringList, messages);
+    QFETCH(bool, kept);
     ArtworkTab tab;
     const QString picture = tab.picture(QStringLiteral("vase.jpg"));
-    if (description == "folder")
-        QDir(tab.sandbox.path()).mkdir(QStringLiteral("vase.txt"));
-    else if (!description.isEmpty())
+    const QString path = tab.sandbox.path(QStringLiteral("vase.txt"));
+    if (description == "<folder>")
+        QVERIFY(QDir(tab.sandbox.path()).mkdir(QStringLiteral("vase.txt")));
+    else if (description == "<loop>")
+        QVERIFY(QFile::link(path, path));
+    else if (description == "<empty>")
+        tab.sandbox.write(QStringLiteral("vase.txt"), QByteArray());
+    else if (description != "<none>")
         tab.sandbox.write(QStringLiteral("vase.txt"), description);
+    const QByteArray before = read_bytes(path);
     tab.type(earlier_fields);
     tab.open(picture);
 
     QCOMPARE(tab.texts(), fields);
+    for (QString &message : messages)
+        message = message.arg(path);
     QCOMPARE(tab.messages(), messages);
     QVERIFY(!tab.window.JvImage2b->is_empty());
+
+    tab.save();
+    if (!kept) {
+        QCOMPARE(tab.messages(), messages);
+        QCOMPARE(read_bytes(path), crlf_lines(QStringList{picture} + fields));
+        return;
+    }
+    QCOMPARE(tab.messages().size(), messages.size() + 1);
+    QCOMPARE(
+        tab.messages().last(),
+        QStringLiteral("Information: Rien n'a été enregistré : la description « %1 » n'a pas pu être lue, et "
+                       "les champs ne tiennent pas ce qu'elle contient. Entrez les valeurs de l'oeuvre, puis "
+                       "enregistrez.")
+            .arg(path));
+    QCOMPARE(read_bytes(path), before);
+    QCOMPARE(QFileInfo(path).isDir(), description == "<folder>");
+    QCOMPARE(QFileInfo(path).isSymLink(), description == "<loop>");
 }
 
+// What the user enters after a description could not be read is for that picture: it is
+// written.
+void tst_artwork_tab::entering_values_after_a_description_not_read()
+{
+    ArtworkTab tab;
+    const QString picture = tab.picture(QStringLiteral("vase.jpg"));
+    tab.sandbox.write(QStringLiteral("vase.txt"), "vase.jpg\r\n12,5\r\n80\r\nTitre\r\n");
+    tab.open(picture);
+    QCOMPARE(tab.messages().size(), 1);
+    tab.window.SpinEdit1->setFocus();
+    QTest::keyClicks(tab.window.SpinEdit1, QStringLiteral("13"));
+    tab.save();
+    QCOMPARE(tab.messages().size(), 1);
+    QCOMPARE(tab.sandbox.read(QStringLiteral("vase.txt")),
+             crlf_lines({picture, "13", "80", "Titre", "", "", "", ""}));
+}
+
+void tst_artwork_tab::picture_that_cannot_be_read_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not a JPEG") << QByteArray("pas une image")
+                                << "Le fichier \"%1\" n'est pas une image JPEG lisible.";
+    QTest::newRow("empty") << QByteArray("<empty>") << "Le fichier \"%1\" n'est pas une image JPEG lisible.";
+    QTest::newRow("missing") << QByteArray("<none>")
+                             << "Impossible d'ouvrir le fichier \"%1\". Le fichier spécifié est introuvable.";
+}
+
+// The picture shown before stays, with the reason why the new one cannot be shown; the fields take
+// the new picture's description all the same, and that is what "Enregistrer" writes.
 void tst_artwork_tab::picture_that_cannot_be_read()
 {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     ArtworkTab tab;
     tab.open(tab.picture(QStringLiteral("vase.jpg")));
     const QRect shown = tab.window.JvImage2b->geometry();
     const QImage before = tab.window.JvImage2b->image();
-    const QString broken = tab.sandbox.write(QStringLiteral("faux.jpg"), "pas une image");
-    tab.sandbox.write(QStringLiteral("faux.txt"), "faux.jpg\r\n50\r\n60\r\nFaux\r\n");
+    const QString broken = tab.sandbox.path(QStringLiteral("faux.jpg"));
+    if (bytes != "<none>")
+        tab.sandbox.write(QStringLiteral("faux.jpg"), bytes == "<empty>" ? QByteArray() : bytes);
+    const QStringList own{"50", "60", "Faux", "Anonyme", "Craie", "1900", "Réserve"};
+    tab.sandbox.write(QStringLiteral("faux.txt"), crlf_lines(QStringList{"faux.jpg"} + own));
     tab.type(earlier_fields);
     tab.open(broken);
 
-    QCOMPARE(tab.messages(), QStringList{"Information: Echec de la lecture dd l'image"});
+    QCOMPARE(tab.messages(),
+             QStringList{"Information: Echec de la lecture dd l'image\n" + reason.arg(broken)});
     QCOMPARE(tab.window.JvImage2b->geometry(), shown);
     QCOMPARE(tab.window.JvImage2b->image(), before);
-    QCOMPARE(tab.texts(), earlier_fields);
+    QCOMPARE(tab.texts(), own);
     // It is the current picture all the same: its description is the one written.
     tab.save();
+    QCOMPARE(tab.sandbox.read(QStringLiteral("faux.txt")), crlf_lines(QStringList{broken} + own));
+}
+
+// Undocumented, the picture keeps the fields as they were, for it.
+void tst_artwork_tab::undocumented_picture_that_cannot_be_read()
+{
+    ArtworkTab tab;
+    const QString broken = tab.sandbox.write(QStringLiteral("faux.jpg"), "pas une image");
+    tab.type(earlier_fields);
+    tab.open(broken);
+    QCOMPARE(tab.messages().size(), 1);
+    QCOMPARE(tab.texts(), earlier_fields);
+    tab.save();
     QCOMPARE(tab.sandbox.read(QStringLiteral("faux.txt")), crlf_lines(QStringList{broken} + earlier_fields));
+}
+
+void tst_artwork_tab::sizes_that_are_not_whole_numbers_data()
+{
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("message");
+    const QString refused =
+        QStringLiteral("Information: Rien n'a été enregistré : la %1 « %2 » n'est pas un "
+                       "nombre entier de centimètres. Entrez-la arrondie au centimètre, sans "
+                       "virgule.");
+    QTest::newRow("height with a decimal comma") << "12,5"
+                                                 << "80" << refused.arg("hauteur réelle", "12,5");
+    QTest::newRow("width with a decimal point") << "120"
+                                                << "7.25" << refused.arg("largeur réelle", "7.25");
+    QTest::newRow("nothing after the comma") << "120"
+                                             << "12," << refused.arg("largeur réelle", "12,");
+    QTest::newRow("height emptied")
+        << ""
+        << "80"
+        << "Information: Rien n'a été enregistré : la hauteur réelle est vide. Entrez-la en centimètres.";
+}
+
+// A size typed with decimals is refused whole, with the field left as typed; nothing is written,
+// and the description that was there stays.
+void tst_artwork_tab::sizes_that_are_not_whole_numbers()
+{
+    QFETCH(QString, height);
+    QFETCH(QString, width);
+    QFETCH(QString, message);
+    ArtworkTab tab;
+    const QString picture = tab.picture(QStringLiteral("vase.jpg"));
+    const QByteArray before = crlf_lines(QStringList{picture} + earlier_fields);
+    tab.sandbox.write(QStringLiteral("vase.txt"), before);
+    tab.open(picture);
+    tab.type({height, width});
+    tab.save();
+
+    QCOMPARE(tab.messages(), QStringList{message});
+    QCOMPARE(tab.window.SpinEdit1->text(), height);
+    QCOMPARE(tab.window.SpinEdit2->text(), width);
+    QCOMPARE(tab.sandbox.read(QStringLiteral("vase.txt")), before);
+}
+
+void tst_artwork_tab::characters_windows_1252_lacks_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("replaced");
+    QTest::newRow("French only") << "Été à Nancy, 12 €" << QByteArray("\xC9t\xE9 \xE0 Nancy, 12 \x80")
+                                 << QString();
+    QTest::newRow("Polish, Greek, Japanese") << "Łódź, Αθήνα, 東京"
+                                             << QByteArray("?\xF3"
+                                                           "d?, ?????, ??")
+                                             << "Ł ź Α θ ή ν α 東 京";
+    QTest::newRow("each character once, an emoji as one") << "Łódź Łódź 🎨?"
+                                                          << QByteArray("?\xF3"
+                                                                        "d? ?\xF3"
+                                                                        "d? ??")
+                                                          << "Ł ź 🎨";
+}
+
+// The file stays in Windows-1252; the save says which characters it replaced by "?".
+void tst_artwork_tab::characters_windows_1252_lacks()
+{
+    QFETCH(QString, title);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, replaced);
+    ArtworkTab tab;
+    const QString picture = tab.picture(QStringLiteral("vase.jpg"));
+    tab.open(picture);
+    tab.type({"120", "80", "", "Artiste"});
+    // Set rather than typed: the keyboard gives an emoji as one key, not two halves.
+    tab.window.titre->setText(title);
+    tab.save();
+
+    QCOMPARE(tab.sandbox.read(QStringLiteral("vase.txt")),
+             crlf_lines({picture, "120", "80"}) + written + "\r\n" + crlf_lines({"Artiste", "", "", ""}));
+    QStringList messages;
+    if (!replaced.isEmpty())
+        messages << QStringLiteral(
+                        "Information: Le fichier « %1 » est enregistré, mais en Windows-1252, qui n'a pas "
+                        "ces caractères : chacun y est remplacé par « ? ».\n%2")
+                        .arg(tab.sandbox.path(QStringLiteral("vase.txt")), replaced);
+    QCOMPARE(tab.messages(), messages);
 }
 
 void tst_artwork_tab::picture_shown_data()
@@ -331,7 +506,10 @@ void tst_artwork_tab::unwritable_folder()
     tab.sandbox.write(QStringLiteral("fichier"), "un fichier, pas un dossier");
     const QString picture = tab.sandbox.path(QStringLiteral("fichier/vase.jpg"));
     tab.open(picture);
-    QCOMPARE(tab.messages(), QStringList{"Information: Echec de la lecture dd l'image"});
+    QCOMPARE(tab.messages(),
+             QStringList{"Information: Echec de la lecture dd l'image\nImpossible d'ouvrir le "
+                         "fichier \"" +
+                         picture + "\". Le chemin d'accès spécifié est introuvable."});
 
     tab.type(earlier_fields);
     tab.save();

@@ -159,6 +159,8 @@ private slots:
     void saving_data();
     void saving();
     void cancelled_save_writes_nothing();
+    void save_failing_part_way_data();
+    void save_failing_part_way();
     void unwritable_file_data();
     void unwritable_file();
     void hiding_keeps_the_note_and_layout();
@@ -465,7 +467,6 @@ void tst_cahier::saving()
     end.insertText(QChar(QChar::LineSeparator) + QStringLiteral("fin")); // Shift+Entrée
 
     cahier.ProButton1->click();
-    QVERIFY(dialogs.messages.isEmpty());
     QCOMPARE(dialogs.file_requests.size(), 1);
     QVERIFY(dialogs.file_requests.first().filter.isEmpty());
     QVERIFY(dialogs.file_requests.first().default_extension.isEmpty());
@@ -476,8 +477,18 @@ void tst_cahier::saving()
         QCOMPARE(bytes, QByteArray("Mur n\xB0"
                                    "3 : caf\xE9 \xE0 12 \x80 ?\xF3"
                                    "d?\r\n1\r\nfin\r\n"));
+        // The two letters Windows-1252 lacks are named.
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages.first().kind, MessageKind::Information);
+        QCOMPARE(dialogs.messages.first().text,
+                 QStringLiteral(
+                     "Le fichier « %1 » est enregistré, mais en Windows-1252, qui n'a pas ces caractères : "
+                     "chacun y est remplacé par « ? ».\nŁ ź")
+                     .arg(path));
         return;
     }
+    // RTF holds every character.
+    QVERIFY(dialogs.messages.isEmpty());
     QVERIFY(bytes.startsWith("{\\rtf1"));
     for (const char byte : bytes)
         QVERIFY(static_cast<unsigned char>(byte) < 0x80);
@@ -536,6 +547,39 @@ void tst_cahier::unwritable_file()
     QCOMPARE(sandbox.read(QStringLiteral("fichier")), QByteArray("contenu\r\n"));
     QCOMPARE(QDir(sandbox.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList({"fichier"}));
+}
+
+void tst_cahier::save_failing_part_way_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("text") << "note.txt";
+    QTest::newRow("RTF") << "note.rtf";
+}
+
+// The file system refuses the file past 4 KB: the stream's error, whatever the format, and the
+// file that was there stays.
+void tst_cahier::save_failing_part_way()
+{
+    QFETCH(QString, name);
+    Sandbox sandbox;
+    const QString path = sandbox.write(name, "ancienne note\r\n");
+    ScriptedDialogs dialogs;
+    dialogs.answer_file(path);
+    Tcahier cahier;
+    cahier.show();
+    const QString note = QStringList(400, QStringLiteral("une ligne de la note")).join('\n');
+    cahier.RichEdit1->setPlainText(note);
+    {
+        const FileSizeLimit limit(4096);
+        QVERIFY(limit.active());
+        cahier.ProButton1->click();
+    }
+    QCOMPARE(dialogs.message_texts(), QStringList{"Erreur à l'enregistrement du flux."});
+    QCOMPARE(dialogs.messages.first().kind, MessageKind::Error);
+    QCOMPARE(sandbox.read(name), QByteArray("ancienne note\r\n"));
+    QCOMPARE(QDir(sandbox.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{name});
+    QCOMPARE(cahier.RichEdit1->toPlainText(), note);
+    QVERIFY(cahier.isVisible());
 }
 
 void tst_cahier::hiding_keeps_the_note_and_layout()

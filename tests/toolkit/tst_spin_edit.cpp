@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,10 +36,13 @@ void tst_spin_edit::typing_data()
                               << "-5" << -5;
     QTest::newRow("plus sign") << "+7"
                                << "+7" << 7;
-    QTest::newRow("decimal comma refused") << "12,5"
-                                           << "125" << 125;
-    QTest::newRow("decimal point refused") << "12.5"
-                                           << "125" << 125;
+    // A decimal number stays as typed and is no whole number: it never reads as 125.
+    QTest::newRow("decimal comma") << "12,5"
+                                   << "12,5" << 0;
+    QTest::newRow("decimal point") << "12.5"
+                                   << "12.5" << 0;
+    QTest::newRow("a second separator refused") << "1,2,5"
+                                                << "1,25" << 0;
     QTest::newRow("letters and spaces refused") << " 1a2 b3"
                                                 << "123" << 123;
     QTest::newRow("a second sign refused") << "--5-"
@@ -63,6 +67,7 @@ void tst_spin_edit::typing()
     QTest::keyClicks(&edit, typed);
     QCOMPARE(edit.text(), shown);
     QCOMPARE(edit.value(), value);
+    QCOMPARE(edit.hasAcceptableInput(), value != 0 || shown == "0");
 }
 
 void tst_spin_edit::pasting_data()
@@ -72,7 +77,7 @@ void tst_spin_edit::pasting_data()
     QTest::newRow("whole number") << "-40"
                                   << "-40";
     QTest::newRow("decimal comma") << "12,5"
-                                   << "7";
+                                   << "12,5";
     QTest::newRow("text") << "cm"
                           << "7";
     QTest::newRow("number and unit") << "40 cm"
@@ -136,6 +141,7 @@ void tst_spin_edit::steps()
     edit.resize(81, 21);
     edit.show();
     edit.setText(start);
+    QSignalSpy edited(&edit, &QLineEdit::textEdited);
     if (action == QLatin1String("Up"))
         QTest::keyClick(&edit, Qt::Key_Up);
     else if (action == QLatin1String("Down"))
@@ -143,6 +149,9 @@ void tst_spin_edit::steps()
     else
         QTest::mouseClick(edit.findChild<QToolButton *>(action), Qt::LeftButton);
     QCOMPARE(edit.text(), shown);
+    // A step is the user's edit, as typing is.
+    QCOMPARE(edited.size(), 1);
+    QCOMPARE(edited.first().first().toString(), shown);
 }
 
 void tst_spin_edit::leaving_a_half_typed_field_shows_zero_data()
@@ -155,6 +164,8 @@ void tst_spin_edit::leaving_a_half_typed_field_shows_zero_data()
                                   << "0";
     QTest::newRow("a number stays") << "-12"
                                     << "-12";
+    QTest::newRow("a decimal number stays, to be refused") << "12,5"
+                                                           << "12,5";
 }
 
 void tst_spin_edit::leaving_a_half_typed_field_shows_zero()

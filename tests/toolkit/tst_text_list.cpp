@@ -105,20 +105,32 @@ void tst_text_list::unrepresentable_written_as_question_mark_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("replaced");
     QTest::newRow("Polish L") << "Łódź"
                               << QByteArray("?\xf3"
-                                            "d?");
-    QTest::newRow("C1 control whose byte holds the euro") << "\u0080" << QByteArray("?");
-    QTest::newRow("one character beyond the BMP") << "a\U0001F600b" << QByteArray("a?b");
-    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
-    QTest::newRow("CJK") << "日本" << QByteArray("??");
+                                            "d?")
+                              << QStringList{"Ł", "ź"};
+    QTest::newRow("C1 control whose byte holds the euro")
+        << "\u0080" << QByteArray("?") << QStringList{"\u0080"};
+    QTest::newRow("one character beyond the BMP")
+        << "a\U0001F600b" << QByteArray("a?b") << QStringList{"\U0001F600"};
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?")
+                                    << QStringList{QChar(0xD800)};
+    QTest::newRow("CJK") << "日本" << QByteArray("??") << QStringList{"日", "本"};
+    QTest::newRow("each character once") << "ŁŁ" << QByteArray("??") << QStringList{"Ł"};
+    QTest::newRow("a question mark of the text is no replacement")
+        << "Où ?" << QByteArray("O\xf9 ?") << QStringList();
+    QTest::newRow("Windows-1252 beyond Latin-1") << "€œ…" << QByteArray("\x80\x9c\x85") << QStringList();
 }
 
+// The characters replaced are named, each once, in the order they come.
 void tst_text_list::unrepresentable_written_as_question_mark()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, replaced);
     QCOMPARE(encode_windows1252(text), bytes);
+    QCOMPARE(unrepresentable_characters({text}), replaced);
 }
 
 void tst_text_list::bytes_written()

@@ -120,7 +120,8 @@ private slots:
     void notice_data();
     void notice();
     void notice_of_a_bare_name_in_a_wall_from_another_folder();
-    void notice_hidden_by_a_click_outside_its_texts();
+    void notice_hidden_by_a_click_on_it_data();
+    void notice_hidden_by_a_click_on_it();
     void notice_size_follows_its_texts();
     void notice_without_a_selection();
     void details_at_full_resolution_moved_and_cropped();
@@ -225,8 +226,20 @@ void tst_notice_details::notice_of_a_bare_name_in_a_wall_from_another_folder()
     QVERIFY(wall.messages().isEmpty());
 }
 
-void tst_notice_details::notice_hidden_by_a_click_outside_its_texts()
+void tst_notice_details::notice_hidden_by_a_click_on_it_data()
 {
+    QTest::addColumn<QString>("where");
+    QTest::newRow("on the artist and title") << "ProLabel1";
+    QTest::newRow("on the sizes") << "ProLabel2";
+    QTest::newRow("on the localisation") << "ProLabel3";
+    QTest::newRow("outside its texts") << "ProPanel7";
+}
+
+// Clicked where the user clicks, through the window, so that the click lands on whatever control
+// stands there; the texts stay for the next showing.
+void tst_notice_details::notice_hidden_by_a_click_on_it()
+{
+    QFETCH(QString, where);
     Wall wall;
     wall.add_and_select(wall.documented(QStringLiteral("vase.jpg")));
     wall.notice();
@@ -234,13 +247,15 @@ void tst_notice_details::notice_hidden_by_a_click_outside_its_texts()
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->pos(), QPoint(72, 592));
     const QStringList texts = wall.notice_texts();
+    QVERIFY(QTest::qWaitForWindowExposed(&wall.window));
 
-    for (Label *text : {wall.window.ProLabel1, wall.window.ProLabel2, wall.window.ProLabel3}) {
-        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(2, 2));
-        QVERIFY2(notice->isVisible(), qPrintable(text->objectName()));
-    }
-    QVERIFY(!notice->childAt(wall.notice_free_point()));
-    QTest::mouseClick(notice, Qt::LeftButton, {}, wall.notice_free_point());
+    const QWidget *target = wall.window.findChild<QWidget *>(where);
+    const QPoint inside = target == notice ? wall.notice_free_point() : QPoint(2, 2);
+    QVERIFY(target->rect().contains(inside));
+    if (target == notice)
+        QVERIFY(!notice->childAt(inside));
+    const QPoint point = target->mapTo(&wall.window, inside);
+    QTest::mouseClick(wall.window.windowHandle(), Qt::LeftButton, {}, point);
     QVERIFY(!notice->isVisible());
     QCOMPARE(wall.notice_texts(), texts);
 }

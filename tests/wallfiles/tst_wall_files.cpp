@@ -12,6 +12,7 @@ class tst_wall_files : public QObject
 private slots:
     void round_trip_data();
     void round_trip();
+    void bare_names_of_a_folder_a_wall_line_cannot_hold();
     void load_places_each_line_at_its_number();
     void load_the_same_wall_twice();
     void wall_kept_when_nothing_is_read_data();
@@ -27,33 +28,46 @@ void tst_wall_files::round_trip_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QByteArray>("saved_elsewhere");
     QTest::addColumn<QStringList>("pictures");
-    // "%1" stands for the sandbox.
+    // "%1" stands for the sandbox, the wall's folder is "%1/expo".
     QTest::newRow("bare names, a removed picture")
         << QByteArray("a.jpg;10;20\r\n\r\nb.jpg;-30;40\r\n")
-        << QByteArray("a.jpg;10;20\r\n\r\nb.jpg;-30;40\r\n") << QStringList{"jvimage0", "jvimage2"};
+        << QByteArray("a.jpg;10;20\r\n\r\nb.jpg;-30;40\r\n")
+        << QByteArray("%1/expo/a.jpg;10;20\r\n\r\n%1/expo/b.jpg;-30;40\r\n")
+        << QStringList{"jvimage0", "jvimage2"};
     QTest::newRow("LF ends, last line without one")
         << QByteArray("a.jpg;10;20\n\nb.jpg;30;40") << QByteArray("a.jpg;10;20\r\n\r\nb.jpg;30;40\r\n")
+        << QByteArray("%1/expo/a.jpg;10;20\r\n\r\n%1/expo/b.jpg;30;40\r\n")
         << QStringList{"jvimage0", "jvimage2"};
     QTest::newRow("full path") << QByteArray("%1/photos/c.jpg;5;-7\r\n")
+                               << QByteArray("%1/photos/c.jpg;5;-7\r\n")
                                << QByteArray("%1/photos/c.jpg;5;-7\r\n") << QStringList{"jvimage0"};
+    QTest::newRow("a bare name and a full path")
+        << QByteArray("a.jpg;1;2\r\n%1/photos/c.jpg;5;-7\r\n")
+        << QByteArray("a.jpg;1;2\r\n%1/photos/c.jpg;5;-7\r\n")
+        << QByteArray("%1/expo/a.jpg;1;2\r\n%1/photos/c.jpg;5;-7\r\n") << QStringList{"jvimage0", "jvimage1"};
     QTest::newRow("accented name in Windows-1252")
         << QByteArray("\xE9t\xE9.jpg;1;2\r\n") << QByteArray("\xE9t\xE9.jpg;1;2\r\n")
-        << QStringList{"jvimage0"};
-    QTest::newRow("only blank lines")
-        << QByteArray("\r\n\r\n\r\n") << QByteArray("\r\n\r\n\r\n") << QStringList{};
-    QTest::newRow("empty file") << QByteArray() << QByteArray() << QStringList{};
+        << QByteArray("%1/expo/\xE9t\xE9.jpg;1;2\r\n") << QStringList{"jvimage0"};
+    QTest::newRow("only blank lines") << QByteArray("\r\n\r\n\r\n") << QByteArray("\r\n\r\n\r\n")
+                                      << QByteArray("\r\n\r\n\r\n") << QStringList{};
+    QTest::newRow("empty file") << QByteArray() << QByteArray() << QByteArray() << QStringList{};
 }
 
+// Saved into its own folder, the wall file stays byte for byte as it was read. Saved into another
+// folder, each bare name becomes the full path of its picture, so that the wall loaded from there
+// shows the same pictures.
 void tst_wall_files::round_trip()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, saved);
+    QFETCH(QByteArray, saved_elsewhere);
     QFETCH(QStringList, pictures);
     WallWindow wall;
     const QByteArray sandbox = wall.sandbox.path().toLatin1();
-    file.replace("%1", sandbox);
-    saved.replace("%1", sandbox);
+    for (QByteArray *bytes : {&file, &saved, &saved_elsewhere})
+        bytes->replace("%1", sandbox);
     for (const char *name : {"expo/a.jpg", "expo/b.jpg", "photos/c.jpg", "expo/été.jpg"})
         wall.documented(QString::fromUtf8(name), 20, 30);
     const QString wall_file = wall.sandbox.write(QStringLiteral("expo/mur.mur"), file);
@@ -72,10 +86,48 @@ void tst_wall_files::round_trip()
     QVERIFY(wall.window.Enregistrerlemur1->isVisible());
     QVERIFY(wall.window.Exporterunmur1->isVisible());
 
-    // Saved into another folder, bare names stay bare.
+    const QStringList wall_lines = wall.window.mur.liste_mur;
+    wall.save(wall.sandbox.path(QStringLiteral("expo/copie.mur")));
+    QCOMPARE(wall.sandbox.read(QStringLiteral("expo/copie.mur")), saved);
     wall.dialogs.answer_file(wall.sandbox.path(QStringLiteral("ailleurs.mur")));
     wall.window.Enregistrerlemur1->trigger();
-    QCOMPARE(wall.sandbox.read(QStringLiteral("ailleurs.mur")), saved);
+    QCOMPARE(wall.sandbox.read(QStringLiteral("ailleurs.mur")), saved_elsewhere);
+    QCOMPARE(wall.window.mur.liste_mur, wall_lines);
+    QCOMPARE(wall.window.mur.dossier_mur, wall.sandbox.path(QStringLiteral("expo")));
+
+    wall.load(wall.sandbox.path(QStringLiteral("ailleurs.mur")));
+    QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
+    QCOMPARE(wall.picture_names(), pictures);
+    for (const QString &name : pictures)
+        QVERIFY(!wall.window.ProPanel4->findChild<PictureControl *>(name)->is_empty());
+}
+
+// A bare name saved into another folder needs its folder's full path in the line: a folder whose
+// path a wall line cannot hold refuses the save, which writes nothing. Saved into its own folder,
+// the wall keeps its bare names.
+void tst_wall_files::bare_names_of_a_folder_a_wall_line_cannot_hold()
+{
+    WallWindow wall;
+    const QString folder = QString::fromUtf8("Αθήνα");
+    wall.documented(folder + "/a.jpg", 20, 30);
+    wall.load(wall.sandbox.write(folder + "/mur.mur", "a.jpg;1;2\r\n"));
+    QCOMPARE(wall.picture_names(), QStringList{"jvimage0"});
+
+    wall.save(wall.sandbox.path(QStringLiteral("ailleurs.mur")));
+    QCOMPARE(wall.dialogs.messages.size(), 1);
+    QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Error);
+    QCOMPARE(wall.dialogs.messages.first().text,
+             QStringLiteral(
+                 "Le mur ne peut pas être enregistré hors de son dossier « %1 » : l'image « a.jpg » y "
+                 "est nommée sans son dossier, et le chemin de ce dossier contient un point-virgule (;) "
+                 "ou un caractère que le fichier du mur ne peut pas enregistrer. Enregistrez le mur dans "
+                 "son dossier, ou renommez ce dossier.")
+                 .arg(wall.sandbox.path(folder)));
+    QVERIFY(!QFileInfo::exists(wall.sandbox.path(QStringLiteral("ailleurs.mur"))));
+
+    wall.save(wall.sandbox.path(folder + "/copie.mur"));
+    QCOMPARE(wall.dialogs.messages.size(), 1);
+    QCOMPARE(wall.sandbox.read(folder + "/copie.mur"), QByteArray("a.jpg;1;2\r\n"));
 }
 
 void tst_wall_files::load_places_each_line_at_its_number()

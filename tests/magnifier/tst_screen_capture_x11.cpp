@@ -5,6 +5,7 @@
 #include "magnifier/kiv_jv_zoom.h"
 #include "testutils.h"
 #include "toolkit/screen.h"
+#include "x11_test.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -53,7 +54,7 @@ void wait_until_on_screen(PictureWindow &window, const QImage &picture)
 
 } // namespace
 
-class tst_screen_capture : public QObject
+class tst_screen_capture_x11 : public QObject
 {
     Q_OBJECT
 
@@ -63,15 +64,12 @@ private slots:
     void copy_past_the_display_edge_is_black();
 };
 
-void tst_screen_capture::initTestCase()
+void tst_screen_capture_x11::initTestCase()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("needs an X server: run under xvfb-run");
-    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-        QSKIP("needs the xcb platform: QT_QPA_PLATFORM=xcb");
+    NEXPO_SKIP_WITHOUT_X_SERVER();
 }
 
-void tst_screen_capture::pattern_under_the_cursor_is_magnified()
+void tst_screen_capture_x11::pattern_under_the_cursor_is_magnified()
 {
     const QImage picture = pattern();
     PictureWindow window(picture, QPoint(500, 300));
@@ -104,7 +102,7 @@ void tst_screen_capture::pattern_under_the_cursor_is_magnified()
     QCOMPARE(shown, expected);
 }
 
-void tst_screen_capture::copy_past_the_display_edge_is_black()
+void tst_screen_capture_x11::copy_past_the_display_edge_is_black()
 {
     const QSize display = current_screen().primary_size();
     QImage white(40, 40, QImage::Format_RGB32);
@@ -120,15 +118,6 @@ void tst_screen_capture::copy_past_the_display_edge_is_black()
     QCOMPARE(copy.convertToFormat(QImage::Format_RGB32), expected);
 }
 
-int main(int argc, char *argv[])
-{
-    // The xcb platform cannot start without an X server; offscreen, the test
-    // can at least say why it skips.
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    tst_screen_capture test;
-    return QTest::qExec(&test, argc, argv);
-}
+NEXPO_X11_TEST_MAIN(tst_screen_capture_x11)
 
-#include "tst_screen_capture.moc"
+#include "tst_screen_capture_x11.moc"

@@ -1,0 +1,163 @@
+// The main window's placement under a real window manager, which frames its windows as offscreen
+// windows are not: a window closed normal, maximized, or maximized by the user comes back in that
+// state run after run, its frame where it was.
+
+#include "app/nexpo_window.h"
+#include "testutils.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/profile_file.h"
+#include "x11_test.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QByteArray file_bytes(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
+
+QString saved_value(const QString &path, const QString &key)
+{
+    return ProfileFile(path).value(QStringLiteral("Tnexpo"), key, QStringLiteral("<absente>"));
+}
+
+} // namespace
+
+class tst_window_placement_x11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void placement_kept_run_after_run_data();
+    void placement_kept_run_after_run();
+
+private:
+    // One run of the main window on the settings file `path`, up to its close; the user may
+    // maximize it meanwhile.
+    void run(const QString &path, bool maximized_by_the_user, Qt::WindowStates opened_state);
+
+    QProcess m_window_manager;
+};
+
+// The X server of make test has no window manager of its own: openbox is started on it, unless
+// another one already manages the screen, and the test skips when none frames the windows.
+void tst_window_placement_x11::initTestCase()
+{
+    NEXPO_SKIP_WITHOUT_X_SERVER();
+    m_window_manager.setStandardOutputFile(QProcess::nullDevice());
+    m_window_manager.setStandardErrorFile(QProcess::nullDevice());
+    m_window_manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    m_window_manager.waitForStarted();
+
+    // A window mapped before the window manager is ready stays without a frame: each try maps a
+    // new one.
+    QElapsedTimer waited;
+    waited.start();
+    bool framed = false;
+    while (!framed && waited.elapsed() < 10000) {
+        QWidget probe;
+        probe.setGeometry(100, 100, 200, 100);
+        probe.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&probe));
+        framed = QTest::qWaitFor([&probe] { return probe.frameGeometry() != probe.geometry(); }, 500);
+    }
+    if (!framed)
+        QSKIP("needs a window manager that frames the windows: openbox");
+}
+
+void tst_window_placement_x11::cleanupTestCase()
+{
+    if (m_window_manager.state() != QProcess::NotRunning) {
+        m_window_manager.terminate();
+        m_window_manager.waitForFinished();
+    }
+}
+
+void tst_window_placement_x11::run(const QString &path, bool maximized_by_the_user,
+                                   Qt::WindowStates opened_state)
+{
+    ScriptedDialogs dialogs;
+    auto window = std::make_unique<Tnexpo>(path);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_COMPARE(window->windowState(), opened_state);
+    QTRY_VERIFY(window->frameGeometry() != window->geometry());
+    if (opened_state == Qt::WindowNoState) {
+        QTRY_COMPARE(window->frameGeometry().topLeft(), QPoint(100, 50));
+        QCOMPARE(window->size(), QSize(584, 361));
+    }
+    if (maximized_by_the_user) {
+        window->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(window->width() > 584);
+    }
+    window->close();
+    window.reset();
+    QCOMPARE(dialogs.message_texts(), QStringList());
+}
+
+void tst_window_placement_x11::placement_kept_run_after_run_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<bool>("maximized_by_the_user");
+    QTest::addColumn<Qt::WindowStates>("opened_state");
+    QTest::addColumn<QString>("show_cmd");
+    QTest::addColumn<QString>("normal");
+    const QString stored = QStringLiteral("NormPos=100,50,700,450");
+    const Qt::WindowStates normal_state;
+    const Qt::WindowStates maximized(Qt::WindowMaximized);
+    QTest::newRow("closed normal") << QStringList{"ShowCmd=1", stored} << false << normal_state << "1"
+                                   << "100,50,700,450";
+    QTest::newRow("closed maximized") << QStringList{"ShowCmd=3", stored} << false << maximized << "3"
+                                      << "100,50,700,450";
+    QTest::newRow("maximized by the user, then opened maximized")
+        << QStringList{"ShowCmd=1", stored} << true << normal_state << "3"
+        << "100,50,700,450";
+    // Nothing is taken from the file: the window opens as it is made, maximized.
+    QTest::newRow("layout version below 0")
+        << QStringList{"FormVersion=-1", "ShowCmd=1", stored} << false << maximized << "3"
+        << "535,176,1495,940";
+}
+
+// The first run opens the window as the file says, the user does what the row says, and the
+// next runs leave it as it was closed; restored to the normal state, its frame comes back where
+// the file had it.
+void tst_window_placement_x11::placement_kept_run_after_run()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(bool, maximized_by_the_user);
+    QFETCH(Qt::WindowStates, opened_state);
+    QFETCH(QString, show_cmd);
+    QFETCH(QString, normal);
+    Sandbox sandbox;
+    const QString path =
+        sandbox.write(QStringLiteral("videoproj.ini"), file_bytes(QStringList("[Tnexpo]") + keys));
+    run(path, maximized_by_the_user, opened_state);
+    for (int next_run = 0; next_run < 3 && !QTest::currentTestFailed(); ++next_run) {
+        QCOMPARE(saved_value(path, "ShowCmd"), show_cmd);
+        QCOMPARE(saved_value(path, "NormPos"), normal);
+        run(path, false, show_cmd == "3" ? Qt::WindowMaximized : Qt::WindowNoState);
+    }
+    QCOMPARE(saved_value(path, "NormPos"), normal);
+
+    if (show_cmd != "3")
+        return;
+    ScriptedDialogs dialogs;
+    Tnexpo window(path);
+    window.show();
+    QTRY_COMPARE(window.windowState(), Qt::WindowMaximized);
+    window.setWindowState(Qt::WindowNoState);
+    const QStringList sides = normal.split(',');
+    QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(sides[0].toInt(), sides[1].toInt()));
+}
+
+NEXPO_X11_TEST_MAIN(tst_window_placement_x11)
+#include "tst_window_placement_x11.moc"
