@@ -18,32 +18,25 @@ QString spoken(const QString &character)
     return character == new_line_key ? QStringLiteral("Nouvelle ligne") : character;
 }
 
-// A part of a keyboard control of the notebook, whose window's handlers its actions run.
+// A part of a keyboard control of the notebook, whose window's handlers its actions run. The
+// parts are the control's own.
 class NotebookParts : public AccessiblePartsOwner
 {
 public:
     using AccessiblePartsOwner::AccessiblePartsOwner;
 
+    int part_count() const override { return cahier() ? control()->part_count() : 0; }
+    QRect part_area(int index) const override { return control()->part_area(index); }
+
 protected:
     Tcahier *cahier() const { return qobject_cast<Tcahier *>(widget()->window()); }
-
-    // A part of the grid of character cells, counted from the top left within the bevel.
-    QRect cell(int row, int column) const
-    {
-        return QRect(widget()->contentsRect().topLeft() +
-                         QPoint(column * pas_colonne_touche, row * hauteur_ligne_touche),
-                     QSize(pas_colonne_touche, hauteur_ligne_touche));
-    }
+    MouseControl *control() const { return static_cast<MouseControl *>(widget()); }
 };
 
-// A press in the middle of a key, then a release on the pop-up's first character: what the mouse
-// does to type it.
 class KeyAreaAccessible : public NotebookParts
 {
 public:
     explicit KeyAreaAccessible(GridText *keys) : NotebookParts(keys, QAccessible::Grouping) {}
-
-    int part_count() const override { return cahier() ? lignes_clavier * colonnes_clavier : 0; }
 
     QString part_name(int index) const override
     {
@@ -58,11 +51,6 @@ public:
             .arg(index % colonnes_clavier + 1);
     }
 
-    QRect part_area(int index) const override
-    {
-        return cell(index / colonnes_clavier, index % colonnes_clavier);
-    }
-
     QStringList part_actions(int) const override
     {
         return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()};
@@ -70,32 +58,24 @@ public:
 
     void do_part_action(int index, const QString &action) override
     {
-        Tcahier *window = cahier();
-        const int row = index / colonnes_clavier;
-        const int column = index % colonnes_clavier;
-        window->StaticText1MouseDown(column * pas_colonne_touche + pas_colonne_touche / 2 - 7,
-                                     row * hauteur_ligne_touche + hauteur_ligne_touche / 2);
         if (action == QAccessibleActionInterface::pressAction())
-            window->StaticText2MouseUp(0);
+            cahier()->tape_touche(index);
+        else
+            cahier()->ouvre_touche(index);
     }
 };
 
-// The characters the pop-up offers, one every other place of its caption.
+// The characters the pop-up offers.
 class PopUpAccessible : public NotebookParts
 {
 public:
     explicit PopUpAccessible(GridText *popup) : NotebookParts(popup, QAccessible::Grouping) {}
 
-    int part_count() const override { return cahier() ? int(caption().size() + 1) / 2 : 0; }
-    QString part_name(int index) const override { return spoken(caption().mid(2 * index, 1)); }
-    QRect part_area(int index) const override { return cell(0, index); }
-    void do_part_action(int index, const QString &) override
+    QString part_name(int index) const override
     {
-        cahier()->StaticText2MouseUp(index * pas_colonne_touche);
+        return spoken(static_cast<GridText *>(widget())->caption().mid(2 * index, 1));
     }
-
-private:
-    QString caption() const { return static_cast<GridText *>(widget())->caption(); }
+    void do_part_action(int index, const QString &) override { cahier()->tape_caractere(index); }
 };
 
 struct BarZone
@@ -137,20 +117,7 @@ public:
         return QString::fromUtf8(bar_zones[index].description);
     }
 
-    QRect part_area(int index) const override
-    {
-        const int left = zone_left(index);
-        const int right = index + 1 < part_count() ? zone_left(index + 1) - 1 : widget()->width() - 1;
-        return QRect(left, 0, right - left + 1, widget()->height());
-    }
-
-    // A press, then a release on the zone's first pixel.
-    void do_part_action(int index, const QString &) override
-    {
-        Tcahier *window = cahier();
-        window->Panel2MouseDown();
-        window->Panel2MouseUp(zone_left(index));
-    }
+    void do_part_action(int index, const QString &) override { cahier()->agit_zone(index); }
 
 private:
     bool is_editing_bar() const
@@ -160,12 +127,6 @@ private:
     }
 
     QString caption() const { return static_cast<CaptionPanel *>(widget())->caption(); }
-
-    static int zone_left(int index)
-    {
-        constexpr int lefts[] = {0, fin_retour + 1, fin_espace + 1};
-        return lefts[index];
-    }
 };
 
 } // namespace

@@ -325,9 +325,8 @@ void tst_wall_keyboard::tab_goes_through_the_controls_in_screen_order_data()
     QTest::newRow("Loupe") << "lentille_form"
                            << "" << QStringList{"ToolButton1", "ZoomLevel"};
     QTest::newRow("cahier") << "cahier"
-                            << ""
-                            << QStringList{"RichEdit1", "ProButton1", "ProButton2", "RadioButton1",
-                                           "RadioButton2"};
+                            << "" << QStringList{"RichEdit1",  "StaticText1",  "Panel2",      "ProButton1",
+                                                 "ProButton2", "RadioButton1", "RadioButton2"};
     QTest::newRow("aide") << "aide"
                           << "" << QStringList{"JvRichEdit1", "ProButton1"};
 }
