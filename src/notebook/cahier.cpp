@@ -70,6 +70,9 @@ Tcahier::Tcahier()
 
     RichEdit1->setGeometry(0, 0, 761, 401);
     RichEdit1->setAccessibleName(QStringLiteral("Note"));
+    // Tab leaves the note for the keys, as the platform's rich edits do: a note that kept it
+    // would hold the keyboard for good.
+    RichEdit1->setTabChangesFocus(true);
     name_scroll_bars(RichEdit1);
     Panel1->setGeometry(4, 408, 253, 21);
     StaticText1->setGeometry(4, 432, 253, 97);

@@ -162,6 +162,7 @@ private slots:
     void keyboard_works_the_keys_and_the_bar_data();
     void keyboard_works_the_keys_and_the_bar();
     void a_click_on_the_keys_leaves_the_focus_in_the_note();
+    void the_keyboard_marks_its_current_part();
     void saving_data();
     void saving();
     void cancelled_save_writes_nothing();
@@ -472,7 +473,8 @@ void tst_cahier::keyboard_works_the_keys_and_the_bar_data()
     row("Tout effacer, no further than the last zone", true, {"Right", "Right", "Right", "Return"}, "");
 }
 
-// Tab brings the focus to the keys or the bar; the pop-up that the keys open gives it back.
+// Tab brings the focus from the note to the keys, then the bar; the pop-up that the keys open
+// gives it back.
 void tst_cahier::keyboard_works_the_keys_and_the_bar()
 {
     QFETCH(bool, bar);
@@ -484,7 +486,11 @@ void tst_cahier::keyboard_works_the_keys_and_the_bar()
     cahier.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&cahier));
     QWidget *control = bar ? static_cast<QWidget *>(cahier.Panel2) : cahier.StaticText1;
-    control->setFocus(Qt::TabFocusReason);
+    cahier.RichEdit1->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(cahier.RichEdit1, Qt::Key_Tab);
+    if (bar)
+        QTest::keyClick(cahier.StaticText1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control);
     for (const QString &key : keys) {
         const QKeyCombination pressed = QKeySequence(key)[0];
         QTest::keyClick(QApplication::focusWidget(), pressed.key(), pressed.keyboardModifiers());
@@ -506,6 +512,33 @@ void tst_cahier::a_click_on_the_keys_leaves_the_focus_in_the_note()
     QTest::mouseClick(cahier.Panel2, Qt::LeftButton, {}, QPoint(100, 8));
     QCOMPARE(cahier.RichEdit1->toPlainText(), QStringLiteral("é "));
     QCOMPARE(QApplication::focusWidget(), cahier.RichEdit1);
+}
+
+// The mark goes with the arrows; the mouse, which chooses no part, sees none.
+void tst_cahier::the_keyboard_marks_its_current_part()
+{
+    Tcahier cahier;
+    cahier.show();
+    cahier.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&cahier));
+    GridText *keys = cahier.StaticText1;
+    const QImage unmarked = keys->grab().toImage();
+    const auto marked = [&](int part) {
+        const QRect area = keys->part_area(part);
+        return keys->grab().toImage().copy(area) != unmarked.copy(area);
+    };
+    keys->setFocus(Qt::TabFocusReason);
+    QVERIFY(marked(0));
+    QTest::keyClick(keys, Qt::Key_Down);
+    QVERIFY(marked(10));
+    QVERIFY(!marked(0));
+
+    cahier.RichEdit1->setFocus(Qt::MouseFocusReason);
+    QTest::mousePress(keys, Qt::RightButton, {}, key_point(2, 3));
+    QCOMPARE(QApplication::focusWidget(), cahier.StaticText2);
+    const QImage popup = cahier.StaticText2->grab().toImage();
+    cahier.StaticText2->set_current_part(0);
+    QVERIFY(cahier.StaticText2->grab().toImage() != popup);
 }
 
 void tst_cahier::saving_data()

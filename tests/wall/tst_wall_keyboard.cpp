@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QTabWidget>
 
 namespace {
@@ -61,6 +62,31 @@ QStringList tab_stops(QWidget *window)
             widget->isEnabled())
             names << widget->objectName();
     return names;
+}
+
+// The controls that the Tab key reaches, pressed from the first tab stop until it comes back to it:
+// the tab stops but the unchecked buttons of a radio group, which the arrows reach.
+QStringList tab_presses(QWidget *window, const QStringList &stops)
+{
+    QStringList reached;
+    QWidget *first = window->findChild<QWidget *>(stops.first());
+    first->setFocus(Qt::TabFocusReason);
+    do {
+        reached << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } while (QApplication::focusWidget() != first && reached.size() <= stops.size());
+    return reached;
+}
+
+QStringList without_unchecked_radio_buttons(QWidget *window, const QStringList &names)
+{
+    QStringList kept;
+    for (const QString &name : names) {
+        const auto *radio = window->findChild<QRadioButton *>(name);
+        if (!radio || radio->isChecked())
+            kept << name;
+    }
+    return kept;
 }
 
 } // namespace
@@ -354,6 +380,10 @@ void tst_wall_keyboard::tab_goes_through_the_controls_in_screen_order()
         wall.window.PageControl1->setCurrentWidget(wall.window.findChild<QWidget *>(tab));
     shown->show();
     QCOMPARE(tab_stops(shown), order);
+    // The Tab key itself goes there, and no control keeps it.
+    shown->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QCOMPARE(tab_presses(shown, order), without_unchecked_radio_buttons(shown, order));
 }
 
 QTEST_MAIN(tst_wall_keyboard)
