@@ -1,5 +1,5 @@
-# nexpo: `make run` to start the program, `make test` to run every test.
-# Both install the Debian packages that are missing first.
+# nexpo: `make run` to start the program, `make test` to run every test, `make fuzz` to fuzz
+# every reader. Each installs the Debian packages that are missing first.
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -7,15 +7,21 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n \
 	libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick fonts-dejavu-core xvfb xauth \
-	locales dpkg-dev desktop-file-utils appstream xdotool openbox
+	locales dpkg-dev file desktop-file-utils appstream xdotool openbox valgrind
+# Only `make fuzz` needs these: libFuzzer and the sanitizers come with clang.
+FUZZ_DEBIAN_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: all deps build run test bench deb clean
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps fuzz-deps build run test bench deb fuzz clean
 
 all: build
 
-deps:
+# Installs the packages of $(1) that are missing.
+define install_missing
 	@missing=""; \
-	for package in $(DEBIAN_PACKAGES); do \
+	for package in $(1); do \
 		dpkg-query -W -f='$${Status}' $$package 2>/dev/null | grep -q 'install ok installed' \
 			|| missing="$$missing $$package"; \
 	done; \
@@ -24,6 +30,13 @@ deps:
 		$(SUDO) apt-get -o DPkg::Lock::Timeout=900 update && \
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(DEBIAN_PACKAGES))
+
+fuzz-deps: deps
+	$(call install_missing,$(FUZZ_DEBIAN_PACKAGES))
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -49,5 +62,12 @@ deb: deps
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target nexpo
 	cd $(BUILD_DIR) && cpack -G DEB
 
+# Each fuzzer of fuzz/ for FUZZ_SECONDS, with ASan and UBSan, in a build folder of its own;
+# fails when any of them finds an input that breaks its reader (see fuzz/README.md).
+fuzz: fuzz-deps
+	cmake -S . -B $(FUZZ_BUILD_DIR) -DNEXPO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzzers
+	fuzz/run_fuzzers $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -11,22 +11,6 @@
 
 namespace {
 
-// How a run of text looks, as far as the RTF of a note carries it.
-struct Look
-{
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    int half_points = 0;
-    QColor color; // invalid for the reader's default colour
-
-    bool operator==(const Look &other) const
-    {
-        return bold == other.bold && italic == other.italic && underline == other.underline &&
-               half_points == other.half_points && color == other.color;
-    }
-};
-
 // A font sized in pixels has the size in whole points that the platform gives it at 96 dots per
 // inch, rounded to the nearest: the windows' 11-pixel face is 8 points.
 int half_points_of_pixels(int pixels)
@@ -39,30 +23,13 @@ int half_points_of(const QFont &font)
     return font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 2) : half_points_of_pixels(font.pixelSize());
 }
 
-Look look_of(const QTextCharFormat &format, int default_half_points)
-{
-    Look look;
-    look.bold = format.fontWeight() >= QFont::DemiBold;
-    look.italic = format.fontItalic();
-    look.underline = format.fontUnderline();
-    if (format.hasProperty(QTextFormat::FontPointSize))
-        look.half_points = qRound(format.fontPointSize() * 2);
-    else if (format.hasProperty(QTextFormat::FontPixelSize))
-        look.half_points = half_points_of_pixels(format.intProperty(QTextFormat::FontPixelSize));
-    else
-        look.half_points = default_half_points;
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-        look.color = format.foreground().color().toRgb();
-    return look;
-}
-
 // Entry 0 of the colour table stays empty, for the default colour.
 QList<QColor> colors_used(const QTextDocument &document)
 {
     QList<QColor> colors;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QColor color = look_of(it.fragment().charFormat(), 0).color;
+            const QColor color = rtf_look_of(it.fragment().charFormat(), 0).color;
             if (color.isValid() && !colors.contains(color))
                 colors.append(color);
         }
@@ -124,10 +91,10 @@ void append_text(QByteArray &rtf, QStringView text)
 
 // Every run that differs from the paragraph's plain look is a group of its own, so that no state
 // needs undoing after it.
-void append_fragment(QByteArray &rtf, const QTextFragment &fragment, const Look &plain,
+void append_fragment(QByteArray &rtf, const QTextFragment &fragment, const RtfLook &plain,
                      const QList<QColor> &colors)
 {
-    const Look look = look_of(fragment.charFormat(), plain.half_points);
+    const RtfLook look = rtf_look_of(fragment.charFormat(), plain.half_points);
     if (look == plain) {
         append_text(rtf, fragment.text());
         return;
@@ -163,10 +130,27 @@ QByteArray header(const QTextDocument &document, const QList<QColor> &colors)
 
 } // namespace
 
+RtfLook rtf_look_of(const QTextCharFormat &format, int default_half_points)
+{
+    RtfLook look;
+    look.bold = format.fontWeight() >= QFont::DemiBold;
+    look.italic = format.fontItalic();
+    look.underline = format.fontUnderline();
+    if (format.hasProperty(QTextFormat::FontPointSize))
+        look.half_points = qRound(format.fontPointSize() * 2);
+    else if (format.hasProperty(QTextFormat::FontPixelSize))
+        look.half_points = half_points_of_pixels(format.intProperty(QTextFormat::FontPixelSize));
+    else
+        look.half_points = default_half_points;
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+        look.color = format.foreground().color().toRgb();
+    return look;
+}
+
 QByteArray write_rtf(const QTextDocument &document)
 {
     const QList<QColor> colors = colors_used(document);
-    Look plain;
+    RtfLook plain;
     plain.half_points = half_points_of(document.defaultFont());
 
     QByteArray rtf = header(document, colors);

@@ -1,9 +1,30 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 
+class QTextCharFormat;
 class QTextDocument;
+
+// How a run of text looks, as far as the RTF of a note carries it.
+struct RtfLook
+{
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    int half_points = 0;
+    QColor color; // invalid for the reader's default colour
+
+    bool operator==(const RtfLook &other) const
+    {
+        return bold == other.bold && italic == other.italic && underline == other.underline &&
+               half_points == other.half_points && color == other.color;
+    }
+};
+
+// `default_half_points` stands for a format without a size of its own.
+RtfLook rtf_look_of(const QTextCharFormat &format, int default_half_points);
 
 // Writes a QTextDocument as RTF that WordPad, Word and LibreOffice read: one paragraph for each
 // block, with the text's bold, italic, underline, font size and colour. The bytes are 7-bit ASCII

@@ -54,24 +54,24 @@ void tst_window_placement_x11::initTestCase()
 {
     NEXPO_SKIP_WITHOUT_X_SERVER();
     m_window_manager.setStandardOutputFile(QProcess::nullDevice());
-    m_window_manager.setStandardErrorFile(QProcess::nullDevice());
     m_window_manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    m_window_manager.waitForStarted();
+    if (!m_window_manager.waitForStarted())
+        QSKIP("needs a window manager that frames the windows: openbox");
 
-    // A window mapped before the window manager is ready stays without a frame: each try maps a
-    // new one.
+    // A window mapped while the window manager starts may stay unexposed or without a frame: each
+    // try maps a new one. On a new system its first start takes a few seconds.
     QElapsedTimer waited;
     waited.start();
     bool framed = false;
-    while (!framed && waited.elapsed() < 10000) {
+    while (!framed && waited.elapsed() < 30000) {
         QWidget probe;
         probe.setGeometry(100, 100, 200, 100);
         probe.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&probe));
-        framed = QTest::qWaitFor([&probe] { return probe.frameGeometry() != probe.geometry(); }, 500);
+        framed = QTest::qWaitForWindowExposed(&probe, 2000) &&
+                 QTest::qWaitFor([&probe] { return probe.frameGeometry() != probe.geometry(); }, 500);
     }
-    if (!framed)
-        QSKIP("needs a window manager that frames the windows: openbox");
+    QVERIFY2(framed, qPrintable(QStringLiteral("openbox frames no window; it said: ") +
+                                QString::fromLocal8Bit(m_window_manager.readAllStandardError())));
 }
 
 void tst_window_placement_x11::cleanupTestCase()

@@ -51,11 +51,24 @@ public:
     }
 
     // The list the dialog shows, once it holds `rows` entries.
+    // The dialog's list once it holds `rows` files in name order: the file system model fills
+    // and sorts its rows after the dialog shows, in directory order meanwhile.
     QAbstractItemView *list(int rows) const
     {
         for (auto *view : dialog->findChildren<QAbstractItemView *>()) {
             if (view->isVisible() && (view->objectName() == "listView" || view->objectName() == "treeView")) {
-                if (!QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == rows; }))
+                const auto sorted = [view, rows] {
+                    const QModelIndex root = view->rootIndex();
+                    if (view->model()->rowCount(root) != rows)
+                        return false;
+                    for (int row = 1; row < rows; ++row) {
+                        if (view->model()->index(row - 1, 0, root).data().toString() >
+                            view->model()->index(row, 0, root).data().toString())
+                            return false;
+                    }
+                    return true;
+                };
+                if (!QTest::qWaitFor(sorted))
                     qFatal("the dialog's list does not fill");
                 return view;
             }

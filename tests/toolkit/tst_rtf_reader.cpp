@@ -415,43 +415,97 @@ void tst_rtf_reader::block_formats()
     QCOMPARE(document.findBlock(position).blockFormat().property(property), value);
 }
 
-// With a hanging indent, the tab after a bullet or a number takes the item's text to the left
-// indent, whether the paragraph has a tab stop there or not.
+// How wide a list label is next to its hanging indent, in the font it is drawn in.
+enum LabelWidth
+{
+    label_fits,            // in any font
+    label_wider,           // in any font
+    label_as_fonts_have_it // depends on the fonts installed
+};
+
+// The tab after a bullet or a number takes the item's text to the first tab stop past the
+// label: the left indent when the label fits in the hanging indent, whether the paragraph has a
+// stop there or not; else the next stop of its own, else the next of the document's default
+// stops (\deftab, 720 twips when the document gives none), as word processors do. The place is
+// computed from where the layout ends the label, so it holds whatever fonts are installed.
 void tst_rtf_reader::list_labels_line_up_with_their_text_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("item");
+    QTest::addColumn<QList<int>>("stops"); // twips: the left indent and the paragraph's own stops
+    QTest::addColumn<int>("default_tab");  // twips
+    QTest::addColumn<int>("label");
 
-    QTest::newRow("WordPad, no tab stop") << "wordpad.rtf" << u"Charger un mur"_qs;
-    QTest::newRow("Word, no tab stop") << "word_mise_en_forme.rtf" << u"Placer une œuvre"_qs;
+    const auto fixture_bytes = [](const char *name) {
+        return read_bytes(fixture(u"rtf/"_qs + name));
+    };
+    QTest::newRow("WordPad, no tab stop")
+        << fixture_bytes("wordpad.rtf") << u"Charger un mur"_qs << QList<int>{720} << 720 << int(label_fits);
+    QTest::newRow("Word, no tab stop") << fixture_bytes("word_mise_en_forme.rtf") << u"Placer une œuvre"_qs
+                                       << QList<int>{720} << 708 << int(label_fits);
     QTest::newRow("LibreOffice, tab stop at the indent")
-        << "libreoffice_mise_en_forme.rtf" << u"Première puce"_qs;
-    QTest::newRow("LibreOffice, numbered") << "libreoffice_mise_en_forme.rtf" << u"Étape un"_qs;
+        << fixture_bytes("libreoffice_mise_en_forme.rtf") << u"Première puce"_qs << QList<int>{709} << 720
+        << int(label_as_fonts_have_it);
+    QTest::newRow("LibreOffice, numbered") << fixture_bytes("libreoffice_mise_en_forme.rtf") << u"Étape un"_qs
+                                           << QList<int>{709} << 720 << int(label_as_fonts_have_it);
+    QTest::newRow("bullet in a wide hanging indent")
+        << QByteArray(R"({\rtf1\pard\li1440\fi-1440{\pntext \bullet\tab}Point\par})") << u"Point"_qs
+        << QList<int>{1440} << 720 << int(label_fits);
+    QTest::newRow("label wider than its hanging indent")
+        << QByteArray(R"({\rtf1\pard\li709\fi-283\tx709{\listtext \'c9tape num\'e9ro douze :\tab}Texte\par})")
+        << u"Texte"_qs << QList<int>{709} << 720 << int(label_wider);
+    QTest::newRow("wider label, a stop of the paragraph beyond")
+        << QByteArray(
+               R"({\rtf1\pard\li709\fi-283\tx709\tx4320{\listtext \'c9tape num\'e9ro douze :\tab}Texte\par})")
+        << u"Texte"_qs << QList<int>{709, 4320} << 720 << int(label_wider);
+    QTest::newRow("wider label, default stops of the document")
+        << QByteArray(R"({\rtf1\deftab1134\pard\li567\fi-567{\listtext Chapitre 10.\tab}Texte\par})")
+        << u"Texte"_qs << QList<int>{567} << 1134 << int(label_wider);
 }
 
 void tst_rtf_reader::list_labels_line_up_with_their_text()
 {
-    QFETCH(QString, name);
+    QFETCH(QByteArray, rtf);
     QFETCH(QString, item);
+    QFETCH(QList<int>, stops);
+    QFETCH(int, default_tab);
+    QFETCH(int, label);
 
     QTextDocument document;
     document.setDocumentMargin(0);
     document.setTextWidth(800);
-    read_fixture(name, document);
+    read_rtf(rtf, &document);
     const int position = position_of(document, item);
     QVERIFY2(position >= 0, qPrintable(item));
     document.documentLayout()->documentSize();
 
     const QTextBlock block = document.findBlock(position);
     const int offset = position - block.position();
+    QCOMPARE(block.text().at(offset - 1), u'\t');
+    QVERIFY2(block.blockFormat().textIndent() < 0, "a hanging indent");
     const QTextLine line = block.layout()->lineForTextPosition(offset);
     QVERIFY(line.isValid());
-    QVERIFY2(block.blockFormat().textIndent() < 0, "a hanging indent");
-    QCOMPARE(qRound(line.cursorToX(offset)), qRound(block.blockFormat().leftMargin()));
+    const qreal label_end = line.cursorToX(offset - 1);
+    const qreal left_indent = block.blockFormat().leftMargin();
+    if (label == label_fits)
+        QVERIFY2(label_end < left_indent, qPrintable(QString::number(label_end)));
+    else if (label == label_wider)
+        QVERIFY2(label_end > left_indent, qPrintable(QString::number(label_end)));
+
+    QList<qreal> places;
+    for (const int stop : stops)
+        places.append(stop / 15.0);
+    for (int stop = (stops.last() / default_tab + 1) * default_tab; places.size() < 40; stop += default_tab)
+        places.append(stop / 15.0);
+    const auto next =
+        std::find_if(places.begin(), places.end(), [&](qreal place) { return place > label_end; });
+    QVERIFY(next != places.end());
+    QCOMPARE(qRound(line.cursorToX(offset)), qRound(*next));
 }
 
 // Each table of the document, nested ones after the table holding them: the paragraphs just
-// before and after it, its grid and its column widths in pixels.
+// before and after it, its grid and its column widths in pixels, 0 for a column that no row
+// defines, which the layout sizes.
 void tst_rtf_reader::tables_data()
 {
     QTest::addColumn<QString>("name");
@@ -471,7 +525,7 @@ void tst_rtf_reader::tables_data()
     QTest::newRow("LibreOffice, rows of different widths")
         << "libreoffice_imbrique.rtf" << 0 << u"Voir les salles"_qs << u"Les salles sont ouvertes."_qs
         << QList<QStringList>{{u"Salle A\n"_qs, {}, {}}, {u"Rangée large"_qs, {}, {}}}
-        << QList<qreal>{1255 / 15.0, 155 / 15.0} << int(Qt::AlignLeft);
+        << QList<qreal>{1255 / 15.0, 155 / 15.0, 0} << int(Qt::AlignLeft);
     QTest::newRow("LibreOffice, nested table") << "libreoffice_imbrique.rtf" << 1 << u"Salle A"_qs
                                                << QString() << QList<QStringList>{{u"Nord"_qs, u"Sud"_qs}}
                                                << QList<qreal>{616 / 15.0, 526 / 15.0} << int(Qt::AlignLeft);
@@ -508,10 +562,8 @@ void tst_rtf_reader::tables()
     QCOMPARE(document.findBlock(table->lastPosition() + 1).text(), after);
     QCOMPARE(grid_of(table), grid);
     QList<qreal> shown_widths;
-    for (const QTextLength &width : table->format().columnWidthConstraints()) {
-        QCOMPARE(width.type(), QTextLength::FixedLength);
-        shown_widths.append(width.rawValue());
-    }
+    for (const QTextLength &width : table->format().columnWidthConstraints())
+        shown_widths.append(width.type() == QTextLength::FixedLength ? width.rawValue() : 0);
     QCOMPARE(shown_widths, widths);
     QCOMPARE(int(table->format().alignment()), alignment);
 }
@@ -649,6 +701,14 @@ void tst_rtf_reader::malformed_input_data()
         << u"a\uFFFDb é cd"_qs;
     QTest::newRow("lone surrogates") << QByteArray(R"({\rtf1 \u-10179?a\u-9047?b\u-10179?})")
                                      << u"\uFFFDa\uFFFDb\uFFFD"_qs;
+    QTest::newRow("lone high surrogate before a paragraph end")
+        << read_bytes(fixture(u"rtf/lone_high_surrogate_before_par.rtf"_qs)) << u"a\uFFFD \uFFFDc"_qs;
+    QTest::newRow("lone high surrogate before a cell end")
+        << QByteArray(R"({\rtf1\trowd\cellx100\cellx200\intbl a\u-10240?\cell\u-9216?b\cell\row})")
+        << u"a\uFFFD \uFFFDb"_qs;
+    QTest::newRow("lone high surrogate before a row end")
+        << QByteArray(R"({\rtf1\trowd\cellx100\intbl a\cell\u-10240?\row\u-9216?b})")
+        << u"a \uFFFD \uFFFDb"_qs;
     QTest::newRow("field pieces alone")
         << QByteArray(R"({\rtf1 {\fldrslt r\'e9sultat}{\*\fldinst HYPERLINK x} fin})") << u"résultat fin"_qs;
     QTest::newRow("paragraph end in the font table")
@@ -657,6 +717,43 @@ void tst_rtf_reader::malformed_input_data()
         << QByteArray(R"({\rtf1 x\nestcell y\nestrow z\row w\cell})") << u"x y z w"_qs;
     QTest::newRow("table cut in a cell")
         << QByteArray(R"({\rtf1\trowd\cellx100\intbl a\cell b)") << u"a b"_qs;
+    QTest::newRow("more cells than cell edges")
+        << read_bytes(fixture(u"rtf/table_more_cells_than_cellx.rtf"_qs)) << u"a b c d e f g"_qs;
+    QTest::newRow("cells before any cell edge")
+        << QByteArray(
+               R"({\rtf1\intbl a\cell b\cell\row\trowd\cellx100\cellx200\cellx300\intbl c\cell d\cell )"
+               R"(e\cell f\cell\row})")
+        << u"a b c d e f"_qs;
+    QTest::newRow("cell edges given after the cells")
+        << QByteArray(
+               R"({\rtf1\intbl a\cell b\cell c\cell\trowd\cellx500\row\intbl d\cell e\cell\trowd\cellx100)"
+               R"(\cellx200\row})")
+        << u"a b c d e"_qs;
+    QTest::newRow("rows each one cell wider than their edges")
+        << QByteArray(
+               R"({\rtf1\trowd\cellx100\intbl a\cell b\cell\row\trowd\cellx100\cellx200\intbl c\cell )"
+               R"(d\cell e\cell\row\trowd\cellx100\cellx200\cellx300\intbl f\cell g\cell h\cell i\cell\row})")
+        << u"a b c d e f g h i"_qs;
+    QTest::newRow("more edges, then more cells")
+        << QByteArray(
+               R"({\rtf1\trowd\cellx100\cellx200\cellx300\cellx400\intbl a\cell\row\trowd\cellx100\intbl )"
+               R"(b\cell c\cell d\cell e\cell f\cell g\cell\row})")
+        << u"a b c d e f g"_qs;
+    QTest::newRow("edges going backwards")
+        << QByteArray(R"({\rtf1\trowd\cellx500\cellx100\cellx-50\intbl a\cell b\cell c\cell d\cell\row})")
+        << u"a b c d"_qs;
+    QTest::newRow("merged cells beyond their edges")
+        << QByteArray(
+               R"({\rtf1\trowd\clmgf\cellx100\clmrg\cellx200\intbl a\cell b\cell c\cell d\cell\row)"
+               R"(\trowd\clvmgf\cellx100\intbl e\cell f\cell\row\trowd\clvmrg\cellx100\cellx200\cellx300)"
+               R"(\cellx400\cellx500\intbl\cell g\cell h\cell i\cell j\cell\row})")
+        << u"a b c d e f g h i j"_qs;
+    QTest::newRow("nested table with more cells than edges")
+        << QByteArray(
+               R"({\rtf1\trowd\cellx1000\intbl a\cell\row\intbl\itap2 b\nestcell c\nestcell d\nestcell)"
+               R"({\*\nesttableprops\trowd\cellx100\nestrow}e\nestcell f\nestcell{\*\nesttableprops\trowd)"
+               R"(\cellx100\cellx200\nestrow}\cell x\cell\row})")
+        << u"a b c d e f x"_qs;
     QTest::newRow("tables nested too deep")
         << QByteArray(R"({\rtf1\intbl\itap100000 x\nestcell\nestrow})") << u"x"_qs;
     QTest::newRow("picture claiming a huge size")
@@ -697,6 +794,13 @@ void tst_rtf_reader::malformed_input()
     QTextDocument document;
     read_rtf(rtf, &document);
     QCOMPARE(document.toPlainText().simplified(), text);
+    // Qt writes past a column-width list shorter than the columns as soon as a column is added;
+    // run such cases under valgrind too, since the damage shows only later, if at all.
+    for (const QTextTable *table : tables_of(document.rootFrame())) {
+        const qsizetype widths = table->format().columnWidthConstraints().size();
+        QVERIFY2(widths == 0 || widths == table->columns(),
+                 qPrintable(QStringLiteral("%1 widths for %2 columns").arg(widths).arg(table->columns())));
+    }
 }
 
 QTEST_MAIN(tst_rtf_reader)
