@@ -27,6 +27,7 @@ public:
 
     int part_count() const override { return cahier() ? control()->part_count() : 0; }
     QRect part_area(int index) const override { return control()->part_area(index); }
+    int current_part() const override { return part_count() > 0 ? control()->current_part() : -1; }
 
 protected:
     Tcahier *cahier() const { return qobject_cast<Tcahier *>(widget()->window()); }

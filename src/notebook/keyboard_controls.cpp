@@ -3,6 +3,7 @@
 #include "notebook/key_tables.h"
 #include "toolkit/focus.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -107,6 +108,12 @@ void MouseControl::set_current_part(int index)
     m_current_part = index;
     m_keyboard_used = true;
     update();
+    // A screen reader follows the keyboard from part to part.
+    if (hasFocus()) {
+        QAccessibleEvent moved(this, QAccessible::Focus);
+        moved.setChild(index);
+        QAccessible::updateAccessibility(&moved);
+    }
 }
 
 void MouseControl::draw_current_part(QPainter &painter) const

@@ -63,6 +63,8 @@ public:
     {
         QAccessible::State state;
         state.invisible = !isValid() || !m_widget->isVisible();
+        state.focusable = (m_widget->focusPolicy() & Qt::TabFocus) != 0;
+        state.focused = m_widget->hasFocus() && m_owner->current_part() == m_index;
         return state;
     }
 
@@ -383,4 +385,17 @@ QString AccessiblePartsOwner::part_description(int) const
 QStringList AccessiblePartsOwner::part_actions(int) const
 {
     return {QAccessibleActionInterface::pressAction()};
+}
+
+int AccessiblePartsOwner::current_part() const
+{
+    return -1;
+}
+
+QAccessibleInterface *AccessiblePartsOwner::focusChild() const
+{
+    const int current = current_part();
+    if (widget()->hasFocus() && current >= 0 && current < part_count())
+        return child(current);
+    return QAccessibleWidget::focusChild();
 }

@@ -40,6 +40,10 @@ public:
     // The press action by default.
     virtual QStringList part_actions(int index) const;
     virtual void do_part_action(int index, const QString &action) = 0;
+    // The part that the keyboard is on, which has the focus while the widget has it; -1 for none.
+    virtual int current_part() const;
+
+    QAccessibleInterface *focusChild() const override;
 
 private:
     mutable QHash<int, QAccessible::Id> m_parts;

@@ -231,6 +231,7 @@ private slots:
     void ruler_value_follows_its_width();
     void keys_type_through_their_actions_data();
     void keys_type_through_their_actions();
+    void the_key_that_the_keyboard_is_on_has_the_focus();
     void notice_hides_by_its_action();
     void status_panels_read_what_they_show();
 };
@@ -520,6 +521,31 @@ void tst_accessibility::keys_type_through_their_actions()
     part->actionInterface()->doAction(action);
     QCOMPARE(cahier.RichEdit1->toPlainText(), note);
     QVERIFY(!cahier.StaticText2->isVisibleTo(&cahier));
+}
+
+// A screen reader follows the arrows from key to key.
+void tst_accessibility::the_key_that_the_keyboard_is_on_has_the_focus()
+{
+    Tcahier cahier;
+    cahier.show();
+    cahier.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&cahier));
+    QAccessibleInterface *keys = accessible(cahier.StaticText1);
+    QVERIFY(keys->child(0)->state().focusable);
+    QVERIFY(!keys->focusChild());
+
+    cahier.StaticText1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cahier.StaticText1, Qt::Key_Down);
+    QAccessibleInterface *focused = keys->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("a à â A"));
+    QVERIFY(focused->state().focused);
+    QVERIFY(!keys->child(0)->state().focused);
+
+    QTest::keyClick(cahier.StaticText1, Qt::Key_Tab);
+    QAccessibleInterface *bar = accessible(cahier.Panel2);
+    QCOMPARE(bar->focusChild(), bar->child(0));
+    QVERIFY(!keys->child(10)->state().focused);
 }
 
 void tst_accessibility::notice_hides_by_its_action()
