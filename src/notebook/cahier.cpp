@@ -177,8 +177,12 @@ void Tcahier::StaticText2MouseUp(int x)
 // of the Tab order.
 void Tcahier::ferme_caracteres()
 {
-    if (focus_avant_caracteres && focusWidget() == StaticText2)
-        focus_avant_caracteres->setFocus(Qt::OtherFocusReason);
+    if (focusWidget() == StaticText2) {
+        if (focus_avant_caracteres)
+            focus_avant_caracteres->setFocus(Qt::OtherFocusReason);
+        else
+            StaticText2->clearFocus();
+    }
     focus_avant_caracteres = nullptr;
     StaticText2->hide();
 }

@@ -512,6 +512,12 @@ void tst_cahier::a_click_on_the_keys_leaves_the_focus_in_the_note()
     QTest::mouseClick(cahier.Panel2, Qt::LeftButton, {}, QPoint(100, 8));
     QCOMPARE(cahier.RichEdit1->toPlainText(), QStringLiteral("é "));
     QCOMPARE(QApplication::focusWidget(), cahier.RichEdit1);
+
+    // Nor from the pop-up, which has no focus to give back when nothing had it.
+    cahier.RichEdit1->clearFocus();
+    type_key(cahier, 1, 1, 1);
+    QCOMPARE(cahier.RichEdit1->toPlainText(), QStringLiteral("é 1"));
+    QCOMPARE(QApplication::focusWidget(), nullptr);
 }
 
 // The mark goes with the arrows; the mouse, which chooses no part, sees none.
