@@ -64,8 +64,10 @@ started=$!
 for _ in $(seq 1 100); do
   kill -0 "$started" 2>/dev/null || fail "the installed program ended at start"
   for window in $(xdotool search --onlyvisible --pid "$started" 2>/dev/null); do
-    width=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p')
-    if [ "$(xdotool getwindowname "$window")" = nexpo ] && [ "${width:-0}" -gt 600 ]; then
+    # A window found may be gone when asked about (the splash closes): the next round looks again.
+    width=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | sed -n 's/^WIDTH=//p') || continue
+    name=$(xdotool getwindowname "$window" 2>/dev/null) || continue
+    if [ "$name" = nexpo ] && [ "${width:-0}" -gt 600 ]; then
       echo "the installed nexpo shows its main window (${width} pixels wide)"
       exit 0
     fi
