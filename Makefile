@@ -5,16 +5,17 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n \
+DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n qt6-l10n-tools \
 	libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick fonts-dejavu-core xvfb xauth \
-	locales dpkg-dev file desktop-file-utils appstream xdotool openbox valgrind
+	locales dpkg-dev file desktop-file-utils appstream xdotool openbox valgrind \
+	fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
 # Only `make fuzz` needs these: libFuzzer and the sanitizers come with clang.
 FUZZ_DEBIAN_PACKAGES := clang libclang-rt-14-dev
 
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps fuzz-deps build run test bench deb fuzz clean
+.PHONY: all deps fuzz-deps configure build run test bench deb fuzz clean
 
 all: build
 
@@ -38,13 +39,17 @@ deps:
 fuzz-deps: deps
 	$(call install_missing,$(FUZZ_DEBIAN_PACKAGES))
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+
+# The program and its tests; the benchmarks are built by `make bench` alone.
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # nexpo reads splash.jpg and help.rtf from its working folder; the demo
 # exhibition is in resources/demo.
-run: build
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nexpo
 	cd resources && exec ../$(BUILD_DIR)/src/nexpo
 
 # Window tests run offscreen; the screen-capture tests ask for the X server
@@ -52,13 +57,13 @@ run: build
 test: build
 	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	bench/run_benchmarks $(BUILD_DIR)
 
 # A Debian package of the program (build/nexpo_<version>_<arch>.deb), to
 # install with `sudo apt install ./build/nexpo_*.deb`.
-deb: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+deb: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target nexpo
 	cd $(BUILD_DIR) && cpack -G DEB
 

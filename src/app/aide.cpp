@@ -3,14 +3,39 @@
 #include "toolkit/controls.h"
 #include "toolkit/error_handler.h"
 #include "toolkit/file_io.h"
+#include "toolkit/fonts.h"
 #include "toolkit/rtf_reader.h"
 #include "toolkit/ui_style.h"
 
 #include <QPushButton>
 #include <QTextEdit>
 
+namespace {
+
+const QRect button_place(824, 8, 75, 25);
+
+// The text box fills the window and the button stands over its top right corner. The box keeps a
+// band under the button, as high as the button with its margin above and below, in which neither
+// its text nor its scroll bar is drawn: the button hides nothing of either.
+class HelpText : public QTextEdit
+{
+public:
+    explicit HelpText(QWidget *parent) : QTextEdit(parent)
+    {
+        const int band = button_place.bottom() + 1 + button_place.top();
+        setViewportMargins(0, band, 0, 0);
+        auto *above_scroll_bar = new QWidget;
+        above_scroll_bar->setFixedHeight(band);
+        addScrollBarWidget(above_scroll_bar, Qt::AlignTop);
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Base);
+    }
+};
+
+} // namespace
+
 Taide::Taide(const QString &help_path)
-    : JvRichEdit1(new QTextEdit(this)), ProButton1(new QPushButton(QStringLiteral("Fermer l'aide"), this))
+    : JvRichEdit1(new HelpText(this)), ProButton1(new QPushButton(QStringLiteral("Fermer l'aide"), this))
 {
     setObjectName(QStringLiteral("aide"));
     setWindowTitle(QStringLiteral("aide"));
@@ -23,7 +48,7 @@ Taide::Taide(const QString &help_path)
     JvRichEdit1->setAccessibleName(QStringLiteral("Aide de nexpo"));
     name_scroll_bars(JvRichEdit1);
     ProButton1->setObjectName(QStringLiteral("ProButton1"));
-    ProButton1->setGeometry(824, 8, 75, 25);
+    ProButton1->setGeometry(button_place);
     ProButton1->raise();
     connect(ProButton1, &QPushButton::clicked, this, guarded(this, &Taide::ProButton1Click));
 
@@ -33,6 +58,7 @@ Taide::Taide(const QString &help_path)
 void Taide::load_help(const QString &help_path)
 {
     read_rtf(read_whole_file(help_path), JvRichEdit1->document());
+    choose_document_fonts(*JvRichEdit1->document());
     // The guide opens on its first page.
     JvRichEdit1->moveCursor(QTextCursor::Start);
 }

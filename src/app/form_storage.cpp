@@ -124,8 +124,9 @@ struct Sides
     qint64 bottom = 0;
 };
 
-// The rectangle of those sides when it has a width and a height and lies within the range of
-// screen coordinates.
+// The rectangle of those sides when it has a width and a height that a window can have and lies
+// within the range of screen coordinates. Qt cuts a larger window down to its greatest size from
+// the left edge, which may then lie far off every screen.
 std::optional<QRect> rectangle_of(const Sides &sides)
 {
     constexpr qint64 smallest = std::numeric_limits<int>::min();
@@ -136,7 +137,7 @@ std::optional<QRect> rectangle_of(const Sides &sides)
     const qint64 width = sides.right - sides.left;
     const qint64 height = sides.bottom - sides.top;
     if (!in_range(sides.left) || !in_range(sides.top) || !in_range(sides.right) || !in_range(sides.bottom) ||
-        width <= 0 || height <= 0 || width > largest || height > largest)
+        width <= 0 || height <= 0 || width > QWIDGETSIZE_MAX || height > QWIDGETSIZE_MAX)
         return std::nullopt;
     return QRect(int(sides.left), int(sides.top), int(width), int(height));
 }
@@ -421,22 +422,31 @@ public:
 
     QPoint offset() const
     {
-        return normal_state(m_window->windowState()) ? frame_offset(m_window) : m_offset;
+        const Qt::WindowStates state = m_window->windowState();
+        // A window made minimized has never left the normal state on the screen, and a
+        // minimized window keeps its normal frame.
+        if (normal_state(state) || (!m_left_normal_state && !(state & Qt::WindowMaximized)))
+            return frame_offset(m_window);
+        return m_offset;
     }
 
 protected:
+    // A state set before the window is first shown is left without a frame to take.
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::WindowStateChange &&
+        if (event->type() == QEvent::WindowStateChange && m_window->isVisible() &&
             normal_state(static_cast<const QWindowStateChangeEvent *>(event)->oldState()) &&
-            !normal_state(m_window->windowState()))
+            !normal_state(m_window->windowState())) {
             m_offset = frame_offset(m_window);
+            m_left_normal_state = true;
+        }
         return false;
     }
 
 private:
     QWidget *m_window;
     QPoint m_offset;
+    bool m_left_normal_state = false;
 };
 
 QString settings_file_path()

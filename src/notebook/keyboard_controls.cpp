@@ -2,6 +2,7 @@
 
 #include "notebook/key_tables.h"
 #include "toolkit/focus.h"
+#include "toolkit/fonts.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -17,11 +18,11 @@ constexpr int grid_bevel = 2;
 constexpr int panel_bevel = 1;
 constexpr int panel_margin = panel_bevel + 1;
 
-// The keys' face: a monospaced bold one, 21 pixels high. Its letters are drawn cell by cell, so a
-// face of another width only changes how they fill their cells.
+// The keys' face: "Courier New" bold, 21 pixels high, as chosen. Its letters are drawn cell by
+// cell, so a face of another width would only change how they fill their cells.
 QFont key_font()
 {
-    QFont font(QStringLiteral("Courier New"));
+    QFont font(chosen_face(QStringLiteral("Courier New"), QFont::TypeWriter));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setBold(true);
@@ -63,17 +64,34 @@ QList<Cell> wrapped_cells(const QString &caption, int columns)
     return cells;
 }
 
-// The font at the widest stretch, one for every part, at which each part fits its band. Faces
-// narrow unevenly as they stretch, so each step is measured.
-QFont fitted_font(const QFont &font, const QStringList &parts, const QList<QRect> &bands)
+// Where a caption drawn in `font`, centred in `inside`, puts each of its parts, three spaces apart,
+// from the left edge of the first to the right edge of its last character's advance.
+QList<QRectF> part_places(const QFont &font, const QStringList &parts, const QRectF &inside)
+{
+    const QFontMetricsF metrics(font);
+    const qreal separator = metrics.horizontalAdvance(QStringLiteral("   "));
+    qreal left = inside.center().x() - metrics.horizontalAdvance(parts.join(QStringLiteral("   "))) / 2;
+    QList<QRectF> places;
+    for (const QString &part : parts) {
+        const qreal width = metrics.horizontalAdvance(part);
+        places.append(QRectF(left, inside.top(), width, inside.height()));
+        left += width + separator;
+    }
+    return places;
+}
+
+// The caption's font at the widest stretch, up to the face's own width, at which each part of the
+// caption, centred as one line, stands within its band. Faces narrow unevenly as they stretch, so
+// each step is measured.
+QFont fitted_font(const QFont &font, const QStringList &parts, const QList<QRectF> &bands)
 {
     QFont fitted = font;
-    for (int stretch = 100; stretch > QFont::UltraCondensed; --stretch) {
+    for (int stretch = QFont::Unstretched; stretch > QFont::UltraCondensed; --stretch) {
         fitted.setStretch(stretch);
-        const QFontMetrics metrics(fitted);
+        const QList<QRectF> places = part_places(fitted, parts, bands.first().united(bands.last()));
         bool fits = true;
         for (qsizetype i = 0; i < parts.size(); ++i)
-            fits = fits && metrics.horizontalAdvance(parts[i]) <= bands[i].width();
+            fits = fits && places[i].left() >= bands[i].left() && places[i].right() <= bands[i].right();
         if (fits)
             break;
     }
@@ -283,14 +301,17 @@ void CaptionPanel::paintEvent(QPaintEvent *)
 
     const QStringList parts =
         m_part_ends.isEmpty() ? QStringList{m_caption} : m_caption.split(QStringLiteral("   "));
-    QList<QRect> bands;
+    QList<QRectF> bands;
     for (qsizetype i = 0; i < parts.size(); ++i)
-        bands.append(
-            (part_count() > 0 ? part_area(int(i)) : rect()).adjusted(panel_margin, 0, -panel_margin, 0));
+        bands.append(QRectF(
+            (part_count() > 0 ? part_area(int(i)) : rect()).adjusted(panel_margin, 0, -panel_margin, 0)));
 
-    painter.setFont(fitted_font(font(), parts, bands));
+    const QFont fitted = fitted_font(font(), parts, bands);
+    const QFontMetricsF metrics(fitted);
+    const QRectF inside = bands.first().united(bands.last());
+    const qreal baseline = inside.top() + (inside.height() - metrics.height()) / 2 + metrics.ascent();
+    painter.setFont(fitted);
     painter.setPen(palette().color(QPalette::WindowText));
-    for (qsizetype i = 0; i < parts.size(); ++i)
-        painter.drawText(bands[i], Qt::AlignCenter, parts[i]);
+    painter.drawText(QPointF(part_places(fitted, parts, inside).first().left(), baseline), m_caption);
     draw_current_part(painter);
 }

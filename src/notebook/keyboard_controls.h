@@ -94,8 +94,8 @@ private:
     QString m_caption;
 };
 
-// A panel with a raised bevel and its caption centred, in the panel's font made narrower when
-// the caption would not fit: the faces here are wider than the ones the panels were drawn for.
+// A panel with a raised bevel and its caption centred on one line, in the panel's face at the
+// widest stretch, up to the face's own width, at which the caption fits.
 class CaptionPanel : public MouseControl
 {
     Q_OBJECT
@@ -105,9 +105,9 @@ public:
 
     QString caption() const { return m_caption; }
 
-    // Draws the caption's parts, separated by three spaces, each centred over its own band of the
-    // panel, so that each stands where a click acts on it. A band ends at its entry of
-    // `part_ends`; the last one runs to the right edge.
+    // The caption's parts, separated by three spaces, must each stand over its own band of the
+    // panel, where a click acts on it. A band ends at its entry of `part_ends`; the last one runs
+    // to the right edge.
     void set_part_ends(const QList<int> &part_ends);
 
     // The bands of its parts, the whole height of the panel; none without parts.

@@ -1,11 +1,18 @@
 #include "toolkit/ui_style.h"
 
+#include "toolkit/fonts.h"
+
 #include <QApplication>
-#include <QFontDatabase>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLibraryInfo>
+#include <QListView>
 #include <QLocale>
+#include <QSplitter>
 #include <QTranslator>
+#include <QTreeView>
 #include <QWidget>
+#include <clocale>
 
 namespace {
 
@@ -13,13 +20,56 @@ namespace {
 // 23-pixel caption above the top border.
 const QMargins standard_frame(8, 31, 8, 8);
 
+// The windows' captions were laid out for "MS Sans Serif", narrower than the sans-serif face that
+// takes its place: at 90 % of its width, that face gives every caption the room it was drawn with.
+const int windows_stretch = 90;
+
+// Qt's file dialog gives its columns the widths of English texts ("10/29/81 02:02PM"), and the
+// French sizes, types, dates and headings are wider: every column but the names' takes the width
+// of what it shows, and the places beside them the width of their longest name.
+void fit_file_dialog(QFileDialog *dialog)
+{
+    if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *columns = details->header();
+        for (int column = 1; column < columns->count(); ++column)
+            columns->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *splitter = dialog->findChild<QSplitter *>(QStringLiteral("splitter"));
+    if (!places || !splitter || splitter->count() != 2)
+        return;
+    const int needed = places->sizeHintForColumn(0) + 2 * places->frameWidth() + places->spacing() * 2 + 4;
+    QList<int> sizes = splitter->sizes();
+    if (sizes[0] >= needed || sizes[0] + sizes[1] <= 2 * needed)
+        return;
+    sizes[1] -= needed - sizes[0];
+    sizes[0] = needed;
+    splitter->setSizes(sizes);
+}
+
+class QtDialogsFitted : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(watched))
+                fit_file_dialog(dialog);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 QFont ui_font(int pixel_height)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
+    QFont font(chosen_face(QStringLiteral("MS Sans Serif"), QFont::SansSerif));
     font.setPixelSize(pixel_height);
+    font.setStretch(windows_stretch);
     return font;
 }
 
@@ -34,11 +84,28 @@ void set_outer_geometry(QWidget *window, const QRect &outer)
     window->move(outer.topLeft());
 }
 
+void use_french_locale()
+{
+    std::setlocale(LC_ALL, "");
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    qputenv("LANGUAGE", "fr_FR:fr");
+}
+
+void fit_qt_dialogs(QApplication &application)
+{
+    application.installEventFilter(new QtDialogsFitted(&application));
+}
+
 void install_french_translations(QApplication &application)
 {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    auto *translator = new QTranslator(&application);
-    if (translator->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
+    const auto install = [&application](const QString &catalogue, const QString &folder) {
+        auto *translator = new QTranslator(&application);
+        if (translator->load(QLocale(QLocale::French), catalogue, QStringLiteral("_"), folder))
+            QApplication::installTranslator(translator);
+        else
+            delete translator;
+    };
+    install(QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    install(QStringLiteral("nexpo"), QStringLiteral(":/translations"));
 }

@@ -9,8 +9,8 @@ class QWidget;
 // The windows' layout is given in pixels, as on the system the program was
 // first drawn for; these helpers keep every place and size.
 
-// The system's sans-serif face at `pixel_height` pixels (the windows' own
-// face is 11 pixels high; that face does not exist here).
+// The windows' face at `pixel_height` pixels: the face chosen for their
+// "MS Sans Serif", 11 pixels high, narrowed to the widths of their layouts.
 QFont ui_font(int pixel_height = 11);
 
 // Places a window by its outer rectangle, title bar and borders included.
@@ -21,6 +21,18 @@ void set_outer_geometry(QWidget *window, const QRect &outer);
 // The client size of a window whose outer size is `outer`.
 QSize client_size_for_outer(const QSize &outer);
 
-// Loads Qt's French translations so that the standard dialogs and the edit
-// fields' context menus speak French.
+// Qt reads the locale of its texts, dates, sizes and numbers from the
+// environment, once, when the application object is made: this makes it French
+// there, as on a French desktop, whatever the user's settings. To be called
+// before the application object is made. The C library keeps the locale the
+// environment gave it unless the French one is installed; no file the program
+// reads or writes depends on either.
+void use_french_locale();
+
+// Makes Qt's own dialogs show their French texts whole.
+void fit_qt_dialogs(QApplication &application);
+
+// Loads Qt's French translations and the program's own, which holds what Qt's
+// lacks, so that the standard dialogs and the edit fields' context menus speak
+// French.
 void install_french_translations(QApplication &application);

@@ -172,6 +172,8 @@ private slots:
     void property_values();
     void position_restored_data();
     void position_restored();
+    void placement_kept_whatever_the_state_data();
+    void placement_kept_whatever_the_state();
     void placement_refused_on_the_main_window_data();
     void placement_refused_on_the_main_window();
     void window_state_restored_data();
@@ -383,6 +385,8 @@ void tst_form_storage::position_restored_data()
         keys_of_fixture(QStringLiteral("settings/normpos_overflow.ini")), design);
     row("right too far left of left", {"NormPos=2147483647,0,-2147483610,100"}, design);
     row("as wide as the whole range", {"NormPos=-2147483648,0,2147483647,100"}, design);
+    row("wider than a window can be", {"NormPos=-0147483648"}, design);
+    row("taller than a window can be", {"NormPos=100,-20000000,700,450"}, design);
     row("bottom not beyond top", {"NormPos=100,450,700,50"}, design);
     row("off the screen", {"NormPos=900,50,1500,450"}, design);
     row("partly on the screen", {"NormPos=-500,700,100,1100"}, QStringLiteral("-500,700,100,1100"));
@@ -403,6 +407,40 @@ void tst_form_storage::position_restored()
     QCOMPARE(window->ProPanel1->x(), 50);
     window->close();
     QCOMPARE(saved_value(path, "NormPos"), normal);
+}
+
+void tst_form_storage::placement_kept_whatever_the_state_data()
+{
+    QTest::addColumn<QString>("show_cmd");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("written");
+    const QString design = QStringLiteral("535,176,1495,940");
+    for (const auto &[state, show_cmd] : {std::pair{"normal", "1"}, {"minimized", "2"}, {"maximized", "3"}}) {
+        QTest::addRow("%s, stored place", state) << show_cmd << "100,50,700,450"
+                                                 << "100,50,700,450";
+        QTest::addRow("%s, design place", state) << show_cmd << "" << design;
+    }
+}
+
+// The main window opened in any state and closed untouched writes back the placement it was
+// given, so that it does not creep by its frame's size from one run to the next.
+void tst_form_storage::placement_kept_whatever_the_state()
+{
+    QFETCH(QString, show_cmd);
+    QFETCH(QString, stored);
+    QFETCH(QString, written);
+    Sandbox sandbox;
+    QStringList keys{"[Tnexpo]", "ShowCmd=" + show_cmd};
+    if (!stored.isEmpty())
+        keys << "NormPos=" + stored;
+    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), file_bytes(keys));
+    ScriptedDialogs dialogs;
+    auto window = std::make_unique<Tnexpo>(path);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()) || window->isMinimized());
+    window->close();
+    window.reset();
+    QCOMPARE(saved_value(path, "NormPos"), written);
 }
 
 void tst_form_storage::placement_refused_on_the_main_window_data()

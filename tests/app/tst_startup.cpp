@@ -327,6 +327,9 @@ void tst_startup::toolkit_texts_are_french()
     const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
     QVERIFY(menu->actions().first()->text().startsWith(QStringLiteral("&Annuler")));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+    // Missing from Qt's catalogue, given by the program's.
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+             QStringLiteral("Dossier"));
 }
 
 QTEST_MAIN(tst_startup)

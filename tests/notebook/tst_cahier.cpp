@@ -69,6 +69,24 @@ public:
         return false;
     }
 
+    // The first and the last column with ink between the columns given, or -1.
+    int first_ink(int x0, int x1, int y0, int y1) const
+    {
+        for (int x = x0; x <= x1; ++x) {
+            if (ink_in(x, x, y0, y1))
+                return x;
+        }
+        return -1;
+    }
+    int last_ink(int x0, int x1, int y0, int y1) const
+    {
+        for (int x = x1; x >= x0; --x) {
+            if (ink_in(x, x, y0, y1))
+                return x;
+        }
+        return -1;
+    }
+
 private:
     QImage m_image;
     QColor m_background;
@@ -101,7 +119,8 @@ void verify_on_pitch(GridText *text, int rows, int columns)
 }
 
 // The caption whole within the bevel, and each part of it within the X given, apart from the
-// others: no ink on the two pixels where two parts meet.
+// others: no ink on the two pixels where two parts meet. The caption is one line centred on the
+// panel: as much room left and right of it, and its parts no further apart than three spaces.
 void verify_parts(CaptionPanel *panel, const QList<int> &part_ends)
 {
     const Drawing drawn(panel, panel->rect());
@@ -117,6 +136,18 @@ void verify_parts(CaptionPanel *panel, const QList<int> &part_ends)
         left = end + 1;
     }
     QVERIFY2(drawn.ink_in(left, right, top, bottom), "the last part of the caption is missing");
+
+    const int first = drawn.first_ink(1, right, top, bottom);
+    const int last = drawn.last_ink(1, right, top, bottom);
+    QVERIFY2(
+        qAbs((first - 1) - (right - last)) <= 2,
+        qPrintable(QStringLiteral("the caption is not centred: ink from %1 to %2").arg(first).arg(last)));
+    const int three_spaces = QFontMetrics(panel->font()).horizontalAdvance(QStringLiteral("   "));
+    for (const int end : part_ends) {
+        const int gap = drawn.first_ink(end, right, top, bottom) - drawn.last_ink(1, end, top, bottom) - 1;
+        QVERIFY2(gap <= three_spaces + 2,
+                 qPrintable(QStringLiteral("%1 pixels between two parts of the caption").arg(gap)));
+    }
 }
 
 void set_bold_note(Tcahier &cahier, const QString &plain, const QString &bold)
@@ -234,8 +265,8 @@ void tst_cahier::labels_fall_on_the_pitch()
     verify_on_pitch(cahier.StaticText2, 1, qwerty ? 2 : 5);
 }
 
-// The faces here are wider than the ones the panels were drawn for; the editing bar's parts stand
-// over the bands where a release acts on them, bold as well while the bar is pressed.
+// The panels' captions fit; the editing bar's caption, one line, has each part over the band where
+// a release acts on it, bold as well while the bar is pressed.
 void tst_cahier::panel_captions_fit()
 {
     Tcahier cahier;

@@ -64,7 +64,7 @@ started=$!
 for _ in $(seq 1 100); do
   kill -0 "$started" 2>/dev/null || fail "the installed program ended at start"
   for window in $(xdotool search --onlyvisible --pid "$started" 2>/dev/null); do
-    # A window found may be gone when asked about (the splash closes): the next round looks again.
+    # The splash screen closes on its own: a window found a moment ago may be gone.
     width=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | sed -n 's/^WIDTH=//p') || continue
     name=$(xdotool getwindowname "$window" 2>/dev/null) || continue
     if [ "$name" = nexpo ] && [ "${width:-0}" -gt 600 ]; then
