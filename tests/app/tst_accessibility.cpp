@@ -130,13 +130,21 @@ QList<QAccessibleInterface *> tree(QAccessibleInterface *root)
     return all;
 }
 
-// Qt's own scaffolding inside its controls (a scroll area's viewport, a tab widget's stack), and
-// separators, which have nothing to say; and labels showing nothing.
+// A plain widget that holds nothing and takes no focus: room kept beside a control.
+bool is_empty_room(const QObject *object)
+{
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    return widget && widget->metaObject() == &QWidget::staticMetaObject && widget->children().isEmpty() &&
+           widget->focusPolicy() == Qt::NoFocus;
+}
+
+// Qt's own scaffolding inside its controls (a scroll area's viewport, a tab widget's stack), empty
+// room and separators, which have nothing to say; and labels showing nothing.
 bool has_nothing_to_say(QAccessibleInterface *node)
 {
     const QObject *object = node->object();
     const QAccessible::Role role = node->role();
-    if (role == QAccessible::Separator)
+    if (role == QAccessible::Separator || is_empty_room(object))
         return true;
     if (object && object->objectName().startsWith(QLatin1String("qt_")) &&
         (role == QAccessible::Client || role == QAccessible::LayeredPane))
