@@ -1,7 +1,8 @@
 // Times the wall files' heavy work on the same 24-megapixel photograph:
-// - the picture export at 30 and 200 percent (the rescaler: full decode,
-//   rows and columns dropped or repeated, quality 90 baseline, written to a
-//   file) against ImageMagick's `convert -sample WxH! -quality 90` and a
+// - the picture export at 5, 30, 100 and 200 percent (the rescaler: decode at
+//   the smallest DCT scale that covers the output, rows and columns dropped or
+//   repeated, quality 90 baseline, written to a file) against ImageMagick's
+//   `convert -sample WxH! -quality 90` and a
 //   `djpeg -scale M/8 | cjpeg -quality 90 -baseline` pipeline;
 // - loading a wall of 50 such pictures, each shown 300 x 200, on the real main
 //   window, against the sum of `djpeg -scale N/8` of each to its displayed
@@ -9,10 +10,12 @@
 //
 // Fairness: every tool reads the same file from the page cache and writes to
 // the same folder; the program's export also makes its file durable (fsync),
-// which the tools do not. djpeg cannot scale by 30 percent: its pipeline runs
-// at 3/8, the smallest of its scales that holds every pixel the export keeps,
-// and so encodes 2250 x 1500 where the others encode 1800 x 1200; at 200
-// percent its 16/8 gives exactly the same size. The load is timed from the
+// which the tools do not. djpeg cannot scale by 5 or 30 percent: its pipeline
+// runs at the smallest of its scales that holds every pixel the export keeps
+// (1/8 and 3/8, the scales the program decodes at too), and so encodes
+// 750 x 500 and 2250 x 1500 where the others encode 300 x 200 and
+// 1800 x 1200; at 100 and 200 percent its 8/8 and 16/8 give exactly the same
+// size. The load is timed from the
 // command to the end of the wall's repaint; djpeg's process start is measured
 // apart and each load ratio is also printed without it. Works take turns, run
 // after run, so that a busy machine slows them alike.
@@ -79,7 +82,7 @@ void export_benchmark(const QString &convert, const JpegTools &tools, const QTem
     };
     std::printf("export     medians of %d runs; peak: the memory held above what was in use before\n",
                 export_runs);
-    for (const Case &one : {Case{30, "3/8"}, Case{200, "16/8"}}) {
+    for (const Case &one : {Case{5, "1/8"}, Case{30, "3/8"}, Case{100, "8/8"}, Case{200, "16/8"}}) {
         const QString out = dir.filePath(QStringLiteral("export.jpg"));
         const QString size = QStringLiteral("%1x%2!")
                                  .arg(photo_width * one.percentage / 100)
@@ -102,8 +105,9 @@ void export_benchmark(const QString &convert, const JpegTools &tools, const QTem
         const double fastest = std::min(times[1], times[2]);
         std::printf("%3d %%      program %7.1f ms   convert %7.1f ms   djpeg %s | cjpeg %7.1f ms\n",
                     one.percentage, times[0], times[1], one.djpeg_scale, times[2]);
-        std::printf("           ratio to the fastest %.3f   program's peak %s%.0f MB\n", times[0] / fastest,
-                    peak_known ? "" : "(not restarted) ", peak / 1e6);
+        std::printf(
+            "           ratio to the pipeline %.3f   to the fastest %.3f   program's peak %s%.0f MB\n",
+            times[0] / times[2], times[0] / fastest, peak_known ? "" : "(not restarted) ", peak / 1e6);
         QFile::remove(out);
     }
 }

@@ -220,6 +220,8 @@ private:
 
     std::unique_ptr<FormStorage> FormStorage1;
     bool m_recording = false;
+    // The file the picture export wrote last, in whose folder its dialog opens again.
+    QString m_dernier_export;
     // The picture whose description "Ouvrir" could not put in the artwork tab's fields, until
     // the user enters something there: "Enregistrer" does not replace it meanwhile.
     QString m_description_non_lue;

@@ -3,13 +3,45 @@
 #include "toolkit/picture_preview_pane.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
+
+// Qt's directory dialog refuses a folder that does not exist, and greys its button while one is
+// typed; this one hands the typed path back, for the program to confirm and create.
+class DirectoryChooser : public QFileDialog
+{
+public:
+    DirectoryChooser(QWidget *parent, const QString &title, const QString &start)
+        : QFileDialog(parent, title, start)
+    {
+        setFileMode(QFileDialog::Directory);
+        setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        // Connected after the dialog's own handlers, so it has the last word on the button.
+        auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        if (name && buttons)
+            connect(name, &QLineEdit::textChanged, this, [buttons](const QString &typed) {
+                if (QPushButton *choose = buttons->button(QDialogButtonBox::Open); choose && !typed.isEmpty())
+                    choose->setEnabled(true);
+            });
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (chosen.size() == 1 && !QFileInfo::exists(chosen.first()))
+            QDialog::accept();
+        else
+            QFileDialog::accept();
+    }
+};
 
 void prepare(QFileDialog &dialog, const FileDialogRequest &request)
 {
@@ -77,16 +109,27 @@ public:
 
     QString choose_directory(QWidget *parent, const QString &title, const QString &start) override
     {
-        return QFileDialog::getExistingDirectory(parent, title, start);
+        DirectoryChooser dialog(parent, title, start);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().first();
     }
 
     void show_message(QWidget *parent, const ShownMessage &message) override
     {
         static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Critical,
-                                                  QMessageBox::NoIcon};
+                                                  QMessageBox::NoIcon, QMessageBox::Question};
         QMessageBox box(icons[static_cast<int>(message.kind)], message.title, message.text, QMessageBox::Ok,
                         parent);
         box.exec();
+    }
+
+    bool ask(QWidget *parent, const ShownMessage &question) override
+    {
+        QMessageBox box(QMessageBox::Question, question.title, question.text,
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     }
 
 private:
@@ -146,6 +189,11 @@ void show_plain(QWidget *parent, const QString &text)
 void show_error(QWidget *parent, const QString &text)
 {
     dialogs().show_message(parent, {MessageKind::Error, application_title(), text});
+}
+
+bool ask_question(QWidget *parent, const QString &text)
+{
+    return dialogs().ask(parent, {MessageKind::Question, application_title(), text});
 }
 
 bool FileDialog::execute(QWidget *parent)
@@ -221,6 +269,11 @@ void ScriptedDialogs::answer_directory(const QString &path)
     m_answers.push_back({true, path, 1, {}});
 }
 
+void ScriptedDialogs::answer_question(bool yes)
+{
+    m_answers.push_back({yes, {}, 1, {}});
+}
+
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next_answer()
 {
     if (m_answers.empty()) {
@@ -270,6 +323,13 @@ QString ScriptedDialogs::choose_directory(QWidget *, const QString &, const QStr
 void ScriptedDialogs::show_message(QWidget *, const ShownMessage &message)
 {
     messages << message;
+}
+
+bool ScriptedDialogs::ask(QWidget *, const ShownMessage &question)
+{
+    messages << question;
+    const std::optional<Answer> answer = next_answer();
+    return answer && answer->accepted;
 }
 
 QStringList ScriptedDialogs::message_texts() const

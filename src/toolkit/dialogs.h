@@ -43,7 +43,8 @@ enum class MessageKind
 {
     Information,
     Error,
-    Plain
+    Plain,
+    Question
 };
 
 struct ShownMessage
@@ -60,9 +61,11 @@ public:
     virtual FileDialogResult open_file(QWidget *parent, const FileDialogRequest &request) = 0;
     virtual FileDialogResult save_file(QWidget *parent, const FileDialogRequest &request) = 0;
     virtual std::optional<QColor> choose_color(QWidget *parent, const QColor &initial) = 0;
-    // An empty text when the user cancels.
+    // An empty text when the user cancels. The path typed may name a folder that does not exist.
     virtual QString choose_directory(QWidget *parent, const QString &title, const QString &start) = 0;
     virtual void show_message(QWidget *parent, const ShownMessage &message) = 0;
+    // True when the user answers "Oui"; "Non" is the default answer.
+    virtual bool ask(QWidget *parent, const ShownMessage &question) = 0;
 };
 
 // The dialog the real `open_file` runs, made and not yet shown: tests and screenshots look at it.
@@ -82,6 +85,8 @@ void show_information(QWidget *parent, const QString &text);
 void show_plain(QWidget *parent, const QString &text);
 // Error box: the application's title, error icon, one button "OK", the text as given.
 void show_error(QWidget *parent, const QString &text);
+// Question box: the application's title, question icon, buttons "Oui" and "Non"; true for "Oui".
+bool ask_question(QWidget *parent, const QString &text);
 
 // A file dialog as a window keeps it: its settings, and the file chosen last,
 // in whose folder it opens again.
@@ -133,12 +138,16 @@ public:
     void answer_cancel();
     void answer_color(const QColor &color);
     void answer_directory(const QString &path);
+    // The answer to a question: "Oui" when `yes`, else "Non".
+    void answer_question(bool yes);
 
     FileDialogResult open_file(QWidget *parent, const FileDialogRequest &request) override;
     FileDialogResult save_file(QWidget *parent, const FileDialogRequest &request) override;
     std::optional<QColor> choose_color(QWidget *parent, const QColor &initial) override;
     QString choose_directory(QWidget *parent, const QString &title, const QString &start) override;
     void show_message(QWidget *parent, const ShownMessage &message) override;
+    // Recorded in `messages`; a question with no answer queued is answered "Non".
+    bool ask(QWidget *parent, const ShownMessage &question) override;
 
     QList<FileDialogRequest> file_requests;
     QList<QColor> color_requests;

@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
-// Creates or replaces the file at `path` with `bytes`, whole: the bytes go to a new file beside
-// it, which takes the old one's place only once they are all on the disk. When anything fails,
-// the French "cannot create" message with the system's reason is raised and the file that was
-// there stays as it was.
+// Creates or replaces the file at `path` with `bytes`, whole: the bytes go to a temporary file of
+// the program's own beside it, which takes the old one's place only once they are all on the
+// disk. When anything fails, the French "cannot create" message with the system's reason is
+// raised and the file that was there stays as it was. A symbolic link is written through, and
+// an existing file keeps its permissions.
 //
 // A failure while the bytes are written is told as the "cannot create" message too, unless
 // `on_write` asks for the stream's own message, "Erreur à l'enregistrement du flux".
@@ -17,3 +19,34 @@ enum class WriteFailure
 };
 void save_whole_file(const QString &path, const QByteArray &bytes,
                      WriteFailure on_write = WriteFailure::CannotCreate);
+
+// The program's temporaries are named "<name>.nexpo-XXXXXX.tmp" (".nexpo-XXXXXX.tmp" when the
+// name would be too long), so that a user who finds one left by a killed write knows whose it
+// is. Each is held, through a lock on it, by the write that made it; a write that was killed
+// leaves it unheld.
+//
+// Removes the program's unheld temporaries (files, or folders with what they hold) directly in
+// `folder`. Every write calls it for its own folder; nothing else is touched, and a failure to
+// remove one is left for the next time.
+void remove_stale_temporaries(const QString &folder);
+
+// A folder of the program's own inside `parent`, named and held as its temporaries are, where
+// files that must take their places together are made first. It is removed, with whatever it
+// still holds, when the object goes. Raises the "cannot create" message when it cannot be made.
+class HeldTemporary;
+class TemporaryFolder
+{
+public:
+    TemporaryFolder(const QString &parent, const QString &name);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+
+    const QString &path() const;
+    // Writes `bytes` to the file `name` in the folder, whole and on the disk, replacing one of
+    // that name; no temporary is needed in a folder no one else writes to.
+    void write(const QString &name, const QByteArray &bytes) const;
+
+private:
+    std::unique_ptr<HeldTemporary> m_held;
+};

@@ -159,8 +159,9 @@ void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, 
     picture->show();
     try {
         picture->load_file(path);
-    } catch (const AppError &) {
-        show_information(this, picture_not_read);
+    } catch (const AppError &reason) {
+        // The reason names the file: a wall may hold many pictures.
+        show_information(this, picture_not_read + u'\n' + reason.message());
     }
     connect(picture, &PictureControl::clicked, this,
             [this, picture] { run_guarded(this, [&] { JvImage1Click(picture); }); });

@@ -1,22 +1,58 @@
 // The export of the selected picture at the size it is shown on the wall.
 
 #include "app/nexpo_window.h"
-#include "toolkit/file_io.h"
+#include "toolkit/errors.h"
 #include "toolkit/jpeg.h"
 #include "toolkit/picture_control.h"
 #include "toolkit/resizer.h"
-#include "toolkit/system_messages.h"
 #include "wallfiles/redimensionne_jpeg.h"
 #include "wallfiles/rescale_rules.h"
 #include "wallfiles/wall_file_rules.h"
 
 #include <QDir>
-#include <QTemporaryFile>
-#include <cerrno>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
 constexpr qint32 qualite_export = 90;
+
+QString image_illisible(const AppError &raison)
+{
+    return QStringLiteral("L'image sélectionnée ne peut pas être exportée.\n") + raison.message();
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+bool est_jpeg(const QString &chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) && fichier.read(3) == QByteArray("\xFF\xD8\xFF");
+}
+
+// The export never takes the place of the picture it comes from, or of a file that is no JPEG
+// (a wall, a description), unless the user says so. A folder is left to the writer, which says
+// why it cannot be replaced.
+bool remplacement_accepte(QWidget *fenetre, const QString &destination, const QString &image)
+{
+    const QFileInfo existant(destination);
+    if (!existant.exists() || existant.isDir())
+        return true;
+    if (existant.canonicalFilePath() == QFileInfo(image).canonicalFilePath())
+        return ask_question(fenetre, QStringLiteral("Le fichier \"%1\" est l'image d'origine de l'œuvre. La "
+                                                    "remplacer par l'image exportée\u00a0?")
+                                         .arg(shown(destination)));
+    if (!est_jpeg(destination))
+        return ask_question(fenetre,
+                            QStringLiteral("Le fichier \"%1\" n'est pas une image JPEG. Le remplacer "
+                                           "par l'image exportée\u00a0?")
+                                .arg(shown(destination)));
+    return true;
+}
 
 } // namespace
 
@@ -26,21 +62,36 @@ void Tnexpo::ProButton9Click()
     if (!image)
         return;
     const QString chemin = chemin_image_numero(mur, numero_image(image->objectName()));
-    // The wall shows a picture decoded at the size shown: its natural size is its file's.
-    const qint32 pourcentage =
-        pourcentage_affichage(cyResizer2->width(), image->is_empty() ? 0 : jpeg_size(chemin).width());
+    // The export works from the picture's file: one that cannot be read now (gone, empty, a
+    // folder, no JPEG) is refused before any question, with its name and the reason.
+    QSize naturelle;
+    try {
+        naturelle = jpeg_size(chemin);
+    } catch (const AppError &raison) {
+        show_information(this, image_illisible(raison));
+        return;
+    }
+    const qint32 pourcentage = pourcentage_affichage(cyResizer2->width(), naturelle.width());
 
-    // The working copy is a private temporary file that goes with the export. A fixed
-    // "temp.jpg" in the current folder would replace a file of the user's there without a word,
-    // and fail in a folder the user cannot write to.
-    QTemporaryFile copie(QDir::temp().filePath(QStringLiteral("nexpo-XXXXXX.jpg")));
-    const QByteArray octets = read_whole_file(chemin);
-    errno = 0;
-    if (!copie.open() || copie.write(octets) != octets.size() || !copie.flush())
-        throw file_create_error(copie.fileName().isEmpty() ? copie.fileTemplate() : copie.fileName(),
-                                errno != 0 ? errno : EIO);
-
+    // The dialog is the walls' one, set for a JPEG while the export asks, then given back to the
+    // walls as it was: it proposes the picture's own name where the export wrote last.
+    const FileDialogRequest reglages_mur = JvSaveDialog1.request;
+    const QString fichier_mur = JvSaveDialog1.file_name;
+    const auto rend_au_mur = qScopeGuard([&] {
+        JvSaveDialog1.request = reglages_mur;
+        JvSaveDialog1.file_name = fichier_mur;
+    });
+    JvSaveDialog1.request.filter =
+        QStringLiteral("Fichier image JPEG (*.jpg)|*.jpg|Fichier image JPEG (*.jpeg)|*.jpeg");
+    JvSaveDialog1.request.filter_index = 1;
+    JvSaveDialog1.request.default_extension = QStringLiteral("jpg");
+    const QString dossier = QFileInfo(m_dernier_export.isEmpty() ? fichier_mur : m_dernier_export).path();
+    JvSaveDialog1.file_name = QDir(dossier).filePath(QFileInfo(chemin).fileName());
     if (!JvSaveDialog1.execute(this) || JvSaveDialog1.file_name.isEmpty())
         return;
-    redimensionne_jpeg(copie.fileName(), JvSaveDialog1.file_name, pourcentage, qualite_export);
+    const QString destination = JvSaveDialog1.file_name;
+    if (!remplacement_accepte(this, destination, chemin))
+        return;
+    m_dernier_export = destination;
+    redimensionne_jpeg(chemin, destination, pourcentage, qualite_export);
 }

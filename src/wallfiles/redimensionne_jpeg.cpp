@@ -9,26 +9,42 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <cstring>
+#include <utility>
 
 namespace {
 
-const QString echec_chargement = QStringLiteral("Erreur durant le chargement de l'image!");
-const QString echec_sauvegarde = QStringLiteral("Erreur durant la sauvegarde de l'image!");
+// Each failure is told with its reason, which names the file.
+QString echec_chargement(const AppError &raison)
+{
+    return QStringLiteral("Erreur durant le chargement de l'image!\n") + raison.message();
+}
+
+QString echec_sauvegarde(const AppError &raison)
+{
+    return QStringLiteral("Erreur durant la sauvegarde de l'image!\n") + raison.message();
+}
+
 // A percentage too small for the picture's size would leave a JPEG without pixels, which
 // libjpeg cannot write: nothing is written and the user is told why.
 const QString image_vide =
     QStringLiteral("À cette taille l'image exportée n'aurait aucun pixel : rien n'a été enregistré!");
 
-// The hourglass shows while the rows are made and coded, the long part of an export. The rows
-// go to the encoder one at a time as they are made: a picture enlarged to twice its size is
-// never held whole, which for 24 megapixels would take 288 MB more.
-QByteArray code_redimensionnee(const QImage &image, const QSize &cible, qint32 qualite)
+// The hourglass shows while the rows and columns are picked; the normal cursor is back before
+// the picture is coded.
+QImage redimensionnee(const QImage &decodee, const QSize &naturelle, int huitiemes, const QSize &cible)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto curseur_normal = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     QCoreApplication::processEvents();
-    echantillonnage redimensionnee(image, cible);
-    return encode_jpeg(cible, qualite, [&](int y, uchar *rgb) { redimensionnee.ligne(y, rgb); });
+    return echantillonne(decodee, naturelle, huitiemes, cible);
+}
+
+QByteArray code(const QImage &image, qint32 qualite)
+{
+    const size_t longueur = size_t(image.width()) * 3;
+    return encode_jpeg(image.size(), qualite,
+                       [&](int y, uchar *rgb) { std::memcpy(rgb, image.constScanLine(y), longueur); });
 }
 
 } // namespace
@@ -36,29 +52,35 @@ QByteArray code_redimensionnee(const QImage &image, const QSize &cible, qint32 q
 void redimensionne_jpeg(const QString &source, const QString &destination, qint32 pourcentage, qint32 qualite)
 {
     QCoreApplication::processEvents();
-    QImage image;
+    QSize naturelle, cible;
+    QImage decodee;
+    int huitiemes = 8;
     try {
-        image = decode_jpeg(source);
-    } catch (const AppError &) {
-        show_plain(nullptr, echec_chargement);
-        return;
-    }
-    const QSize cible = taille_cible(image.size(), pourcentage);
-    if (cible.isEmpty()) {
-        show_plain(nullptr, image_vide);
+        naturelle = jpeg_size(source);
+        cible = taille_cible(naturelle, pourcentage);
+        if (cible.isEmpty()) {
+            show_plain(nullptr, image_vide);
+            return;
+        }
+        // A reduction needs no more of the picture than the DCT scale that covers it.
+        huitiemes = huitiemes_decodage(naturelle, cible);
+        decodee = decode_jpeg_at_least(source, taille_decodee(naturelle, huitiemes));
+    } catch (const AppError &raison) {
+        show_plain(nullptr, echec_chargement(raison));
         return;
     }
     QByteArray jpeg;
     try {
-        jpeg = code_redimensionnee(image, cible, qualite);
-    } catch (const AppError &) {
-        show_plain(nullptr, echec_sauvegarde);
+        const QImage image = redimensionnee(std::exchange(decodee, QImage()), naturelle, huitiemes, cible);
+        jpeg = code(image, qualite);
+    } catch (const AppError &raison) {
+        show_plain(nullptr, echec_sauvegarde(raison));
         return;
     }
     QCoreApplication::processEvents();
     try {
         save_whole_file(destination, jpeg);
-    } catch (const AppError &) {
-        show_plain(nullptr, echec_sauvegarde);
+    } catch (const AppError &raison) {
+        show_plain(nullptr, echec_sauvegarde(raison));
     }
 }

@@ -1,11 +1,14 @@
 #include "wallfiles/rescale_rules.h"
 
 #include "toolkit/errors.h"
+#include "toolkit/system_messages.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -38,22 +41,51 @@ QSize taille_cible(const QSize &taille, qint32 pourcentage)
                  arrondi((long double)taille.height() / 100 * pourcentage));
 }
 
-echantillonnage::echantillonnage(const QImage &source, const QSize &cible)
-    : m_source(source), m_cible(cible), m_colonnes(size_t(cible.width()))
+int huitiemes_decodage(const QSize &naturelle, const QSize &cible)
 {
-    for (int x = 0; x < cible.width(); ++x)
-        m_colonnes[size_t(x)] = 3 * qsizetype(sous_le_centre(x, source.width(), cible.width()));
+    int huitiemes = 1;
+    for (QSize decodee = taille_decodee(naturelle, huitiemes);
+         huitiemes < 8 && (decodee.width() < cible.width() || decodee.height() < cible.height());
+         decodee = taille_decodee(naturelle, huitiemes))
+        ++huitiemes;
+    return huitiemes;
 }
 
-void echantillonnage::ligne(int y, uchar *rgb)
+QSize taille_decodee(const QSize &naturelle, int huitiemes)
 {
-    const int ligne_source = sous_le_centre(y, m_source.height(), m_cible.height());
-    if (ligne_source == m_ligne_source)
-        return;
-    m_ligne_source = ligne_source;
-    const uchar *source = m_source.constScanLine(ligne_source);
-    for (const qsizetype colonne : m_colonnes) {
-        std::memcpy(rgb, source + colonne, 3);
-        rgb += 3;
+    return QSize(int((qint64(naturelle.width()) * huitiemes + 7) / 8),
+                 int((qint64(naturelle.height()) * huitiemes + 7) / 8));
+}
+
+QImage echantillonne(const QImage &decodee, const QSize &naturelle, int huitiemes, const QSize &cible)
+{
+    if (huitiemes == 8 && cible == naturelle)
+        return decodee;
+    // The natural pixel under the centre, then the decoded pixel that covers it.
+    const auto prise = [huitiemes](int i, int naturel, int cible_, int decode) {
+        return std::min(int(qint64(sous_le_centre(i, naturel, cible_)) * huitiemes / 8), decode - 1);
+    };
+    QImage resultat(cible, QImage::Format_RGB888);
+    if (resultat.isNull())
+        throw AppError(system_reason(ENOMEM));
+    std::vector<qsizetype> colonnes(size_t(cible.width()));
+    for (int x = 0; x < cible.width(); ++x)
+        colonnes[size_t(x)] = 3 * qsizetype(prise(x, naturelle.width(), cible.width(), decodee.width()));
+    const qsizetype longueur = qsizetype(cible.width()) * 3;
+    int ligne_precedente = -1;
+    for (int y = 0; y < cible.height(); ++y) {
+        uchar *rgb = resultat.scanLine(y);
+        const int ligne = prise(y, naturelle.height(), cible.height(), decodee.height());
+        if (ligne == ligne_precedente) {
+            std::memcpy(rgb, resultat.constScanLine(y - 1), size_t(longueur));
+            continue;
+        }
+        ligne_precedente = ligne;
+        const uchar *source = decodee.constScanLine(ligne);
+        for (const qsizetype colonne : colonnes) {
+            std::memcpy(rgb, source + colonne, 3);
+            rgb += 3;
+        }
     }
+    return resultat;
 }

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QSize>
-#include <vector>
 
 // The arithmetic of the picture export at display size. Both sizes round to the nearest whole
 // number, halves to the even one, from a value computed in extended precision (long double) in
@@ -17,20 +16,18 @@ qint32 pourcentage_affichage(qint32 largeur_cadre, qint32 largeur_naturelle);
 // The rescaled size: each extent divided by 100, then multiplied by the percentage.
 QSize taille_cible(const QSize &taille, qint32 pourcentage);
 
-// A picture resized by taking for each pixel the one of `source` under its centre: rows and
-// columns are dropped or repeated, never blended. `source` is Format_RGB888 and outlives this.
-class echantillonnage
-{
-public:
-    echantillonnage(const QImage &source, const QSize &cible);
+// The export decodes the picture at the smallest of libjpeg's DCT scales 1/8 ... 8/8 whose
+// decode covers `cible` both ways (8/8 for an enlargement): the scale, in eighths, for a picture
+// whose natural size is `naturelle`.
+int huitiemes_decodage(const QSize &naturelle, const QSize &cible);
 
-    // Writes row `y` of the resized picture, cible.width() × 3 bytes, into `rgb`. A row that takes
-    // the same source row as the row asked just before is left as `rgb` holds it.
-    void ligne(int y, uchar *rgb);
+// The size libjpeg decodes `naturelle` to at `huitiemes`/8: each extent rounded up.
+QSize taille_decodee(const QSize &naturelle, int huitiemes);
 
-private:
-    const QImage &m_source;
-    QSize m_cible;
-    std::vector<qsizetype> m_colonnes; // byte offset in a source row of each target column
-    int m_ligne_source = -1;           // the source row written last
-};
+// The picture resized to `cible` by taking for each pixel the one of the natural picture under its
+// centre: rows and columns are dropped or repeated, never blended, and the same ones are taken
+// whatever the decode's scale. `decodee` is the picture of natural size `naturelle` decoded at
+// `huitiemes`/8 (Format_RGB888); each pixel taken is read there, from the decoded pixel that
+// covers it. Unchanged when `cible` is the natural size decoded whole. Raises the system's
+// out-of-memory message when the result cannot be held.
+QImage echantillonne(const QImage &decodee, const QSize &naturelle, int huitiemes, const QSize &cible);

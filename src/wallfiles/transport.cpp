@@ -19,11 +19,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
 
 const QString nommer_le_mur = QStringLiteral("il faut d'abord nommer le mur");
+// The name becomes a file, and maybe a folder, inside the export folder: a separator would put
+// them elsewhere.
+const QString nom_avec_separateur =
+    QStringLiteral("le nom du mur ne peut pas contenir de séparateur de dossier (/ ou \\) : il devient le "
+                   "nom d'un fichier du répertoire de l'exportation");
 // Without a folder the files would go to the root of the file system.
 const QString choisir_le_repertoire = QStringLiteral(
     "il faut d'abord choisir le répertoire de l'exportation (bouton « Choix du répertoire de »)");
@@ -32,25 +39,164 @@ const QString fichiers_non_copies = QStringLiteral(
     "Ces fichiers n'ont pas pu être copiés dans le répertoire de l'exportation ; le fichier du "
     "mur nomme quand même leurs images :");
 
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The message for the user, or none when `nom` may name the wall.
+QString refus_nom(const QString &nom)
+{
+    if (nom.isEmpty())
+        return nommer_le_mur;
+    if (nom.contains(u'/') || nom.contains(u'\\'))
+        return nom_avec_separateur;
+    return {};
+}
+
 // By the system call, whose errno gives the user the system's reason.
 void cree_dossier(const QString &dossier)
 {
     if (::mkdir(QFile::encodeName(dossier).constData(), 0777) != 0)
         throw AppError(QStringLiteral("Erreur d'entrée/sortie : le dossier \"%1\" n'a pas pu être créé. %2")
-                           .arg(QDir::toNativeSeparators(dossier), system_reason(errno)));
+                           .arg(shown(dossier), system_reason(errno)));
 }
 
-// The copy is read whole, then written whole beside its destination before it takes that
-// name: a picture copied onto itself (a wall exported into its own folder) is kept intact.
-// The reason for the user goes to `echecs` when it fails.
-void copie_fichier(const QString &source, const QString &destination, QStringList &echecs)
+// `dossier` and those of its parents that are missing, from the outermost in.
+void cree_dossiers(const QString &dossier)
 {
-    try {
-        save_whole_file(destination, read_whole_file(source));
-    } catch (const AppError &raison) {
-        echecs += raison.message();
-    }
+    QStringList manquants;
+    for (QFileInfo manquant(QDir::cleanPath(dossier)); !manquant.exists() && !manquant.isRoot();
+         manquant.setFile(manquant.absolutePath()))
+        manquants.prepend(manquant.absoluteFilePath());
+    for (const QString &un : manquants)
+        cree_dossier(un);
 }
+
+// The files of an export, made first in a folder of the program's own inside the export folder,
+// then moved to their places together: a full disk or a killed program leaves the earlier export
+// as it was.
+class preparation_export
+{
+public:
+    preparation_export(const QDir &repertoire, const QString &nom_mur)
+        : m_repertoire(repertoire), m_dossier(repertoire.path(), nom_mur)
+    {}
+
+    // A picture and its description are copied together or not at all, so that the folder never
+    // pairs one picture with another's description. The reasons for the user go to `echecs`.
+    void copie_paire(const QString &image, const QString &nom_image, QStringList &echecs)
+    {
+        QByteArray octets_image, octets_description;
+        bool lues = true;
+        for (const auto &[chemin, octets] :
+             {std::pair(image, &octets_image), std::pair(chemin_description(image), &octets_description)}) {
+            try {
+                *octets = read_whole_file(chemin);
+            } catch (const AppError &raison) {
+                echecs += raison.message();
+                lues = false;
+            }
+        }
+        if (!lues)
+            return;
+        ecrit(nom_image, octets_image);
+        ecrit(chemin_description(nom_image), octets_description);
+    }
+
+    void ecrit_mur(const QString &nom, const QStringList &lignes)
+    {
+        verifie_place(nom);
+        save_text_lines(QDir(m_dossier.path()).filePath(nom), lignes);
+        place(nom);
+    }
+
+    // The copies take their places, the wall file last. A failure part-way puts back the files
+    // already moved, but for those that replaced a file where the file system cannot swap two
+    // names (FAT keys, some network shares).
+    void met_en_place() const
+    {
+        QList<std::pair<QString, Placement>> faits;
+        try {
+            for (const QString &nom : m_a_placer)
+                faits.append({nom, deplace(nom)});
+        } catch (const AppError &) {
+            for (auto fait = faits.crbegin(); fait != faits.crend(); ++fait)
+                remet(fait->first, fait->second);
+            throw;
+        }
+    }
+
+private:
+    enum class Placement
+    {
+        Nouvelle,  // no file had the name
+        Echangee,  // the file it replaces went to the preparation folder in its stead
+        Remplacee, // the file it replaces is gone
+    };
+
+    QByteArray copie(const QString &nom) const
+    {
+        return QFile::encodeName(QDir(m_dossier.path()).filePath(nom));
+    }
+    QByteArray place(const QString &nom) const { return QFile::encodeName(m_repertoire.filePath(nom)); }
+
+    Placement deplace(const QString &nom) const
+    {
+        struct stat existant;
+        const bool occupee = ::lstat(place(nom).constData(), &existant) == 0;
+        // A folder that took the name since the copy was made would be swapped away, and removed
+        // with the preparation folder.
+        if (occupee && S_ISDIR(existant.st_mode))
+            throw file_create_error(m_repertoire.filePath(nom), EISDIR);
+        if (occupee) {
+            if (::renameat2(AT_FDCWD, copie(nom).constData(), AT_FDCWD, place(nom).constData(),
+                            RENAME_EXCHANGE) == 0)
+                return Placement::Echangee;
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                throw file_create_error(m_repertoire.filePath(nom), errno);
+        }
+        if (::rename(copie(nom).constData(), place(nom).constData()) != 0)
+            throw file_create_error(m_repertoire.filePath(nom), errno);
+        return occupee ? Placement::Remplacee : Placement::Nouvelle;
+    }
+
+    // Undoes deplace as far as it can: the failure that stopped the move is the one told.
+    void remet(const QString &nom, Placement placement) const
+    {
+        if (placement == Placement::Echangee)
+            ::renameat2(AT_FDCWD, place(nom).constData(), AT_FDCWD, copie(nom).constData(), RENAME_EXCHANGE);
+        else if (placement == Placement::Nouvelle)
+            ::rename(place(nom).constData(), copie(nom).constData());
+    }
+
+    void ecrit(const QString &nom, const QByteArray &octets)
+    {
+        verifie_place(nom);
+        m_dossier.write(nom, octets);
+        place(nom);
+    }
+
+    // A folder in the way would stop the files from taking their places: told before any of
+    // them does.
+    void verifie_place(const QString &nom) const
+    {
+        const QString destination = m_repertoire.filePath(nom);
+        if (QFileInfo(destination).isDir())
+            throw file_create_error(destination, EISDIR);
+    }
+
+    // Two pictures of the same name leave the later one's copy.
+    void place(const QString &nom)
+    {
+        m_a_placer.removeAll(nom);
+        m_a_placer += nom;
+    }
+
+    QDir m_repertoire;
+    TemporaryFolder m_dossier;
+    QStringList m_a_placer;
+};
 
 } // namespace
 
@@ -104,8 +250,8 @@ void Tnexpo::Exporterunmur1Click()
 
 void Tnexpo::ProButton15Click()
 {
-    if (Edit1->text().isEmpty()) {
-        show_information(this, nommer_le_mur);
+    if (const QString refus = refus_nom(Edit1->text()); !refus.isEmpty()) {
+        show_information(this, refus);
         return;
     }
     const QString depart = ProLabel8->text().isEmpty() ? QDir::currentPath() : ProLabel8->text();
@@ -113,6 +259,14 @@ void Tnexpo::ProButton15Click()
         dialogs().choose_directory(this, QStringLiteral("Répertoire de l'exportation du mur"), depart);
     if (choisi.isEmpty())
         return;
+    // A folder typed in the chooser is made once the user agrees.
+    if (!QFileInfo::exists(choisi)) {
+        if (!ask_question(this,
+                          QStringLiteral("Le répertoire \"%1\" n'existe pas. Voulez-vous le créer\u00a0?")
+                              .arg(shown(choisi))))
+            return;
+        cree_dossiers(choisi);
+    }
     QDir::setCurrent(choisi);
     ProLabel8->setText(choisi);
     if (!CheckBox2->isChecked())
@@ -128,32 +282,38 @@ void Tnexpo::ProButton16Click()
         show_information(this, choisir_le_repertoire);
         return;
     }
-    // The wall file would be a hidden ".mur".
-    if (Edit1->text().isEmpty()) {
-        show_information(this, nommer_le_mur);
+    // The wall file would be a hidden ".mur", or land outside the export folder.
+    if (const QString refus = refus_nom(Edit1->text()); !refus.isEmpty()) {
+        show_information(this, refus);
         return;
     }
     // Each picture is found by itself, as the loader placed it: a wall may mix bare names,
     // looked up in `dossier_mur`, with full paths added since.
     const QList<entree_export> entrees = entrees_export(mur.liste_mur, mur.dossier_mur);
-    if (entrees.isEmpty()) {
-        show_information(this, mur_vide);
-        return;
-    }
+    if (entrees.isEmpty())
+        throw AppError(mur_vide);
 
     const QDir repertoire(ProLabel8->text());
-    QStringList nouveau_mur;
     QStringList echecs;
-    for (const entree_export &entree : entrees) {
-        nouveau_mur += entree.ligne;
-        copie_fichier(entree.source, repertoire.filePath(entree.nom), echecs);
-        copie_fichier(chemin_description(entree.source), repertoire.filePath(chemin_description(entree.nom)),
-                      echecs);
+    try {
+        preparation_export preparation(repertoire, Edit1->text());
+        QStringList nouveau_mur;
+        for (const entree_export &entree : entrees) {
+            nouveau_mur += entree.ligne;
+            preparation.copie_paire(entree.source, entree.nom, echecs);
+        }
+        preparation.ecrit_mur(Edit1->text() + QStringLiteral(".mur"), nouveau_mur);
+        preparation.met_en_place();
+    } catch (const AppError &raison) {
+        throw AppError(
+            QStringLiteral("L'exportation n'a pas été faite : le répertoire \"%1\" est resté comme il "
+                           "était.\n%2")
+                .arg(shown(repertoire.path()), raison.message()));
     }
-    // A copy that fails does not stop the export: the user learns of all of them at once.
+    // A picture that cannot be read does not stop the export: the user learns of all of them at
+    // once.
     if (!echecs.isEmpty())
         show_information(this, (QStringList{fichiers_non_copies} + echecs).join(u'\n'));
-    save_text_lines(repertoire.filePath(Edit1->text() + QStringLiteral(".mur")), nouveau_mur);
     ProPanel8->hide();
 }
 

@@ -5,6 +5,12 @@
 #include "toolkit/file_save.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class tst_file_save : public QObject
 {
@@ -15,7 +21,52 @@ private slots:
     void writes_the_bytes();
     void refusals_data();
     void refusals();
+    void through_a_link_with_its_permissions();
+    void killed_write_data();
+    void killed_write();
+    void what_the_cleaning_leaves();
 };
+
+namespace {
+
+// A write of 64 KB to `path` in a child process limited to files of 1 KB: the kernel stops it in
+// the middle of the write with SIGXFSZ, whose default is to end the process; `on_limit` may
+// catch it instead. Gives the child's id.
+pid_t write_stopped_midway(const QString &path, void (*on_limit)(int) = SIG_DFL)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, on_limit);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            save_whole_file(path, QByteArray(65536, 'n'));
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    return child;
+}
+
+void stop_here(int)
+{
+    ::raise(SIGSTOP);
+}
+
+const QRegularExpression program_temporary(QStringLiteral("^mur\\.mur\\.nexpo-[A-Za-z0-9]{6}\\.tmp$"));
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+QStringList entries(const Sandbox &sandbox)
+{
+    return QDir(sandbox.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
 
 void tst_file_save::writes_the_bytes_data()
 {
@@ -61,6 +112,90 @@ void tst_file_save::refusals()
              QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(path, reason));
     QVERIFY(QFileInfo(sandbox.path(QStringLiteral("dossier"))).isDir());
     QCOMPARE(sandbox.read(QStringLiteral("fichier")), QByteArray("garde"));
+}
+
+void tst_file_save::through_a_link_with_its_permissions()
+{
+    Sandbox sandbox;
+    const QString target = sandbox.write(QStringLiteral("notes/cible.txt"), "avant");
+    QVERIFY(QFile::setPermissions(target,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    QVERIFY(QFile::link(QStringLiteral("notes/cible.txt"), sandbox.path(QStringLiteral("lien.txt"))));
+    save_whole_file(sandbox.path(QStringLiteral("lien.txt")), "après");
+    QVERIFY(QFileInfo(sandbox.path(QStringLiteral("lien.txt"))).isSymLink());
+    QCOMPARE(read_bytes(target), QByteArray("après"));
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, mode_t(0640));
+}
+
+// Where the file system cannot make a nameless file (FAT keys, network shares), a killed write
+// leaves its temporary: named for the file and the program, it goes at the next write there.
+void tst_file_save::killed_write_data()
+{
+    QTest::addColumn<bool>("read_only");
+    QTest::newRow("a file") << false;
+    // The temporary left must still be one the cleaner can open for writing.
+    QTest::newRow("a read-only file") << true;
+}
+
+void tst_file_save::killed_write()
+{
+    QFETCH(bool, read_only);
+    Sandbox sandbox;
+    const QString wall = sandbox.write(QStringLiteral("mur.mur"), "ancien mur");
+    if (read_only)
+        QVERIFY(QFile::setPermissions(wall, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    int status = 0;
+    QCOMPARE(::waitpid(write_stopped_midway(wall), &status, 0) > 0, true);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+
+    QStringList left = entries(sandbox);
+    QCOMPARE(left.size(), 2);
+    QCOMPARE(left.takeFirst(), QStringLiteral("mur.mur"));
+    QVERIFY2(program_temporary.match(left.first()).hasMatch(), qPrintable(left.first()));
+    QVERIFY(QFileInfo(sandbox.path(left.first())).permission(QFileDevice::WriteOwner));
+    QCOMPARE(sandbox.read(QStringLiteral("mur.mur")), QByteArray("ancien mur"));
+
+    save_whole_file(sandbox.path(QStringLiteral("vase.txt")), "fiche");
+    QCOMPARE(entries(sandbox), QStringList({"mur.mur", "vase.txt"}));
+    QCOMPARE(sandbox.read(QStringLiteral("mur.mur")), QByteArray("ancien mur"));
+}
+
+// A write still under way in another process keeps its temporary; files that only look like
+// the program's, and those in other folders, are not touched.
+void tst_file_save::what_the_cleaning_leaves()
+{
+    Sandbox sandbox;
+    const QStringList look_alike{"mur.mur.123456", "mur.mur.nexpo-12345.tmp", "notes.tmp",
+                                 "x.nexpo-abcdef.txt"};
+    for (const QString &name : look_alike)
+        sandbox.write(name, "garde");
+    sandbox.write(QStringLiteral("autre/vieux.txt.nexpo-Zz99Yy.tmp"), "ailleurs");
+    const pid_t writer = write_stopped_midway(sandbox.path(QStringLiteral("mur.mur")), stop_here);
+    // A stopped child must not outlive a failed check.
+    bool reaped = false;
+    const auto end_writer = qScopeGuard([&] {
+        if (!reaped) {
+            ::kill(writer, SIGKILL);
+            ::waitpid(writer, nullptr, 0);
+        }
+    });
+    int status = 0;
+    QCOMPARE(::waitpid(writer, &status, WUNTRACED) > 0, true);
+    QVERIFY(WIFSTOPPED(status));
+    const QStringList under_way = entries(sandbox).filter(program_temporary);
+    QCOMPARE(under_way.size(), 1);
+
+    save_whole_file(sandbox.path(QStringLiteral("vase.txt")), "fiche");
+    QCOMPARE(entries(sandbox), sorted(look_alike + under_way + QStringList{"autre", "vase.txt"}));
+    QCOMPARE(sandbox.read(QStringLiteral("autre/vieux.txt.nexpo-Zz99Yy.tmp")), QByteArray("ailleurs"));
+
+    ::kill(writer, SIGKILL);
+    QCOMPARE(::waitpid(writer, &status, 0) > 0, true);
+    reaped = true;
+    save_whole_file(sandbox.path(QStringLiteral("vase.txt")), "fiche");
+    QCOMPARE(entries(sandbox), sorted(look_alike + QStringList{"autre", "vase.txt"}));
 }
 
 QTEST_GUILESS_MAIN(tst_file_save)

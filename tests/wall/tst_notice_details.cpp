@@ -373,7 +373,11 @@ void tst_notice_details::details_of_a_picture_that_cannot_be_read()
     const QString broken = wall.sandbox.write(QStringLiteral("faux.jpg"), "pas une image");
     wall.write_description(broken, {broken, "30", "40"});
     wall.add_and_select(broken, 1400);
-    QCOMPARE(wall.messages(), QStringList{"Information: Echec de la lecture de l'image"});
+    QCOMPARE(
+        wall.messages(),
+        QStringList{QStringLiteral("Information: Echec de la lecture de l'image\nLe fichier \"%1\" n'est pas "
+                                   "une image JPEG lisible.")
+                        .arg(broken)});
     QTest::mouseClick(window.ProButton7, Qt::LeftButton);
 
     QCOMPARE(wall.messages().last(),

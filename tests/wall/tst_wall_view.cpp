@@ -189,7 +189,11 @@ void tst_wall_view::undecodable_picture_stays_as_an_empty_control()
     const QString picture = wall.sandbox.write(QStringLiteral("faux.jpg"), "pas une image");
     wall.sandbox.write(QStringLiteral("faux.txt"), "faux.jpg\r\n100\r\n150\r\n");
     wall.add(picture);
-    QCOMPARE(wall.dialogs.message_texts(), QStringList{"Echec de la lecture de l'image"});
+    QCOMPARE(
+        wall.dialogs.message_texts(),
+        QStringList{QStringLiteral("Echec de la lecture de l'image\nLe fichier \"%1\" n'est pas une image "
+                                   "JPEG lisible.")
+                        .arg(picture)});
     QVERIFY(wall.picture(0));
     QVERIFY(wall.picture(0)->is_empty());
     QCOMPARE(wall.picture(0)->geometry(), QRect(362, 284, 300, 200));

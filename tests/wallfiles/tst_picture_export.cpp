@@ -2,12 +2,33 @@
 // sizes written, the JPEG they are written as, and what happens when nothing can be written.
 
 #include "jpeg_markers.h"
+#include "scarce_folders.h"
 #include "toolkit/jpeg.h"
+#include "toolkit/jpeg_encoder.h"
 #include "toolkit/resizer.h"
 #include "wall_window.h"
 #include "wallfiles/redimensionne_jpeg.h"
+#include "wallfiles/rescale_rules.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
+#include <cstdio>
+#include <dlfcn.h>
+#include <jpeglib.h>
+
+// Whether the hourglass showed each time the program began to code a JPEG. The test program's
+// own jpeg_start_compress takes the place of libjpeg's for the code linked into it, and hands on
+// to libjpeg's.
+static QList<bool> hourglass_when_coding;
+
+extern "C" void jpeg_start_compress(j_compress_ptr info, boolean write_all_tables)
+{
+    const QCursor *cursor = QApplication::overrideCursor();
+    hourglass_when_coding << (cursor && cursor->shape() == Qt::WaitCursor);
+    using Start = void (*)(j_compress_ptr, boolean);
+    static const auto libjpeg_start = reinterpret_cast<Start>(::dlsym(RTLD_NEXT, "jpeg_start_compress"));
+    libjpeg_start(info, write_all_tables);
+}
 
 class tst_picture_export : public QObject
 {
@@ -20,13 +41,22 @@ private slots:
     void exported_size();
     void colour_whatever_the_source_data();
     void colour_whatever_the_source();
+    void dialog_proposes_a_jpeg();
     void nothing_selected();
-    void picture_without_an_image();
+    void pictures_that_cannot_be_read_data();
+    void pictures_that_cannot_be_read();
     void dialog_cancelled();
+    void replacing_data();
+    void replacing();
+    void destination_that_cannot_be_written_data();
     void destination_that_cannot_be_written();
+    void system_temporary_folder_full();
     void too_small_to_hold_a_pixel();
+    void hourglass_while_the_rows_are_picked();
     void rescaler_data();
     void rescaler();
+    void scaled_decode_takes_the_same_pixels_data();
+    void scaled_decode_takes_the_same_pixels();
     void rescaler_on_a_file_that_is_no_jpeg();
 
 private:
@@ -56,6 +86,32 @@ QString export_selected(WallWindow &wall, const QString &name)
     QTest::mouseClick(wall.window.ProButton9, Qt::LeftButton);
     return destination;
 }
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Records the override cursor at every point where the program handles pending events, by an
+// event that posts itself again each time it is delivered.
+class EventPoints : public QObject
+{
+public:
+    EventPoints() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+    QList<bool> waiting; // an hourglass at each point, in order
+    bool stopped = false;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User || stopped)
+            return QObject::event(event);
+        const QCursor *cursor = QApplication::overrideCursor();
+        waiting << (cursor && cursor->shape() == Qt::WaitCursor);
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+};
 
 } // namespace
 
@@ -106,12 +162,11 @@ void tst_picture_export::exported_size()
     WallWindow wall;
     select_picture(wall, wall.picture_file(QStringLiteral("photos/oeuvre.jpg"), pixels), shown_width);
     QCOMPARE(wall.window.cyResizer2->width(), shown_width + 4);
-    // An existing file of that name is replaced.
-    wall.sandbox.write(name, "ancien");
+    // An existing JPEG of that name is replaced without a question.
+    wall.sandbox.write(name, noise_jpeg(QSize(8, 8)));
     const QString destination = export_selected(wall, name);
 
     QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
-    QCOMPARE(wall.dialogs.file_requests.last().filter, QStringLiteral("fichier de mur|*.mur"));
     QCOMPARE(jpeg_size(destination), written);
     QVERIFY(!QApplication::overrideCursor());
     // The selection and the wall stay as they were.
@@ -141,6 +196,46 @@ void tst_picture_export::colour_whatever_the_source()
     QCOMPARE(markers.first_quantizers.value(0), 3);
 }
 
+void tst_picture_export::dialog_proposes_a_jpeg()
+{
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    select_picture(wall, wall.picture_file(QStringLiteral("photos/vase.jpg"), QSize(100, 50)), 50);
+    const QString wall_file = wall.sandbox.path(QStringLiteral("murs/salon.mur"));
+    QDir().mkpath(wall.sandbox.path(QStringLiteral("murs")));
+    wall.save(wall_file);
+
+    // The first export opens where the wall was saved, with the picture's own name.
+    const QString first = export_selected(wall, QStringLiteral("exports/vase.jpg"));
+    const FileDialogRequest asked = wall.dialogs.file_requests.last();
+    QCOMPARE(asked.filter,
+             QStringLiteral("Fichier image JPEG (*.jpg)|*.jpg|Fichier image JPEG (*.jpeg)|*.jpeg"));
+    QCOMPARE(asked.filter_index, 1);
+    QCOMPARE(asked.default_extension, QStringLiteral("jpg"));
+    QCOMPARE(asked.directory, wall.sandbox.path(QStringLiteral("murs")));
+    QCOMPARE(asked.file_name, QStringLiteral("vase.jpg"));
+    // The export's folder failed to exist: nothing written, the reason told.
+    QCOMPARE(wall.dialogs.messages.size(), 1);
+    QVERIFY(!QFileInfo::exists(first));
+
+    // The next one opens where the export wrote last.
+    QDir().mkpath(wall.sandbox.path(QStringLiteral("exports")));
+    wall.dialogs.messages.clear();
+    export_selected(wall, QStringLiteral("exports/vase.jpg"));
+    QCOMPARE(wall.dialogs.file_requests.last().directory, wall.sandbox.path(QStringLiteral("exports")));
+    QVERIFY(wall.dialogs.messages.isEmpty());
+
+    // "Sauver le mur" still proposes the wall file, as a wall.
+    wall.save(wall_file);
+    const FileDialogRequest saving = wall.dialogs.file_requests.last();
+    QCOMPARE(saving.filter, QStringLiteral("fichier de mur|*.mur"));
+    QCOMPARE(saving.default_extension, QString());
+    QCOMPARE(saving.directory, wall.sandbox.path(QStringLiteral("murs")));
+    QCOMPARE(saving.file_name, QStringLiteral("salon.mur"));
+    QCOMPARE(window.JvSaveDialog1.file_name, wall_file);
+    QVERIFY(read_bytes(wall_file).startsWith(QFile::encodeName(wall.sandbox.path("photos/vase.jpg"))));
+}
+
 void tst_picture_export::nothing_selected()
 {
     WallWindow wall;
@@ -150,19 +245,51 @@ void tst_picture_export::nothing_selected()
     QVERIFY(wall.dialogs.messages.isEmpty());
 }
 
-void tst_picture_export::picture_without_an_image()
+void tst_picture_export::pictures_that_cannot_be_read_data()
 {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason"); // %1: the picture's path
+    const QString unreadable = QStringLiteral("Le fichier \"%1\" n'est pas une image JPEG lisible.");
+    QTest::newRow("not a JPEG") << "not a JPEG" << unreadable;
+    QTest::newRow("empty") << "empty" << unreadable;
+    QTest::newRow("a folder") << "a folder"
+                              << QStringLiteral("Impossible d'ouvrir le fichier \"%1\". Accès refusé.");
+    QTest::newRow("gone since it was placed")
+        << "gone"
+        << QStringLiteral("Impossible d'ouvrir le fichier \"%1\". Le fichier spécifié est introuvable.");
+}
+
+void tst_picture_export::pictures_that_cannot_be_read()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
     WallWindow wall;
-    const QString picture = wall.sandbox.write(QStringLiteral("faux.jpg"), "pas une image");
+    QString picture = wall.sandbox.path(QStringLiteral("oeuvre.jpg"));
+    if (fault == QLatin1String("not a JPEG"))
+        wall.sandbox.write(QStringLiteral("oeuvre.jpg"), "pas une image");
+    else if (fault == QLatin1String("empty"))
+        wall.sandbox.write(QStringLiteral("oeuvre.jpg"), QByteArray());
+    else if (fault == QLatin1String("a folder"))
+        QDir().mkpath(picture);
+    else
+        wall.picture_file(QStringLiteral("oeuvre.jpg"));
     wall.describe(picture, 50, 50);
     wall.add(picture);
+    // Placing it already named it.
+    const QStringList placing = wall.dialogs.message_texts();
+    if (fault == QLatin1String("gone")) {
+        QCOMPARE(placing, QStringList{});
+        QVERIFY(QFile::remove(picture));
+    } else {
+        QCOMPARE(placing, QStringList{"Echec de la lecture de l'image\n" + reason.arg(picture)});
+    }
     wall.select(0);
     wall.dialogs.messages.clear();
     QTest::mouseClick(wall.window.ProButton9, Qt::LeftButton);
 
-    QCOMPARE(wall.dialogs.messages.size(), 1);
-    QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Error);
-    QCOMPARE(wall.dialogs.messages.first().text, QStringLiteral("Division par zéro en virgule flottante."));
+    QCOMPARE(wall.dialogs.message_texts(),
+             QStringList{"L'image sélectionnée ne peut pas être exportée.\n" + reason.arg(picture)});
+    QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Information);
     // No dialog: only the picture dialog of "Ajouter " was shown.
     QCOMPARE(wall.dialogs.file_requests.size(), 1);
     QCOMPARE(wall.dialogs.unanswered, 0);
@@ -179,18 +306,138 @@ void tst_picture_export::dialog_cancelled()
     QVERIFY(wall.dialogs.messages.isEmpty());
 }
 
+void tst_picture_export::replacing_data()
+{
+    QTest::addColumn<QString>("existing"); // what the chosen name holds
+    QTest::addColumn<int>("answer");       // to the question: 1 yes, 0 no, -1 none asked
+    QTest::addColumn<QString>("question"); // %1: the chosen file
+    QTest::addColumn<bool>("replaced");
+    const QString not_jpeg = QStringLiteral(
+        "Le fichier \"%1\" n'est pas une image JPEG. Le remplacer par l'image exportée\u00a0?");
+    const QString itself = QStringLiteral(
+        "Le fichier \"%1\" est l'image d'origine de l'œuvre. La remplacer par l'image exportée\u00a0?");
+    QTest::newRow("a wall file, kept") << "wall" << 0 << not_jpeg << false;
+    QTest::newRow("a wall file, replaced") << "wall" << 1 << not_jpeg << true;
+    QTest::newRow("an empty file, kept") << "empty" << 0 << not_jpeg << false;
+    QTest::newRow("the picture itself, kept") << "picture" << 0 << itself << false;
+    QTest::newRow("the picture itself, replaced") << "picture" << 1 << itself << true;
+    QTest::newRow("another JPEG") << "jpeg" << -1 << QString() << true;
+    QTest::newRow("nothing") << "nothing" << -1 << QString() << true;
+}
+
+void tst_picture_export::replacing()
+{
+    QFETCH(QString, existing);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, replaced);
+    WallWindow wall;
+    const QString picture = wall.picture_file(QStringLiteral("vase.jpg"), QSize(100, 50));
+    select_picture(wall, picture, 50);
+    QString chosen = wall.sandbox.path(QStringLiteral("sortie"));
+    if (existing == QLatin1String("wall"))
+        wall.sandbox.write(QStringLiteral("sortie"), crlf({picture + ";1;2"}));
+    else if (existing == QLatin1String("empty"))
+        wall.sandbox.write(QStringLiteral("sortie"), QByteArray());
+    else if (existing == QLatin1String("picture"))
+        chosen = picture;
+    else if (existing == QLatin1String("jpeg"))
+        wall.sandbox.write(QStringLiteral("sortie"), noise_jpeg(QSize(8, 8)));
+    const QByteArray before = read_bytes(chosen);
+    wall.dialogs.answer_file(chosen);
+    if (answer >= 0)
+        wall.dialogs.answer_question(answer == 1);
+    QTest::mouseClick(wall.window.ProButton9, Qt::LeftButton);
+
+    QCOMPARE(wall.dialogs.message_texts(),
+             question.isEmpty() ? QStringList{} : QStringList{question.arg(chosen)});
+    if (!question.isEmpty())
+        QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Question);
+    QCOMPARE(wall.dialogs.unanswered, 0);
+    // Shown 50 wide in a frame of 54.
+    if (replaced)
+        QCOMPARE(jpeg_size(chosen), QSize(54, 27));
+    else
+        QCOMPARE(read_bytes(chosen), before);
+    QCOMPARE(entries(wall.sandbox.path()).filter(QStringLiteral("nexpo")), QStringList{});
+}
+
+void tst_picture_export::destination_that_cannot_be_written_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("full disk") << "full";
+    QTest::newRow("read-only folder") << "read-only";
+    QTest::newRow("parent is a file") << "parent is a file";
+    QTest::newRow("a folder") << "folder";
+}
+
 void tst_picture_export::destination_that_cannot_be_written()
 {
+    QFETCH(QString, fixture);
     WallWindow wall;
-    select_picture(wall, wall.picture_file(QStringLiteral("vase.jpg"), QSize(100, 50)), 50);
-    wall.sandbox.write(QStringLiteral("fichier"), "garde");
-    export_selected(wall, QStringLiteral("fichier/sortie.jpg"));
+    // 400 x 300 random pixels shown 400 wide: a JPEG of about 100 KB.
+    const QString picture = wall.sandbox.write(QStringLiteral("bruit.jpg"), noise_jpeg(QSize(400, 300)));
+    select_picture(wall, picture, 400);
+    const QByteArray old_export = noise_jpeg(QSize(16, 16));
+    const QString folder = wall.sandbox.path(QStringLiteral("cle"));
+    const FaultyFolder faulty(fixture, folder);
+    if (!faulty.usable())
+        QSKIP("root without the right to mount: no folder is read-only for it");
+    const QString destination = QDir(folder).filePath(QStringLiteral("sortie.jpg"));
+    QString reason = faulty.reason;
+    if (fixture == QLatin1String("parent is a file")) {
+        wall.sandbox.write(QStringLiteral("cle"), "garde");
+        reason = QStringLiteral("Le chemin d'accès spécifié est introuvable.");
+    } else if (fixture == QLatin1String("folder")) {
+        QDir().mkpath(destination);
+        reason = QStringLiteral("Accès refusé.");
+    }
+    if (QFileInfo(folder).isDir() && !QFileInfo::exists(destination))
+        wall.sandbox.write(QStringLiteral("cle/sortie.jpg"), old_export);
+    faulty.protect();
+    const QStringList before = entries(folder);
+    {
+        const std::unique_ptr<FileSizeLimit> limit = faulty.limit();
+        wall.dialogs.answer_file(destination);
+        QTest::mouseClick(wall.window.ProButton9, Qt::LeftButton);
+    }
 
-    QCOMPARE(wall.dialogs.messages.size(), 1);
+    QCOMPARE(
+        wall.dialogs.message_texts(),
+        QStringList{QStringLiteral("Erreur durant la sauvegarde de l'image!\nImpossible de créer le fichier "
+                                   "\"%1\". %2")
+                        .arg(destination, reason)});
     QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Plain);
-    QCOMPARE(wall.dialogs.messages.first().text, QStringLiteral("Erreur durant la sauvegarde de l'image!"));
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(wall.sandbox.read(QStringLiteral("fichier")), QByteArray("garde"));
+    // What was there stays, and nothing is left beside it.
+    if (fixture == QLatin1String("parent is a file")) {
+        QCOMPARE(wall.sandbox.read(QStringLiteral("cle")), QByteArray("garde"));
+    } else {
+        QCOMPARE(entries(folder), before);
+        if (fixture != QLatin1String("folder"))
+            QCOMPARE(read_bytes(destination), old_export);
+    }
+}
+
+void tst_picture_export::system_temporary_folder_full()
+{
+    WallWindow wall;
+    // A picture of about 100 KB shown 40 pixels wide: the export is small, its source is not.
+    const QString picture = wall.sandbox.write(QStringLiteral("bruit.jpg"), noise_jpeg(QSize(400, 300)));
+    select_picture(wall, picture, 40);
+    const FullFolder temporary(m_folders->path(QStringLiteral("tmp plein")), 4096);
+    if (temporary.mounted())
+        m_folders->write(QStringLiteral("tmp plein/plein"), QByteArray(4096, 'x'));
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    QString destination;
+    {
+        const std::unique_ptr<FileSizeLimit> limit = temporary.limit();
+        destination = export_selected(wall, QStringLiteral("sortie.jpg"));
+    }
+    qputenv("TMPDIR", QFile::encodeName(m_folders->path(QStringLiteral("tmp"))));
+
+    QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
+    QCOMPARE(jpeg_size(destination), QSize(44, 33));
 }
 
 void tst_picture_export::too_small_to_hold_a_pixel()
@@ -209,6 +456,23 @@ void tst_picture_export::too_small_to_hold_a_pixel()
         wall.dialogs.messages.first().text,
         QStringLiteral("À cette taille l'image exportée n'aurait aucun pixel : rien n'a été enregistré!"));
     QVERIFY(!QFileInfo::exists(wall.sandbox.path(QStringLiteral("sortie.jpg"))));
+}
+
+void tst_picture_export::hourglass_while_the_rows_are_picked()
+{
+    ScriptedDialogs dialogs;
+    EventPoints points;
+    hourglass_when_coding.clear();
+    redimensionne_jpeg(fixture(QStringLiteral("jpeg/quadrants.jpg")),
+                       m_folders->path(QStringLiteral("sortie.jpg")), 50, 90);
+    points.stopped = true;
+    QVERIFY(dialogs.messages.isEmpty());
+    // At its start, once the hourglass shows, and before the file is written, when the normal
+    // cursor is back.
+    QCOMPARE(points.waiting, QList<bool>({false, true, false}));
+    // The normal cursor is back before the picture is coded.
+    QCOMPARE(hourglass_when_coding, QList<bool>{false});
+    QFile::remove(m_folders->path(QStringLiteral("sortie.jpg")));
 }
 
 void tst_picture_export::rescaler_data()
@@ -244,17 +508,63 @@ void tst_picture_export::rescaler()
     QFile::remove(destination);
 }
 
+void tst_picture_export::scaled_decode_takes_the_same_pixels_data()
+{
+    QTest::addColumn<int>("percentage");
+    for (const int percentage : {3, 5, 12, 20, 30, 37, 50, 62, 77, 88, 100, 150})
+        QTest::addRow("%d %%", percentage) << percentage;
+}
+
+// Where libjpeg's DCT scaling loses nothing, in a grey picture of plain 8 x 8 blocks (and
+// partial blocks at the right and bottom), the export is the same, byte for byte, as the
+// picture decoded whole, resampled and coded: the same rows and columns are taken.
+void tst_picture_export::scaled_decode_takes_the_same_pixels()
+{
+    QFETCH(int, percentage);
+    const QSize size(203, 141);
+    QImage blocks(size, QImage::Format_Grayscale8);
+    QRandomGenerator random(12);
+    for (int y = 0; y < size.height(); y += 8)
+        for (int x = 0; x < size.width(); x += 8) {
+            const int grey = random.bounded(256);
+            for (int row = y; row < std::min(y + 8, size.height()); ++row)
+                std::memset(blocks.scanLine(row) + x, grey, size_t(std::min(8, size.width() - x)));
+        }
+    const QString source = m_folders->path(QStringLiteral("blocs.jpg"));
+    QVERIFY(blocks.save(source, "JPG", 75));
+    QCOMPARE(read_jpeg_markers(read_bytes(source)).components, 1);
+
+    const QImage whole = decode_jpeg(source);
+    const QSize target = taille_cible(size, percentage);
+    const QImage resampled = echantillonne(whole, size, 8, target);
+    const QByteArray expected = encode_jpeg(target, 90, [&](int y, uchar *row) {
+        std::memcpy(row, resampled.constScanLine(y), size_t(target.width()) * 3);
+    });
+
+    ScriptedDialogs dialogs;
+    const QString destination = m_folders->path(QStringLiteral("sortie.jpg"));
+    redimensionne_jpeg(source, destination, percentage, 90);
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(read_bytes(destination), expected);
+    QFile::remove(destination);
+    QFile::remove(source);
+}
+
 void tst_picture_export::rescaler_on_a_file_that_is_no_jpeg()
 {
     ScriptedDialogs dialogs;
     const QString source = m_folders->write(QStringLiteral("image.png"), "\x89PNG\r\n\x1a\n");
     const QString destination = m_folders->path(QStringLiteral("sortie.jpg"));
     redimensionne_jpeg(source, destination, 50, 90);
-    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(
+        dialogs.message_texts(),
+        QStringList{QStringLiteral("Erreur durant le chargement de l'image!\nLe fichier \"%1\" n'est pas une "
+                                   "image JPEG lisible.")
+                        .arg(source)});
     QCOMPARE(dialogs.messages.first().kind, MessageKind::Plain);
-    QCOMPARE(dialogs.messages.first().text, QStringLiteral("Erreur durant le chargement de l'image!"));
     QVERIFY(!QFileInfo::exists(destination));
     QVERIFY(!QApplication::overrideCursor());
+    QFile::remove(source);
 }
 
 QTEST_MAIN(tst_picture_export)

@@ -14,6 +14,8 @@ private slots:
     void no_natural_width();
     void target_size_data();
     void target_size();
+    void decoding_scale_data();
+    void decoding_scale();
     void resampling_data();
     void resampling();
 };
@@ -71,47 +73,81 @@ void tst_rescale_rules::target_size()
     QCOMPARE(taille_cible(taille, pourcentage), cible);
 }
 
+void tst_rescale_rules::decoding_scale_data()
+{
+    QTest::addColumn<QSize>("naturelle");
+    QTest::addColumn<QSize>("cible");
+    QTest::addColumn<int>("huitiemes");
+    QTest::addColumn<QSize>("decodee");
+    // 24 megapixels at the percentages the export meets most.
+    QTest::newRow("5 %: 1/8") << QSize(6000, 4000) << QSize(300, 200) << 1 << QSize(750, 500);
+    QTest::newRow("30 %: 3/8") << QSize(6000, 4000) << QSize(1800, 1200) << 3 << QSize(2250, 1500);
+    QTest::newRow("exactly 1/4") << QSize(6000, 4000) << QSize(1500, 1000) << 2 << QSize(1500, 1000);
+    QTest::newRow("one pixel more: 3/8") << QSize(6000, 4000) << QSize(1501, 1000) << 3 << QSize(2250, 1500);
+    QTest::newRow("100 %: whole") << QSize(6000, 4000) << QSize(6000, 4000) << 8 << QSize(6000, 4000);
+    QTest::newRow("200 %: whole") << QSize(6000, 4000) << QSize(12000, 8000) << 8 << QSize(6000, 4000);
+    // libjpeg rounds a scaled extent up: 1/8 of 13 pixels is 2.
+    QTest::newRow("rounded up") << QSize(13, 9) << QSize(2, 2) << 1 << QSize(2, 2);
+    QTest::newRow("the taller way decides") << QSize(100, 1000) << QSize(12, 250) << 2 << QSize(25, 250);
+}
+
+void tst_rescale_rules::decoding_scale()
+{
+    QFETCH(QSize, naturelle);
+    QFETCH(QSize, cible);
+    QFETCH(int, huitiemes);
+    QFETCH(QSize, decodee);
+    QCOMPARE(huitiemes_decodage(naturelle, cible), huitiemes);
+    QCOMPARE(taille_decodee(naturelle, huitiemes), decodee);
+}
+
 void tst_rescale_rules::resampling_data()
 {
-    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("naturelle");
+    QTest::addColumn<int>("huitiemes");
     QTest::addColumn<QSize>("cible");
-    // For each target column and row, the source one it takes.
+    // For each target column and row, the decoded one it takes.
     QTest::addColumn<QList<int>>("colonnes");
     QTest::addColumn<QList<int>>("lignes");
-    QTest::newRow("twice the size") << QSize(3, 2) << QSize(6, 4) << QList<int>{0, 0, 1, 1, 2, 2}
+    QTest::newRow("twice the size") << QSize(3, 2) << 8 << QSize(6, 4) << QList<int>{0, 0, 1, 1, 2, 2}
                                     << QList<int>{0, 0, 1, 1};
-    QTest::newRow("half the size") << QSize(4, 4) << QSize(2, 2) << QList<int>{1, 3} << QList<int>{1, 3};
-    QTest::newRow("30 percent") << QSize(10, 10) << QSize(3, 3) << QList<int>{1, 5, 8} << QList<int>{1, 5, 8};
-    QTest::newRow("same size") << QSize(3, 1) << QSize(3, 1) << QList<int>{0, 1, 2} << QList<int>{0};
+    QTest::newRow("half the size") << QSize(4, 4) << 8 << QSize(2, 2) << QList<int>{1, 3} << QList<int>{1, 3};
+    QTest::newRow("30 percent") << QSize(10, 10) << 8 << QSize(3, 3) << QList<int>{1, 5, 8}
+                                << QList<int>{1, 5, 8};
+    QTest::newRow("same size") << QSize(3, 1) << 8 << QSize(3, 1) << QList<int>{0, 1, 2} << QList<int>{0};
     QTest::newRow("one way up, the other down")
-        << QSize(2, 4) << QSize(3, 2) << QList<int>{0, 1, 1} << QList<int>{1, 3};
+        << QSize(2, 4) << 8 << QSize(3, 2) << QList<int>{0, 1, 1} << QList<int>{1, 3};
+    // Decoded at a DCT scale, the same natural pixels are taken (columns 2, 8, 13 and rows 4, 12
+    // of 16 x 16), each read from the decoded pixel that covers it.
+    QTest::newRow("quarter decode") << QSize(16, 16) << 2 << QSize(3, 2) << QList<int>{0, 2, 3}
+                                    << QList<int>{1, 3};
+    // Columns 5 and 15 of 20: in the second block of eight, not in the last, partial one.
+    QTest::newRow("eighth decode, partial block")
+        << QSize(20, 8) << 1 << QSize(2, 1) << QList<int>{0, 1} << QList<int>{0};
+    // Columns 1, 4 and 6 of 8, at 3/8: natural pixels 0 to 2.66 are the first decoded one, and so on.
+    QTest::newRow("three eighths") << QSize(8, 8) << 3 << QSize(3, 3) << QList<int>{0, 1, 2}
+                                   << QList<int>{0, 1, 2};
 }
 
 void tst_rescale_rules::resampling()
 {
-    QFETCH(QSize, source);
+    QFETCH(QSize, naturelle);
+    QFETCH(int, huitiemes);
     QFETCH(QSize, cible);
     QFETCH(QList<int>, colonnes);
     QFETCH(QList<int>, lignes);
-    // Every pixel of the source has its own colour: its column in red, its row in green.
-    QImage image(source, QImage::Format_RGB888);
-    for (int y = 0; y < source.height(); ++y)
-        for (int x = 0; x < source.width(); ++x)
+    // Every decoded pixel has its own colour: its column in red, its row in green.
+    const QSize decodee = taille_decodee(naturelle, huitiemes);
+    QImage image(decodee, QImage::Format_RGB888);
+    for (int y = 0; y < decodee.height(); ++y)
+        for (int x = 0; x < decodee.width(); ++x)
             image.setPixel(x, y, qRgb(x * 10, y * 10, 99));
 
-    echantillonnage redimensionnee(image, cible);
-    // The encoder hands the same buffer at every call.
-    QByteArray rangee(cible.width() * 3, '\0');
-    for (int y = 0; y < cible.height(); ++y) {
-        redimensionnee.ligne(y, reinterpret_cast<uchar *>(rangee.data()));
-        for (int x = 0; x < cible.width(); ++x) {
-            const auto canal = [&](int c) {
-                return int(uchar(rangee[x * 3 + c]));
-            };
-            QCOMPARE(QList<int>({canal(0), canal(1), canal(2)}),
-                     QList<int>({colonnes[x] * 10, lignes[y] * 10, 99}));
-        }
-    }
+    const QImage redimensionnee = echantillonne(image, naturelle, huitiemes, cible);
+    QCOMPARE(redimensionnee.size(), cible);
+    for (int y = 0; y < cible.height(); ++y)
+        for (int x = 0; x < cible.width(); ++x)
+            QCOMPARE(redimensionnee.pixel(x, y), qRgb(colonnes[x] * 10, lignes[y] * 10, 99));
 }
 
 QTEST_GUILESS_MAIN(tst_rescale_rules)

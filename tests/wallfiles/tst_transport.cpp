@@ -1,18 +1,85 @@
 // The transportable export on the real main window: the yellow panel, the choice of the folder
 // and of its sub-folder, the files written, and the same wall loaded again from elsewhere.
 
+#include "scarce_folders.h"
 #include "toolkit/label.h"
 #include "toolkit/panel.h"
 #include "wall_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTextStream>
+#include <QTimer>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
 QStringList files_in(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> contents(const QString &folder)
+{
+    QMap<QString, QByteArray> found;
+    for (const QString &name : files_in(folder))
+        found.insert(name, read_bytes(QDir(folder).filePath(name)));
+    return found;
+}
+
+const QString not_done =
+    QStringLiteral("L'exportation n'a pas été faite : le répertoire \"%1\" est resté comme il "
+                   "était.\nImpossible de créer le fichier \"%2\". %3");
+
+// Chooses `folder` for the wall `name` and exports there.
+void export_into(WallWindow &wall, const QString &folder, const QString &name = QStringLiteral("salon"))
+{
+    wall.window.Exporterunmur1->trigger();
+    wall.window.Edit1->setText(name);
+    wall.dialogs.answer_directory(folder);
+    QTest::mouseClick(wall.window.ProButton15, Qt::LeftButton);
+    QTest::mouseClick(wall.window.ProButton16, Qt::LeftButton);
+}
+
+// A wall of two documented pictures whose new copies differ from those of an earlier export:
+// "bol" of a few hundred bytes, then "vase", a picture of random pixels of about 100 KB.
+struct TwoPictures
+{
+    explicit TwoPictures(WallWindow &wall)
+    {
+        bol = wall.documented(QStringLiteral("photos/bol.jpg"), 20, 20, QSize(16, 16), Qt::darkBlue);
+        vase = wall.sandbox.write(QStringLiteral("photos/vase.jpg"), noise_jpeg(QSize(400, 300)));
+        wall.describe(vase, 30, 40);
+        wall_file =
+            wall.sandbox.write(QStringLiteral("photos/salon.mur"), crlf({"bol.jpg;1;2", "vase.jpg;3;4"}));
+    }
+
+    // What an earlier export of another wall of the same names left in `folder`.
+    static void earlier_export(const QString &folder)
+    {
+        QDir().mkpath(folder);
+        for (const char *name : {"bol.jpg", "bol.txt", "vase.jpg", "vase.txt", "salon.mur"})
+            write_file(QDir(folder).filePath(QLatin1String(name)), QByteArray("ancien ") + name);
+    }
+
+    QString bol, vase, wall_file;
+
+private:
+    static void write_file(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+};
 
 // The place and size of every picture on the wall, by name.
 QMap<QString, QRect> places(const WallWindow &wall)
@@ -21,6 +88,23 @@ QMap<QString, QRect> places(const WallWindow &wall)
     for (const PictureControl *picture : wall.window.wall_pictures())
         found.insert(picture->objectName(), picture->geometry());
     return found;
+}
+
+// Runs `act` on the modal dialog of type `Dialog` once it shows, from inside its event loop; it
+// waits no longer than `owner` lives.
+template <typename Dialog> void when_shown(QObject *owner, const std::function<void(Dialog *)> &act)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(dialog);
+    });
+    timer->start();
 }
 
 } // namespace
@@ -35,6 +119,7 @@ private slots:
     void panel();
     void folder_choice_data();
     void folder_choice();
+    void folder_typed_in_the_real_chooser();
     void sub_folder_chosen_twice();
     void export_and_load_from_elsewhere();
     void transportable_wall_exported_again_data();
@@ -44,7 +129,9 @@ private slots:
     void copies_that_fail_are_listed();
     void nothing_written_data();
     void nothing_written();
-    void wall_file_that_cannot_be_written();
+    void export_that_cannot_be_written_data();
+    void export_that_cannot_be_written();
+    void killed_during_the_export();
 
 private:
     // Choosing the folder makes it the current one: each test starts from the same.
@@ -108,46 +195,125 @@ void tst_transport::folder_choice_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("sub_folder");
-    QTest::addColumn<bool>("answered");
-    QTest::addColumn<QString>("shown"); // relative to the sandbox, "-" for nothing
-    QTest::addColumn<QStringList>("messages");
-    QTest::newRow("the folder chosen") << "salon" << false << true << "export" << QStringList{};
-    QTest::newRow("with its sub-folder") << "salon" << true << true << "export/salon" << QStringList{};
-    QTest::newRow("cancelled") << "salon" << true << false << "-" << QStringList{};
-    QTest::newRow("no name") << "" << true << true << "-" << QStringList{"il faut d'abord nommer le mur"};
+    QTest::addColumn<QString>("chosen");       // relative to the sandbox, "-" for a cancel; "export" exists
+    QTest::addColumn<int>("confirm");          // the answer to the question: 1 yes, 0 no, -1 none asked
+    QTest::addColumn<QString>("shown");        // relative to the sandbox, "-" for nothing
+    QTest::addColumn<QStringList>("messages"); // %1: the sandbox
+    const QString create =
+        QStringLiteral("Le répertoire \"%1/%2\" n'existe pas. Voulez-vous le créer\u00a0?");
+    QTest::newRow("the folder chosen") << "salon" << false << "export" << -1 << "export" << QStringList{};
+    QTest::newRow("with its sub-folder")
+        << "salon" << true << "export" << -1 << "export/salon" << QStringList{};
+    QTest::newRow("cancelled") << "salon" << true << "-" << -1 << "-" << QStringList{};
+    QTest::newRow("no name") << "" << true << "export" << -1 << "-"
+                             << QStringList{"il faut d'abord nommer le mur"};
+    const QString separator =
+        QStringLiteral("le nom du mur ne peut pas contenir de séparateur de dossier (/ ou \\) : "
+                       "il devient le nom d'un fichier du répertoire de l'exportation");
+    QTest::newRow("a full path for a name")
+        << "/x/y" << true << "export" << -1 << "-" << QStringList{separator};
+    QTest::newRow("a Windows folder in the name")
+        << "x\\y" << false << "export" << -1 << "-" << QStringList{separator};
+    QTest::newRow("a typed folder, made") << "salon" << false << "neuf/dossier" << 1 << "neuf/dossier"
+                                          << QStringList{create.arg("%1", "neuf/dossier")};
+    QTest::newRow("a typed folder, made with its sub-folder")
+        << "salon" << true << "neuf" << 1 << "neuf/salon" << QStringList{create.arg("%1", "neuf")};
+    QTest::newRow("a typed folder, not made")
+        << "salon" << false << "neuf" << 0 << "-" << QStringList{create.arg("%1", "neuf")};
+    QTest::newRow("a typed folder under a file")
+        << "salon" << false << "fichier/neuf" << 1 << "-"
+        << QStringList{create.arg("%1", "fichier/neuf"),
+                       "Erreur d'entrée/sortie : le dossier \"%1/fichier/neuf\" n'a pas pu être créé. Le "
+                       "chemin d'accès "
+                       "spécifié est introuvable."};
 }
 
 void tst_transport::folder_choice()
 {
     QFETCH(QString, name);
     QFETCH(bool, sub_folder);
-    QFETCH(bool, answered);
+    QFETCH(QString, chosen);
+    QFETCH(int, confirm);
     QFETCH(QString, shown);
     QFETCH(QStringList, messages);
     WallWindow wall;
     Tnexpo &window = wall.window;
-    const QString chosen = wall.sandbox.path(QStringLiteral("export"));
-    QDir().mkpath(chosen);
+    QDir().mkpath(wall.sandbox.path(QStringLiteral("export")));
+    wall.sandbox.write(QStringLiteral("fichier"), "garde");
     window.Exporterunmur1Click();
     window.Edit1->setText(name);
     window.CheckBox2->setChecked(sub_folder);
-    if (answered)
-        wall.dialogs.answer_directory(chosen);
-    else
+    if (chosen == QLatin1String("-"))
         wall.dialogs.answer_cancel();
+    else
+        wall.dialogs.answer_directory(wall.sandbox.path(chosen));
+    if (confirm >= 0)
+        wall.dialogs.answer_question(confirm == 1);
     QTest::mouseClick(window.ProButton15, Qt::LeftButton);
 
-    QCOMPARE(wall.dialogs.message_texts(), messages);
+    QStringList expected;
+    for (const QString &message : messages)
+        expected << (message.contains(QLatin1String("%1")) ? message.arg(wall.sandbox.path()) : message);
+    QCOMPARE(wall.dialogs.message_texts(), expected);
+    QCOMPARE(wall.dialogs.unanswered, 0);
     if (shown == QLatin1String("-")) {
         QCOMPARE(window.ProLabel8->text(), QString());
         QCOMPARE(QDir::currentPath(), m_current);
-        QCOMPARE(files_in(chosen), QStringList{});
+        QCOMPARE(files_in(wall.sandbox.path(QStringLiteral("export"))), QStringList{});
+        QCOMPARE(files_in(wall.sandbox.path()), QStringList({"export", "fichier"}));
         return;
     }
     QCOMPARE(window.ProLabel8->text(), wall.sandbox.path(shown));
     QVERIFY(QFileInfo(wall.sandbox.path(shown)).isDir());
     // The folder chosen, not its sub-folder, is the current one from then on.
-    QCOMPARE(QDir::currentPath(), chosen);
+    QCOMPARE(QDir::currentPath(), wall.sandbox.path(chosen));
+}
+
+// The real chooser, not the tests' seam: a folder name typed in its name field, which does not
+// exist, comes back to the program, which asks and makes it.
+void tst_transport::folder_typed_in_the_real_chooser()
+{
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    set_dialogs(nullptr);
+    const auto scripted_again = qScopeGuard([&] { set_dialogs(&wall.dialogs); });
+    QDir::setCurrent(wall.sandbox.path());
+    window.Exporterunmur1Click();
+    window.Edit1->setText(QStringLiteral("salon"));
+
+    bool button_enabled = false;
+    QStringList boxes; // the texts of the message boxes shown
+    when_shown<QFileDialog>(&window, [&](QFileDialog *chooser) {
+        auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = chooser->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QTest::keyClicks(name, QStringLiteral("neuf"));
+        QPushButton *choose = buttons->button(QDialogButtonBox::Open);
+        button_enabled = choose->isEnabled();
+        // The program's question is answered "Oui"; a box of the chooser's own, which refuses
+        // the folder, is closed together with the chooser.
+        const QPointer<QFileDialog> open(chooser);
+        when_shown<QMessageBox>(&window, [&boxes, open](QMessageBox *box) {
+            boxes << box->text();
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                yes->click();
+                return;
+            }
+            box->reject();
+            QTimer::singleShot(0, open, [open] { open->reject(); });
+        });
+        if (button_enabled)
+            choose->click();
+        else
+            chooser->reject();
+    });
+    QTest::mouseClick(window.ProButton15, Qt::LeftButton);
+
+    QVERIFY(button_enabled);
+    QCOMPARE(boxes,
+             QStringList{QStringLiteral("Le répertoire \"%1\" n'existe pas. Voulez-vous le créer\u00a0?")
+                             .arg(wall.sandbox.path(QStringLiteral("neuf")))});
+    QCOMPARE(window.ProLabel8->text(), wall.sandbox.path(QStringLiteral("neuf")));
+    QVERIFY(QFileInfo(wall.sandbox.path(QStringLiteral("neuf"))).isDir());
 }
 
 void tst_transport::sub_folder_chosen_twice()
@@ -346,17 +512,25 @@ void tst_transport::nothing_written_data()
     QTest::addColumn<QStringList>("wall_lines");
     QTest::addColumn<bool>("folder_chosen");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<MessageKind>("kind");
     QTest::addColumn<QString>("message");
     QTest::newRow("no folder chosen")
-        << QStringList{"vase.jpg;1;2"} << false << "mur"
+        << QStringList{"vase.jpg;1;2"} << false << "mur" << MessageKind::Information
         << "il faut d'abord choisir le répertoire de l'exportation (bouton « Choix du "
            "répertoire de »)";
     QTest::newRow("name emptied since") << QStringList{"vase.jpg;1;2"} << true << ""
-                                        << "il faut d'abord nommer le mur";
-    QTest::newRow("empty wall") << QStringList{} << true << "mur"
-                                << "le mur ne contient aucune image : il n'y a rien à exporter";
-    QTest::newRow("every picture removed") << QStringList{"", ""} << true << "mur"
-                                           << "le mur ne contient aucune image : il n'y a rien à exporter";
+                                        << MessageKind::Information << "il faut d'abord nommer le mur";
+    // It would write "dehors/mur.mur" of the sandbox, outside the folder chosen.
+    QTest::newRow("a full path typed since")
+        << QStringList{"vase.jpg;1;2"} << true << "%1/dehors/mur" << MessageKind::Information
+        << "le nom du mur ne peut pas contenir de séparateur de dossier (/ ou \\) : il devient le nom d'un "
+           "fichier "
+           "du répertoire de l'exportation";
+    // An error report, as the general error handler gives it.
+    QTest::newRow("empty wall") << QStringList{} << true << "mur" << MessageKind::Error
+                                << "le mur ne contient aucune image : il n'y a rien à exporter.";
+    QTest::newRow("every picture removed") << QStringList{"", ""} << true << "mur" << MessageKind::Error
+                                           << "le mur ne contient aucune image : il n'y a rien à exporter.";
 }
 
 void tst_transport::nothing_written()
@@ -364,59 +538,199 @@ void tst_transport::nothing_written()
     QFETCH(QStringList, wall_lines);
     QFETCH(bool, folder_chosen);
     QFETCH(QString, name);
+    QFETCH(MessageKind, kind);
     QFETCH(QString, message);
     WallWindow wall;
     Tnexpo &window = wall.window;
     wall.documented(QStringLiteral("expo/vase.jpg"), 50, 70);
     wall.load(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(wall_lines)));
     const QString folder = wall.sandbox.path(QStringLiteral("cle"));
+    const QString outside = wall.sandbox.path(QStringLiteral("dehors"));
     QDir().mkpath(folder);
+    QDir().mkpath(outside);
     window.Exporterunmur1->trigger();
     window.Edit1->setText(QStringLiteral("mur"));
     if (folder_chosen) {
         wall.dialogs.answer_directory(folder);
         QTest::mouseClick(window.ProButton15, Qt::LeftButton);
     }
-    window.Edit1->setText(name);
+    window.Edit1->setText(name.contains(QLatin1String("%1")) ? name.arg(wall.sandbox.path()) : name);
     QTest::mouseClick(window.ProButton16, Qt::LeftButton);
 
     QCOMPARE(wall.dialogs.message_texts(), QStringList{message});
-    QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Information);
+    QCOMPARE(wall.dialogs.messages.first().kind, kind);
     QCOMPARE(files_in(folder), QStringList{});
+    QCOMPARE(files_in(outside), QStringList{});
     QCOMPARE(files_in(QDir::currentPath()).filter(QStringLiteral("vase")), QStringList{});
     QVERIFY(window.ProPanel8->isVisible());
 }
 
-void tst_transport::wall_file_that_cannot_be_written()
+void tst_transport::export_that_cannot_be_written_data()
 {
-    WallWindow wall;
-    Tnexpo &window = wall.window;
-    const QString vase = wall.documented(QStringLiteral("photos/vase.jpg"), 50, 70);
-    wall.add(vase);
-    // A "folder" under a regular file: nothing can be written there.
-    wall.sandbox.write(QStringLiteral("fichier"), "garde");
-    const QString folder = wall.sandbox.path(QStringLiteral("fichier/cle"));
-    window.Exporterunmur1->trigger();
-    window.Edit1->setText(QStringLiteral("mur"));
-    wall.dialogs.answer_directory(folder);
-    QTest::mouseClick(window.ProButton15, Qt::LeftButton);
-    QTest::mouseClick(window.ProButton16, Qt::LeftButton);
-
-    const QString unreachable =
-        QStringLiteral("Impossible de créer le fichier \"%1\". Le chemin d'accès spécifié est introuvable.");
-    QCOMPARE(wall.dialogs.messages.size(), 2);
-    QCOMPARE(
-        wall.dialogs.messages[0].text,
-        QStringList({"Ces fichiers n'ont pas pu être copiés dans le répertoire de l'exportation ; le fichier "
-                     "du mur nomme quand même leurs images :",
-                     unreachable.arg(folder + QStringLiteral("/vase.jpg")),
-                     unreachable.arg(folder + QStringLiteral("/vase.txt"))})
-            .join('\n'));
-    QCOMPARE(wall.dialogs.messages[1].kind, MessageKind::Error);
-    QCOMPARE(wall.dialogs.messages[1].text, unreachable.arg(folder + QStringLiteral("/mur.mur")));
-    QVERIFY(window.ProPanel8->isVisible());
-    QCOMPARE(wall.sandbox.read(QStringLiteral("fichier")), QByteArray("garde"));
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("room for the small files only") << "full";
+    QTest::newRow("read-only folder") << "read-only";
+    // The folder chosen was taken away, and a file took its name.
+    QTest::newRow("the folder became a file") << "parent is a file";
+    QTest::newRow("a folder in the way of a picture") << "folder:vase.jpg";
+    QTest::newRow("a folder in the way of the wall file") << "folder:salon.mur";
+    // A file the system holds (a mount point) cannot be replaced: the pictures before it were
+    // moved already, and are put back.
+    QTest::newRow("a file held, after two that were moved") << "held:vase.jpg";
 }
 
-QTEST_MAIN(tst_transport)
+void tst_transport::export_that_cannot_be_written()
+{
+    QFETCH(QString, fixture);
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    const TwoPictures pictures(wall);
+    wall.load(pictures.wall_file);
+    const QString folder = wall.sandbox.path(QStringLiteral("cle"));
+    const FaultyFolder faulty(fixture, folder);
+    if (!faulty.usable())
+        QSKIP("root without the right to mount: no folder is read-only for it");
+    QString failed = QDir(folder).filePath(QStringLiteral("salon")), reason = faulty.reason;
+    TwoPictures::earlier_export(folder);
+    bool held = false;
+    const auto release = qScopeGuard([&] {
+        if (held)
+            ::umount2(QFile::encodeName(failed).constData(), MNT_DETACH);
+    });
+    if (fixture.startsWith(QLatin1String("folder:"))) {
+        failed = QDir(folder).filePath(fixture.section(u':', 1));
+        reason = QStringLiteral("Accès refusé.");
+        QVERIFY(QFile::remove(failed));
+        QVERIFY(QDir().mkdir(failed));
+    } else if (fixture.startsWith(QLatin1String("held:"))) {
+        // Mounted on itself, it keeps its bytes.
+        failed = QDir(folder).filePath(fixture.section(u':', 1));
+        reason = QStringLiteral("Le processus ne peut pas accéder au fichier car ce fichier est utilisé par "
+                                "un autre processus.");
+        const QByteArray native = QFile::encodeName(failed);
+        held = ::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (!held)
+            QSKIP("no right to mount: the system holds no file for the test");
+    } else if (fixture == QLatin1String("parent is a file")) {
+        reason = QStringLiteral("Le chemin d'accès spécifié est introuvable.");
+    }
+    faulty.protect();
+    window.Exporterunmur1->trigger();
+    window.Edit1->setText(QStringLiteral("salon"));
+    wall.dialogs.answer_directory(folder);
+    QTest::mouseClick(window.ProButton15, Qt::LeftButton);
+    if (fixture == QLatin1String("parent is a file")) {
+        QVERIFY(QDir(folder).removeRecursively());
+        wall.sandbox.write(QStringLiteral("cle"), "garde");
+    }
+    const QMap<QString, QByteArray> before =
+        fixture == QLatin1String("parent is a file") ? QMap<QString, QByteArray>{} : contents(folder);
+    {
+        const std::unique_ptr<FileSizeLimit> limit = faulty.limit();
+        QTest::mouseClick(window.ProButton16, Qt::LeftButton);
+    }
+
+    QCOMPARE(wall.dialogs.messages.size(), 1);
+    QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Error);
+    const QString message = wall.dialogs.messages.first().text;
+    if (fixture == QLatin1String("full")) {
+        // The copy that did not fit is named in the program's own folder beside the earlier export.
+        const QString pattern =
+            QRegularExpression::escape(not_done.arg(folder, QStringLiteral("FICHIER"), reason))
+                .replace(QStringLiteral("FICHIER"),
+                         QRegularExpression::escape(folder) + QStringLiteral("/salon\\.nexpo-[A-Za-z0-9]{6}"
+                                                                             "\\.tmp/vase\\.jpg"));
+        QVERIFY2(QRegularExpression(u'^' + pattern + u'$').match(message).hasMatch(), qPrintable(message));
+    } else {
+        QCOMPARE(message, not_done.arg(folder, failed, reason));
+    }
+    // The earlier export is whole, and nothing of this one is left.
+    if (fixture == QLatin1String("parent is a file"))
+        QCOMPARE(wall.sandbox.read(QStringLiteral("cle")), QByteArray("garde"));
+    else
+        QCOMPARE(contents(folder), before);
+    QVERIFY(window.ProPanel8->isVisible());
+}
+
+namespace {
+
+// The export run by a child process of its own, for the test below to kill: it loads `wall_file`,
+// chooses `folder`, says "ready" and presses "Exporter" once it reads a line.
+int export_in_a_child(const QString &wall_file, const QString &folder)
+{
+    WallWindow wall;
+    wall.load(wall_file);
+    wall.window.Exporterunmur1->trigger();
+    wall.window.Edit1->setText(QStringLiteral("salon"));
+    wall.dialogs.answer_directory(folder);
+    QTest::mouseClick(wall.window.ProButton15, Qt::LeftButton);
+    QTextStream out(stdout), in(stdin);
+    out << "ready" << Qt::endl;
+    in.readLine();
+    QTest::mouseClick(wall.window.ProButton16, Qt::LeftButton);
+    return 0;
+}
+
+// True once a process has the FIFO open for reading.
+bool read_from(const QString &fifo, int &writer)
+{
+    writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    return writer >= 0;
+}
+
+} // namespace
+
+void tst_transport::killed_during_the_export()
+{
+    WallWindow wall;
+    const TwoPictures pictures(wall);
+    const QString folder = wall.sandbox.path(QStringLiteral("cle"));
+    TwoPictures::earlier_export(folder);
+    const QMap<QString, QByteArray> before = contents(folder);
+
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--export-in-a-child"), pictures.wall_file, folder});
+    QVERIFY(child.waitForStarted());
+    QVERIFY2(child.waitForReadyRead(30000), child.readAllStandardError().constData());
+    // The second picture becomes a pipe that nobody writes to: the child's export waits there,
+    // with the first picture and its description already copied, until it is killed.
+    const QByteArray vase = read_bytes(pictures.vase);
+    QVERIFY(QFile::remove(pictures.vase));
+    QVERIFY(::mkfifo(QFile::encodeName(pictures.vase).constData(), 0600) == 0);
+    child.write("\n");
+    int writer = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(read_from(pictures.vase, writer), 30000);
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    ::close(writer);
+
+    // The earlier export is as it was; the killed export's own folder is the one thing added.
+    QMap<QString, QByteArray> after = contents(folder);
+    const QStringList added = QStringList(after.keys()).filter(QStringLiteral(".nexpo-"));
+    for (const QString &name : added)
+        after.remove(name);
+    QCOMPARE(after, before);
+    QCOMPARE(added.size(), 1);
+
+    // The next export there puts the new wall in place and takes the killed one's folder away.
+    QVERIFY(QFile::remove(pictures.vase));
+    wall.sandbox.write(QStringLiteral("photos/vase.jpg"), vase);
+    wall.load(pictures.wall_file);
+    export_into(wall, folder);
+    QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
+    QCOMPARE(files_in(folder), QStringList({"bol.jpg", "bol.txt", "salon.mur", "vase.jpg", "vase.txt"}));
+    QCOMPARE(wall.sandbox.read(QStringLiteral("cle/vase.jpg")), vase);
+    QCOMPARE(wall.sandbox.read(QStringLiteral("cle/salon.mur")), crlf({"bol.jpg;1;2", "vase.jpg;3;4"}));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--export-in-a-child") == 0)
+        return export_in_a_child(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    tst_transport test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_transport.moc"
