@@ -1,7 +1,8 @@
 // Times "Détails" on the real main window, driven as a user drives it: ten 24-megapixel
 // photographs on the wall, each selected in turn and shown at full resolution, against djpeg
 // decoding the same file at full size; and the memory the details view holds after showing the
-// ten in turn, which should be one full-size picture, not ten.
+// ten in turn, which should be one full-size picture, not ten; and a return to the "Détails" tab
+// with the same picture selected, which needs no decode.
 //
 // Fairness: a "Détails" is timed from the click on the button to the end of the window's
 // repaint, so it holds the whole command: the tab switch, the decode at full size, the frame
@@ -139,5 +140,22 @@ int main(int argc, char **argv)
         std::printf("   peak %.2f pictures\n", peak / full_picture_bytes);
     else
         std::printf("   (no peak: /proc/self/clear_refs cannot be written)\n");
+
+    // Back on the wall and into the "Détails" tab again, the same picture still selected.
+    std::vector<double> return_times;
+    for (int n = 0; n < picture_count; ++n) {
+        select(window, n);
+        show_details(window);
+        window.PageControl1->setCurrentWidget(window.TabSheet1);
+        return_times.push_back(elapsed_ms([&window] {
+            window.PageControl1->setCurrentWidget(window.TabSheet4);
+            window.repaint();
+        }));
+    }
+    const double back = quantile(return_times, 0.5);
+    std::printf(
+        "return     to the tab with the same picture: program %7.1f ms   ratio to djpeg %.3f   (median "
+        "of %zu)\n",
+        back, back / decode, return_times.size());
     return 0;
 }

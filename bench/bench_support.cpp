@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/resource.h>
+
 namespace {
 
 // Smooth colour fields, a fine texture, objects with sharp edges and sensor
@@ -130,6 +132,16 @@ double status_bytes(const QByteArray &key)
             return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() * 1024;
     }
     qFatal("no %s in /proc/self/status", key.constData());
+}
+
+double cpu_ms()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &time) {
+        return time.tv_sec * 1e3 + time.tv_usec / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 bool restart_peak()

@@ -44,6 +44,9 @@ std::vector<double> medians_ms(const std::vector<std::function<void()>> &works, 
 // A line of /proc/self/status ("VmHWM:   123456 kB"), in bytes.
 double status_bytes(const QByteArray &key);
 
+// The CPU time the process has used so far, all its threads counted.
+double cpu_ms();
+
 // The memory peak starts again from what is in use now, so that what the
 // benchmark made for itself is not counted; false where the kernel refuses.
 bool restart_peak();

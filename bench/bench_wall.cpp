@@ -10,7 +10,8 @@
 // apart, as in bench_jpeg_decode, and the ratio is printed with and without
 // it. Every add is followed by one djpeg run, so that a machine busy with
 // something else slows both alike; the medians leave out the first add's
-// one-time costs (fonts, the backing store).
+// one-time costs (fonts, the backing store). Last, ">>" on walls of 1,000 and
+// 3,000 small pictures: its time per picture should not grow with the wall.
 
 #include "app/nexpo_window.h"
 #include "bench_support.h"
@@ -106,6 +107,44 @@ PictureControl *picture(const Tnexpo &window, int number)
     return window.ProPanel4->findChild<PictureControl *>(nom_image(number));
 }
 
+// ">>" on walls of many small pictures, which overlap: from the click to the end of the wall's
+// repaint, with the picture in the middle selected. Its time should grow as the number of
+// pictures, so the time per picture is printed for each wall.
+void bring_forward_benchmark(Tnexpo &window, ScriptedDialogs &dialogs, const QTemporaryDir &dir,
+                             const QString &cjpeg)
+{
+    constexpr int runs = 7;
+    const QString small = make_jpeg(cjpeg, dir, "petit", 64, 48);
+    write_file(dir.filePath(QStringLiteral("petit.txt")), "petit.jpg\r\n20\r\n30\r\n");
+    std::printf(">>         pictures of 60 x 40 on a grid, the middle one selected, medians of %d\n", runs);
+    double first_per_picture = 0;
+    for (const int count : {1000, 3000}) {
+        QByteArray lines;
+        for (int n = 0; n < count; ++n)
+            lines += QStringLiteral("petit.jpg;%1;%2\r\n").arg(n / 50 * 8).arg(n % 50 * 16).toLatin1();
+        const QString wall_file = dir.filePath(QStringLiteral("petits%1.mur").arg(count));
+        write_file(wall_file, lines);
+        dialogs.answer_file(wall_file);
+        window.Chargerunmur2->trigger();
+        if (window.wall_pictures().size() != count || !dialogs.messages.isEmpty())
+            qFatal("the wall of %d pictures was not loaded", count);
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run) {
+            QTest::mouseClick(picture(window, count / 2), Qt::LeftButton, {}, QPoint(3, 3));
+            window.ProPanel4->repaint();
+            times.push_back(elapsed_ms([&window] {
+                QTest::mouseClick(window.ProButton12, Qt::LeftButton);
+                window.ProPanel4->repaint();
+            }));
+        }
+        const double median = quantile(times, 0.5);
+        if (first_per_picture == 0)
+            first_per_picture = median / count;
+        std::printf("%5d      %7.2f ms   %.2f us a picture   (%.2f times the first wall's)\n", count, median,
+                    median / count * 1e3, median / count / first_per_picture);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -191,5 +230,6 @@ int main(int argc, char **argv)
     QTest::mouseRelease(frame, Qt::LeftButton, {}, frame->mapFromParent(grip_on_wall));
     std::printf("drag step  median %.2f ms   95th percentile %.2f ms   (%d steps, the picture moved at %d)\n",
                 quantile(step_times, 0.5), quantile(step_times, 0.95), drag_steps, moves);
+    bring_forward_benchmark(window, dialogs, dir, cjpeg);
     return 0;
 }

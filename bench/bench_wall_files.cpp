@@ -4,9 +4,11 @@
 //   repeated, quality 90 baseline, written to a file) against ImageMagick's
 //   `convert -sample WxH! -quality 90` and a
 //   `djpeg -scale M/8 | cjpeg -quality 90 -baseline` pipeline;
-// - loading a wall of 50 such pictures, each shown 300 x 200, on the real main
-//   window, against the sum of `djpeg -scale N/8` of each to its displayed
-//   size.
+// - loading walls of 50, 200 and 1,000 such pictures, each shown 300 x 200, on
+//   the real main window, against `djpeg -scale 1/8` of each (the scale libjpeg
+//   picks for that size) run by xargs as many at a time as there are cores;
+//   with the cores the load kept busy (the process's CPU time over the load's
+//   time) and its memory peak against the bytes its pictures show.
 //
 // Fairness: every tool reads the same file from the page cache and writes to
 // the same folder; the program's export also makes its file durable (fsync),
@@ -15,15 +17,16 @@
 // (1/8 and 3/8, the scales the program decodes at too), and so encodes
 // 750 x 500 and 2250 x 1500 where the others encode 300 x 200 and
 // 1800 x 1200; at 100 and 200 percent its 8/8 and 16/8 give exactly the same
-// size. The load is timed from the
-// command to the end of the wall's repaint; djpeg's process start is measured
-// apart and each load ratio is also printed without it. Works take turns, run
-// after run, so that a busy machine slows them alike.
+// size. A load is timed from the command to the end of the wall's repaint;
+// djpeg's process start is printed for scale, since every djpeg pays it and
+// the program does not. Works take turns, run after run, so that a busy
+// machine slows them alike.
 
 #include "app/nexpo_window.h"
 #include "bench_support.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/panel.h"
+#include "toolkit/picture_control.h"
 #include "toolkit/shape.h"
 #include "wallfiles/redimensionne_jpeg.h"
 
@@ -34,7 +37,10 @@
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,8 +49,10 @@ namespace {
 constexpr int photo_width = 6000;
 constexpr int photo_height = 4000;
 constexpr int export_runs = 5;
-constexpr int picture_count = 50;
-constexpr int load_runs = 5;
+// The walls loaded, and what the program may hold beyond their pictures: Qt, the windows, the
+// fonts.
+constexpr std::array picture_counts{50, 200, 1000};
+constexpr double memory_allowance = 150e6;
 // A work of 150 x 100 cm at 200 pixels a metre: shown 300 x 200.
 constexpr int pixels_metre = 200;
 constexpr QSize shown(300, 200);
@@ -119,29 +127,57 @@ QByteArray description(const QString &picture)
     return (lines.join("\r\n") + "\r\n").toLatin1();
 }
 
-// One photograph under many names, each with its description, and a wall of
-// their bare names in a grid; symbolic links keep one copy in the page cache.
-QString wall_of_pictures(const QTemporaryDir &dir, const QString &photo)
+// One photograph under many names, each with its description. Symbolic links keep one copy in
+// the page cache, as a file read again and again is kept.
+QStringList documented_pictures(const QTemporaryDir &dir, const QString &photo, int count)
 {
     QDir().mkpath(dir.filePath(QStringLiteral("expo")));
-    QByteArray wall;
-    for (int n = 0; n < picture_count; ++n) {
-        const QString name = QStringLiteral("oeuvre%1.jpg").arg(n);
-        const QString picture = dir.filePath(QStringLiteral("expo/") + name);
+    QStringList pictures;
+    for (int n = 0; n < count; ++n) {
+        const QString picture = dir.filePath(QStringLiteral("expo/oeuvre%1.jpg").arg(n));
         if (!QFile::link(photo, picture))
             qFatal("cannot make %s", qPrintable(picture));
         write_file(dir.filePath(QStringLiteral("expo/oeuvre%1.txt").arg(n)), description(picture));
-        wall += QStringLiteral("%1;%2;%3\r\n").arg(name).arg(n / 10 * 150).arg(n % 10 * 90).toLatin1();
+        pictures << picture;
     }
-    const QString wall_file = dir.filePath(QStringLiteral("expo/mur.mur"));
-    write_file(wall_file, wall);
-    return wall_file;
+    return pictures;
 }
+
+// A wall of the first `count` pictures by their bare names, on a grid of 40 columns and 25 rows
+// that fits the wall: each picture overlaps the ones made before it, but a part of every one
+// shows, so that the wall's repaint draws them all.
+QString wall_file(const QTemporaryDir &dir, int count, const QSize &wall)
+{
+    constexpr int columns = 40, rows = 25;
+    const int column_step = std::max(1, (wall.width() - shown.width()) / (columns - 1));
+    const int row_step = std::max(1, (wall.height() - shown.height()) / (rows - 1));
+    QByteArray lines;
+    for (int n = 0; n < count; ++n)
+        lines += QStringLiteral("oeuvre%1.jpg;%2;%3\r\n")
+                     .arg(n)
+                     .arg(n / columns % rows * row_step)
+                     .arg(n % columns * column_step)
+                     .toLatin1();
+    const QString path = dir.filePath(QStringLiteral("expo/mur%1.mur").arg(count));
+    write_file(path, lines);
+    return path;
+}
+
+// What one load of a wall cost: its time from the command to the end of the wall's repaint,
+// and the process's CPU time meanwhile, every thread counted.
+struct LoadCost
+{
+    double wall_ms;
+    double cpu_ms;
+};
 
 void load_benchmark(const JpegTools &tools, const QTemporaryDir &dir, const QString &photo)
 {
-    const QString wall_file = wall_of_pictures(dir, photo);
+    const int cores = QThread::idealThreadCount();
+    const QStringList pictures = documented_pictures(dir, photo, picture_counts.back());
     const QString tiny = make_jpeg(tools.cjpeg, dir, "tiny", 8, 8);
+    const QString empty_wall = dir.filePath(QStringLiteral("expo/vide.mur"));
+    write_file(empty_wall, QByteArray());
     ScriptedDialogs dialogs;
     Tnexpo window(dir.filePath(QStringLiteral("videoproj.ini")));
     window.show();
@@ -150,27 +186,70 @@ void load_benchmark(const JpegTools &tools, const QTemporaryDir &dir, const QStr
     ProgressWatch progress;
     qApp->installEventFilter(&progress);
 
-    const std::function<void()> load = [&] {
-        dialogs.answer_file(wall_file);
-        window.Chargerunmur2->trigger();
-        window.ProPanel4->repaint();
-        if (window.wall_pictures().size() != picture_count || !dialogs.messages.isEmpty())
+    const auto load = [&](const QString &wall, int count) {
+        dialogs.answer_file(wall);
+        const double cpu_before = cpu_ms();
+        const double wall_ms = elapsed_ms([&] {
+            window.Chargerunmur2->trigger();
+            window.ProPanel4->repaint();
+        });
+        if (window.wall_pictures().size() != count || !dialogs.messages.isEmpty())
             qFatal("the wall was not loaded");
+        return LoadCost{wall_ms, cpu_ms() - cpu_before};
     };
     // libjpeg's scale for 300 x 200 out of 6000 x 4000: 1/8 gives 750 x 500.
-    const std::function<void()> djpegs = [&] {
-        for (int n = 0; n < picture_count; ++n)
-            djpeg_run(tools.djpeg, {"-scale", "1/8", "-outfile", "/dev/null", photo})();
+    const auto djpegs = [&](int count, int at_a_time) {
+        const QString list = dir.filePath(QStringLiteral("expo/liste%1.txt").arg(count));
+        write_file(list, (pictures.mid(0, count).join(u'\n') + u'\n').toLocal8Bit());
+        return shell_run(
+            QStringLiteral("xargs -a '%1' -d '\\n' -P %2 -I{} '%3' -scale 1/8 -outfile /dev/null {}")
+                .arg(list)
+                .arg(at_a_time)
+                .arg(tools.djpeg));
     };
     const double start = medians_ms({djpeg_run(tools.djpeg, {"-outfile", "/dev/null", tiny})}, 11)[0];
-    const std::vector<double> times = medians_ms({load, djpegs}, load_runs);
-    const double without_starts = times[1] - picture_count * start;
-    std::printf("load       %d pictures shown %d x %d, medians of %d loads; djpeg's start %.1f ms\n",
-                picture_count, shown.width(), shown.height(), load_runs, start);
     std::printf(
-        "           program %7.1f ms   %d djpeg -scale 1/8 %7.1f ms   ratio %.3f   without djpeg's starts "
-        "%.3f\n",
-        times[0], picture_count, times[1], times[0] / times[1], times[0] / without_starts);
+        "load       pictures shown %d x %d from a %d x %d photograph, %d cores; djpeg's start %.1f ms\n",
+        shown.width(), shown.height(), photo_width, photo_height, cores, start);
+    std::printf("           peak: the process's highest resident memory during a load that starts on an "
+                "empty wall\n");
+    for (const int count : picture_counts) {
+        const QString wall = wall_file(dir, count, window.ProPanel4->size());
+        load(empty_wall, 0);
+        const bool peak_known = restart_peak();
+        const LoadCost first = load(wall, count);
+        const double peak = status_bytes("VmHWM");
+        double shown_bytes = 0;
+        for (const PictureControl *picture : window.wall_pictures())
+            shown_bytes += 4.0 * picture->width() * picture->height();
+
+        const int runs = count >= 1000 ? 3 : 5;
+        std::vector<double> load_times{first.wall_ms}, djpeg_times;
+        double cpu = first.cpu_ms, elapsed = first.wall_ms;
+        const std::function<void()> parallel = djpegs(count, cores);
+        for (int run = 1; run < runs; ++run) {
+            const LoadCost cost = load(wall, count);
+            load_times.push_back(cost.wall_ms);
+            cpu += cost.cpu_ms;
+            elapsed += cost.wall_ms;
+            djpeg_times.push_back(elapsed_ms(parallel));
+        }
+        djpeg_times.push_back(elapsed_ms(parallel));
+        const double program = quantile(load_times, 0.5), reference = quantile(djpeg_times, 0.5);
+        std::printf("%5d      program %8.1f ms   djpeg -scale 1/8, %d at a time %8.1f ms   ratio %.3f   "
+                    "(medians of %d)\n",
+                    count, program, cores, reference, program / reference, runs);
+        std::printf("           cores used %.1f   peak %s%.0f MB   shown %.0f MB   (peak - %.0f MB) / shown "
+                    "%.2f\n",
+                    cpu / elapsed, peak_known ? "" : "(not restarted) ", peak / 1e6, shown_bytes / 1e6,
+                    memory_allowance / 1e6, (peak - memory_allowance) / shown_bytes);
+        if (count == picture_counts.front()) {
+            // The reference of earlier runs of this benchmark: the same djpegs one after the other.
+            const double serial = medians_ms({djpegs(count, 1)}, 3)[0];
+            std::printf("           against the %d djpegs one after the other %.1f ms: ratio %.3f\n", count,
+                        serial, program / serial);
+        }
+    }
     std::printf("           progress bar shown: %s\n", progress.shown ? "yes" : "no");
 }
 

@@ -12,6 +12,7 @@ class Panel;
 class PictureControl;
 class QAction;
 class QCheckBox;
+class QImage;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -156,6 +157,10 @@ public:
     // The wall (wall/wall_view.cpp).
     void ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
                       const QString &path);
+    // ajoute_image with the picture already decoded for its size by decode_for_display, or
+    // empty when its file could not be read, for `why_unread`.
+    void pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
+                    const QString &path, const QImage &shown, const QString &why_unread);
     void ProButton1Click();
     void JvImage1Click(PictureControl *picture);
     void jvimage1MouseLeave();
@@ -183,6 +188,8 @@ public:
     // Wall files (wallfiles/wall_files.cpp), the transportable export
     // (wallfiles/transport.cpp) and the picture export (wallfiles/picture_export.cpp).
     void make_export_panel();
+    // True while "Charger un mur" places its pictures.
+    bool chargement_en_cours() const { return m_chargement_en_cours; }
     void Chargerunmur2Click();
     void Enregistrerlemur1Click();
     void Exporterunmur1Click();
@@ -215,11 +222,17 @@ private:
     void make_about_tab();
     void ouvre_description(const QString &picture);
     void PageControl1ContextPopup(const QPoint &position);
-    void keep_panels_above(PictureControl *picture);
+    qsizetype lowest_panel(const QObject *placed) const;
+    void stack_pictures(const QList<PictureControl *> &pictures);
+    void montre_details(bool sur_commande);
     void lit_resolution();
 
     std::unique_ptr<FormStorage> FormStorage1;
     bool m_recording = false;
+    bool m_chargement_en_cours = false;
+    // The file the details view decoded last, as it stood then, and whether it could be read.
+    QString m_details_file;
+    bool m_details_read = false;
     // The file the picture export wrote last, in whose folder its dialog opens again.
     QString m_dernier_export;
     // The picture whose description "Ouvrir" could not put in the artwork tab's fields, until

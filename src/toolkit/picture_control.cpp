@@ -2,14 +2,17 @@
 
 #include "toolkit/errors.h"
 #include "toolkit/jpeg.h"
+#include "toolkit/off_thread.h"
+#include "toolkit/shown_picture.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
-// How long a stretched picture waits after its last enlargement before it is
+// How long a stretched picture waits after its last resize before it is
 // decoded again at its new size.
 constexpr int sharpen_delay_ms = 250;
 
@@ -20,12 +23,46 @@ PictureControl::PictureControl(Mode mode, QWidget *parent) : QWidget(parent), m_
     m_sharpen.setSingleShot(true);
     m_sharpen.setInterval(sharpen_delay_ms);
     connect(&m_sharpen, &QTimer::timeout, this, &PictureControl::sharpen);
+    connect(&m_redecode, &QFutureWatcher<QImage>::finished, this, &PictureControl::take_sharper);
 }
 
 void PictureControl::set_image(QImage image)
 {
+    require_window_thread(this, "PictureControl::set_image");
+    m_path.clear();
+    if (m_mode == Mode::Stretch && !image.isNull())
+        image = reduce_for_display(image, size());
+    show_pixels(std::move(image));
+}
+
+void PictureControl::clear()
+{
+    require_window_thread(this, "PictureControl::clear");
+    set_image(QImage());
+}
+
+void PictureControl::load_file(const QString &path)
+{
+    require_window_thread(this, "PictureControl::load_file");
+    clear();
+    if (m_mode == Mode::Stretch)
+        set_decoded_file(path, decode_for_display(path, size()));
+    else
+        set_image(decode_jpeg(path));
+}
+
+void PictureControl::set_decoded_file(const QString &path, QImage shown)
+{
+    require_window_thread(this, "PictureControl::set_decoded_file");
+    m_path = path;
+    show_pixels(std::move(shown));
+}
+
+void PictureControl::show_pixels(QImage image)
+{
+    m_sharpen.stop();
+    m_redecode.cancel();
     m_image = std::move(image);
-    m_stretched = QPixmap();
     // A stretched picture covers its whole control: what lies under it need
     // not be drawn there. An empty control stays see-through.
     setAttribute(Qt::WA_OpaquePaintEvent, m_mode == Mode::Stretch && !m_image.isNull());
@@ -34,44 +71,37 @@ void PictureControl::set_image(QImage image)
     update();
 }
 
-void PictureControl::clear()
-{
-    set_image(QImage());
-}
-
-void PictureControl::load_file(const QString &path)
-{
-    clear();
-    m_path.clear();
-    if (m_mode == Mode::Stretch && !size().isEmpty()) {
-        set_image(decode_jpeg_at_least(path, size()));
-        m_path = path;
-        m_whole_picture = false;
-    } else {
-        set_image(decode_jpeg(path));
-    }
-}
-
 void PictureControl::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool larger_than_decoded = width() > m_image.width() || height() > m_image.height();
-    if (!m_path.isEmpty() && !m_whole_picture && !m_image.isNull() && larger_than_decoded)
+    if (!m_path.isEmpty() && !m_image.isNull() && !size().isEmpty() && size() != m_image.size())
         m_sharpen.start();
 }
 
 void PictureControl::sharpen()
 {
-    try {
-        QImage sharper = decode_jpeg_at_least(m_path, size());
-        // Nothing larger to be had: the picture is decoded whole.
-        m_whole_picture = sharper.size() == m_image.size();
-        if (!m_whole_picture)
-            set_image(std::move(sharper));
-    } catch (const AppError &) {
-        // The file went away since it was shown: the picture keeps what it has.
-        m_whole_picture = true;
-    }
+    const QString path = m_path;
+    const QSize wanted = size();
+    m_redecode.setFuture(QtConcurrent::run([path, wanted] {
+        try {
+            return decode_for_display(path, wanted);
+        } catch (const AppError &) {
+            // The file went away since it was shown: the picture keeps what it has.
+            return QImage();
+        }
+    }));
+}
+
+void PictureControl::take_sharper()
+{
+    if (m_redecode.isCanceled())
+        return;
+    QImage sharper = m_redecode.result();
+    // Resized again meanwhile: the next decode, at the newer size, is on its way.
+    if (sharper.size() != size())
+        return;
+    m_image = std::move(sharper);
+    update();
 }
 
 void PictureControl::paintEvent(QPaintEvent *event)
@@ -79,11 +109,9 @@ void PictureControl::paintEvent(QPaintEvent *event)
     if (m_image.isNull())
         return;
     QPainter painter(this);
-    if (m_mode == Mode::Stretch) {
-        if (m_stretched.size() != size())
-            m_stretched =
-                QPixmap::fromImage(m_image.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        painter.drawPixmap(0, 0, m_stretched);
+    if (m_mode == Mode::Stretch && m_image.size() != size()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), m_image);
         return;
     }
     // Only the exposed part is drawn: a full-resolution picture is far larger

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QImage>
-#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
 // A control that shows one picture: stretched to its bounds, at its own size
 // from its top-left corner (what exceeds the control is cut off), or with the
 // control sized to the picture.
+//
+// Like every widget it belongs to the window's thread: its setters end the
+// program when another thread calls them (see require_window_thread).
 class PictureControl : public QWidget
 {
     Q_OBJECT
@@ -23,17 +26,26 @@ public:
     explicit PictureControl(Mode mode, QWidget *parent = nullptr);
 
     Mode mode() const { return m_mode; }
+    // The pixels it holds. A stretched control holds its picture at the size it
+    // shows it, in the format the screen draws as it is, so that drawing it is a
+    // copy; the others hold the picture as it was given.
     const QImage &image() const { return m_image; }
     bool is_empty() const { return m_image.isNull(); }
 
     void set_image(QImage image);
     void clear();
-    // Decodes the JPEG file at `path`: a stretched control asks only for the
-    // size it shows, and decodes again, a moment after it was made larger than
-    // that, so that an enlarged picture stays sharp; the others ask for the
-    // whole picture. Raises an error when the file cannot be read; the
-    // control then keeps no picture.
+    // Decodes the JPEG file at `path` here: a stretched control asks only for
+    // the size it shows (see set_decoded_file), the others for the whole
+    // picture. Raises an error when the file cannot be read; the control then
+    // keeps no picture.
     void load_file(const QString &path);
+    // Shows the picture of the file at `path` that decode_for_display made,
+    // on any thread, for this stretched control's size. A moment after the
+    // control's size last changed, the file is decoded again at the new size,
+    // on Qt's thread pool, so that an enlarged picture stays sharp and a
+    // reduced one holds no more than it shows; until then, and for good if the
+    // file can no longer be read, what it holds is drawn scaled.
+    void set_decoded_file(const QString &path, QImage shown);
 
 signals:
     void clicked();
@@ -48,14 +60,13 @@ protected:
 private:
     Mode m_mode;
     QImage m_image;
-    // A stretched picture as drawn at the control's size, so that moving the
-    // control repaints it without scaling it again.
-    QPixmap m_stretched;
-    // The file of a stretched picture, decoded again when the control grows
-    // past the decoded size; the wait lets a resize drag end first.
+    // The file of a stretched picture, decoded again at its new size once a
+    // resize has rested, so that a resize drag ends first.
     QString m_path;
-    bool m_whole_picture = false;
     QTimer m_sharpen;
+    QFutureWatcher<QImage> m_redecode;
 
+    void show_pixels(QImage image);
     void sharpen();
+    void take_sharper();
 };

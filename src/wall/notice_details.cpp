@@ -4,7 +4,9 @@
 #include "artwork/description.h"
 #include "toolkit/controls.h"
 #include "toolkit/error_handler.h"
+#include "toolkit/jpeg.h"
 #include "toolkit/label.h"
+#include "toolkit/off_thread.h"
 #include "toolkit/panel.h"
 #include "toolkit/picture_control.h"
 #include "toolkit/resizer.h"
@@ -12,6 +14,8 @@
 #include "wall/notice.h"
 #include "wallfiles/wall_file_rules.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -33,6 +37,17 @@ void set_notice_text(Panel *notice, Label *label, const QString &text)
     label->setText(text);
     label->adjustSize();
     fit_to_texts(notice);
+}
+
+// A picture's file as it stands: its path, size and last change. Another file, or the same one
+// written again, gives another text.
+QString file_stamp(const QString &path)
+{
+    const QFileInfo file(path);
+    return QStringLiteral("%1\n%2\n%3")
+        .arg(path)
+        .arg(file.size())
+        .arg(file.lastModified().toMSecsSinceEpoch());
 }
 
 // A tab chosen by the program: the handler of the user's tab changes does not run for it.
@@ -117,15 +132,34 @@ void Tnexpo::ProPanel7Click()
 
 void Tnexpo::ProButton7Click()
 {
+    montre_details(true);
+}
+
+// The wall keeps only the size it shows: the details decode the file again at full size, on a
+// worker thread while the window waits, in place of the previous details picture, so that one
+// full-size picture at most is held. The decode is kept: a return to the tab with the same
+// picture, its file unchanged, draws at once. A file that cannot be read is reported when
+// "Détails" is pressed, or the first time the tab shows it, and the view stays empty rather than
+// showing the previous picture under the new selection; a return to the tab reports it no more.
+void Tnexpo::montre_details(bool sur_commande)
+{
     PictureControl *picture = selected_picture();
     if (!picture)
         return;
     cyResizer3->detach();
     show_tab(PageControl1, TabSheet4);
-    // The wall keeps only the size it shows: the file is decoded again at full size, once, in
-    // place of the previous details picture. A file that can no longer be read is reported, and
-    // the view stays empty rather than showing the previous picture under the new selection.
-    Jvdetails->load_file(chemin_image_numero(mur, numero_image(picture->objectName())));
+    const QString path = chemin_image_numero(mur, numero_image(picture->objectName()));
+    const QString file = file_stamp(path);
+    const bool same_file = file == m_details_file;
+    if (!same_file || (sur_commande && !m_details_read)) {
+        Jvdetails->clear();
+        m_details_file = file;
+        m_details_read = false;
+        Jvdetails->set_image(wait_for_work([path] { return decode_jpeg(path); }));
+        m_details_read = true;
+    } else if (!m_details_read) {
+        return;
+    }
     Jvdetails->resize(Jvdetails->image().size());
     cyResizer3->attach(Jvdetails);
 }
@@ -135,7 +169,7 @@ void Tnexpo::PageControl1Change()
     if (PageControl1->currentWidget() == TabSheet4 && !selected_picture())
         show_tab(PageControl1, TabSheet1);
     if (PageControl1->currentWidget() == TabSheet4)
-        ProButton7Click();
+        montre_details(false);
     if (PageControl1->currentWidget() == TabSheet2)
         TabSheet2Show();
 }

@@ -6,9 +6,11 @@
 #include "artwork/description.h"
 #include "toolkit/controls.h"
 #include "toolkit/error_handler.h"
+#include "toolkit/off_thread.h"
 #include "toolkit/panel.h"
 #include "toolkit/picture_control.h"
 #include "toolkit/resizer.h"
+#include "toolkit/shown_picture.h"
 #include "wall/wall_keyboard.h"
 
 #include <QAction>
@@ -127,42 +129,85 @@ PictureControl *Tnexpo::selected_picture() const
 
 QList<PictureControl *> Tnexpo::wall_pictures() const
 {
-    QList<PictureControl *> pictures = ProPanel4->findChildren<PictureControl *>(Qt::FindDirectChildrenOnly);
-    // Numbers are given in the order the pictures are made.
-    std::sort(pictures.begin(), pictures.end(), [](const PictureControl *a, const PictureControl *b) {
-        return numero_image(a->objectName()) < numero_image(b->objectName());
-    });
+    // Numbers are given in the order the pictures are made; each name is read once.
+    QList<std::pair<qint32, PictureControl *>> numbered;
+    for (PictureControl *picture : ProPanel4->findChildren<PictureControl *>(Qt::FindDirectChildrenOnly))
+        numbered.append({numero_image(picture->objectName()), picture});
+    std::sort(numbered.begin(), numbered.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<PictureControl *> pictures;
+    pictures.reserve(numbered.size());
+    for (const auto &[number, picture] : numbered)
+        pictures << picture;
     return pictures;
 }
 
 // Pictures lie below the wall's panels and frame; among themselves the one
-// made or brought forward last lies on top.
-void Tnexpo::keep_panels_above(PictureControl *picture)
+// made or brought forward last lies on top. Qt looks a widget up among its
+// siblings from the bottom of their stack, so that each move costs a pass over
+// the wall: only the pictures out of place are moved.
+
+// The place in the wall's stack of the lowest of its panels: searched from the
+// top, past the few panels, leaving out `placed`, a picture not stacked yet.
+qsizetype Tnexpo::lowest_panel(const QObject *placed) const
 {
-    picture->raise();
     const QObjectList &stack = ProPanel4->children();
-    const auto lowest_panel = std::find_if(stack.begin(), stack.end(), [picture](const QObject *child) {
-        return child->isWidgetType() && child != picture && !is_picture(child);
-    });
-    if (lowest_panel != stack.end())
-        picture->stackUnder(static_cast<QWidget *>(*lowest_panel));
+    qsizetype lowest = stack.size();
+    for (qsizetype i = stack.size() - 1; i >= 0; --i) {
+        if (stack[i] == placed || !stack[i]->isWidgetType())
+            continue;
+        if (is_picture(stack[i]))
+            break;
+        lowest = i;
+    }
+    return lowest;
+}
+
+// Stacks `pictures` from the bottom up in their order, every one of them below
+// the panels; wall pictures left out end up under them. Walking down from the
+// panels, a picture already right under the one above it stays where it is:
+// after a ">>" only the picture brought down last is out of place.
+void Tnexpo::stack_pictures(const QList<PictureControl *> &pictures)
+{
+    const QObjectList &stack = ProPanel4->children();
+    qsizetype above = lowest_panel(nullptr);
+    for (auto picture = pictures.rbegin(); picture != pictures.rend(); ++picture) {
+        if (stack[above - 1] != *picture)
+            (*picture)->stackUnder(static_cast<QWidget *>(stack[above]));
+        // Either way, the picture now lies right under the one above it.
+        --above;
+    }
 }
 
 void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
                           const QString &path)
 {
+    QImage shown;
+    QString why_unread;
+    try {
+        shown = wait_for_work([path, size = QSize(width, height)] { return decode_for_display(path, size); });
+    } catch (const AppError &reason) {
+        // Told once the control stands on the wall.
+        why_unread = reason.message();
+    }
+    pose_image(left, top, width, height, counter, path, shown, why_unread);
+}
+
+void Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
+                        const QString &path, const QImage &shown, const QString &why_unread)
+{
     auto *picture = new PictureControl(PictureControl::Mode::Stretch, ProPanel4);
-    keep_panels_above(picture);
+    // Made on top of the wall's stack, it goes down under the panels.
+    picture->stackUnder(static_cast<QWidget *>(ProPanel4->children()[lowest_panel(picture)]));
     picture->setGeometry(left, top, width, height);
     picture->setObjectName(nom_image(counter));
     picture->setAccessibleName(QFileInfo(path).fileName());
     picture->show();
-    try {
-        picture->load_file(path);
-    } catch (const AppError &reason) {
-        // The reason names the file: a wall may hold many pictures.
-        show_information(this, picture_not_read + u'\n' + reason.message());
-    }
+    // The reason names the file: a wall may hold many pictures.
+    if (shown.isNull())
+        show_information(this, picture_not_read + u'\n' + why_unread);
+    else
+        picture->set_decoded_file(path, shown);
     connect(picture, &PictureControl::clicked, this,
             [this, picture] { run_guarded(this, [&] { JvImage1Click(picture); }); });
     connect(picture, &PictureControl::mouse_left, this, guarded(this, &Tnexpo::jvimage1MouseLeave));
@@ -171,6 +216,9 @@ void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, 
 
 void Tnexpo::ProButton1Click()
 {
+    // A load in progress numbers the pictures: it ends first.
+    if (chargement_en_cours())
+        return;
     if (!OpenPictureDialog1.execute(this))
         return;
     const QString chosen = OpenPictureDialog1.file_name;
@@ -256,9 +304,9 @@ void Tnexpo::ProButton12Click()
     if (!selected)
         return;
     cyResizer2->detach();
-    for (PictureControl *picture : wall_pictures())
-        if (picture != selected)
-            keep_panels_above(picture);
+    QList<PictureControl *> others = wall_pictures();
+    others.removeOne(selected);
+    stack_pictures(others);
     for (QPushButton *hidden : {ProButton5, ProButton7, ProButton9, ProButton12})
         hidden->hide();
 }

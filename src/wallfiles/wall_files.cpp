@@ -1,16 +1,24 @@
 // Saving and loading walls.
 
 #include "app/nexpo_window.h"
+#include "toolkit/error_handler.h"
 #include "toolkit/errors.h"
 #include "toolkit/picture_control.h"
 #include "toolkit/resizer.h"
 #include "toolkit/text_list.h"
+#include "wallfiles/chargement_mur.h"
 #include "wallfiles/wall_file_rules.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <numeric>
 
 namespace {
 
@@ -19,7 +27,7 @@ const QString lignes_non_placees =
     QStringLiteral("Ces lignes du mur n'ont pas été placées ; le mur les garde telles qu'elles sont, "
                    "et les enregistre avec lui :");
 
-// Past this time a load shows how far it has gone.
+// Past this time a load shows how far it has gone, and its "Annuler".
 constexpr int delai_progression_ms = 500;
 
 // No picture selected, none on the wall, numbering from 0 again.
@@ -30,42 +38,141 @@ void vide_mur(Tnexpo &fenetre)
     fenetre.mur.compteur_images = 0;
 }
 
-// Places the picture of every picture line of `liste_mur` under the number of its line, and
-// gives a report for each line it cannot place. Such a line is not given another picture's
-// size, and the load goes on without it: it stays in `liste_mur` as it was read, so that saving
-// the wall keeps it.
-QStringList place_mur(Tnexpo &fenetre)
+// Places the picture of every picture line of `liste_mur` under the number of its line, in the
+// order of the lines, and gives a report for each line it cannot place. Such a line is not given
+// another picture's size, and the load goes on without it: it stays in `liste_mur` as it was
+// read, so that saving the wall keeps it.
+//
+// The lines are made ready on a pool of worker threads, one per core, which read the
+// descriptions and decode the pictures; this thread only places what they made, as each line's
+// turn comes. Meanwhile the window goes on as usual, so that the user can look at the wall, or
+// stop the load with "Annuler": the lines already placed stay, and `liste_mur` keeps every line.
+// What could spoil the load (another load, "Ajouter ") is switched off until it ends.
+class PoseMur
 {
-    etat_mur &mur = fenetre.mur;
-    QProgressDialog progression(QStringLiteral("Chargement du mur…"), QString(), 0, int(mur.liste_mur.size()),
-                                &fenetre);
-    progression.setWindowTitle(application_title());
-    progression.setMinimumDuration(delai_progression_ms);
-    QStringList rapports;
-    for (qint32 numero = 0; numero < mur.liste_mur.size(); ++numero) {
-        if (!mur.liste_mur[numero].isEmpty()) {
-            try {
-                const image_mur image =
-                    lit_image_mur(mur.liste_mur, numero, mur.dossier_mur, mur.pixels_metre);
-                mur.compteur_images = numero;
-                fenetre.ajoute_image(image.gauche, image.haut, image.taille.largeur, image.taille.hauteur,
-                                     mur.compteur_images, image.chemin);
-            } catch (const AppError &raison) {
-                rapports += rapport_ligne(numero, raison.message());
-            }
-        }
-        // The window keeps painting while a large wall loads; what the user does meanwhile waits
-        // for the end of the load.
-        progression.setValue(numero + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+public:
+    explicit PoseMur(Tnexpo &fenetre)
+        : m_fenetre(fenetre), m_lignes(qint32(fenetre.mur.liste_mur.size())),
+          m_progression(QStringLiteral("Chargement du mur…"), QStringLiteral("Annuler"), 0, m_lignes,
+                        &fenetre)
+    {
+        m_pool.setMaxThreadCount(QThread::idealThreadCount());
+        m_progression.setWindowTitle(application_title());
+        m_progression.setMinimumDuration(delai_progression_ms);
+        m_progression.setAutoReset(false);
+        QObject::connect(&m_progression, &QProgressDialog::canceled, [this] { annule(); });
+        const auto avance_guardee = [this] {
+            run_guarded(&m_fenetre, [this] {
+                // An error ends the load as it would end any command.
+                auto arret = qScopeGuard([this] { annule(); });
+                avance();
+                arret.dismiss();
+            });
+        };
+        QObject::connect(&m_preparation, &QFutureWatcher<ligne_preparee>::resultsReadyAt, avance_guardee);
+        QObject::connect(&m_preparation, &QFutureWatcher<ligne_preparee>::finished, avance_guardee);
     }
-    return rapports;
+
+    // The lines that could not be placed, once the load has ended.
+    QStringList place()
+    {
+        if (m_lignes == 0)
+            return {};
+        const etat_mur &mur = m_fenetre.mur;
+        QList<qint32> numeros(m_lignes);
+        std::iota(numeros.begin(), numeros.end(), 0);
+        m_progression.setValue(0);
+        m_preparation.setFuture(QtConcurrent::mapped(
+            &m_pool, std::move(numeros),
+            [liste_mur = mur.liste_mur, dossier_mur = mur.dossier_mur, pixels_metre = mur.pixels_metre](
+                qint32 numero) { return prepare_ligne(liste_mur, numero, dossier_mur, pixels_metre); }));
+        if (!m_fini)
+            m_attente.exec();
+        // The application quits, and ends every event loop.
+        if (!m_fini)
+            annule();
+        return m_rapports;
+    }
+
+private:
+    Tnexpo &m_fenetre;
+    const qint32 m_lignes;
+    // Destroyed last: it waits for the decodes that are still running.
+    QThreadPool m_pool;
+    QFutureWatcher<ligne_preparee> m_preparation;
+    QProgressDialog m_progression;
+    QEventLoop m_attente;
+    qint32 m_suivante = 0;
+    bool m_fini = false;
+    bool m_en_pose = false;
+    QStringList m_rapports;
+
+    // Places every line whose turn has come and that is ready.
+    void avance()
+    {
+        // Re-entered from the event loop of a message shown while placing: the loop below goes
+        // on once the message is closed.
+        if (m_en_pose || m_fini)
+            return;
+        m_en_pose = true;
+        const auto fin = qScopeGuard([this] { m_en_pose = false; });
+        const QFuture<ligne_preparee> lignes = m_preparation.future();
+        while (!m_fini && m_suivante < m_lignes && lignes.isResultReadyAt(m_suivante)) {
+            pose(m_suivante, lignes.resultAt(m_suivante));
+            ++m_suivante;
+            m_progression.setValue(m_suivante);
+        }
+        if (m_suivante == m_lignes)
+            termine();
+    }
+
+    void pose(qint32 numero, const ligne_preparee &ligne)
+    {
+        switch (ligne.etat) {
+        case ligne_preparee::Etat::vide:
+            break;
+        case ligne_preparee::Etat::non_placee:
+            m_rapports += rapport_ligne(numero, ligne.raison);
+            break;
+        case ligne_preparee::Etat::image:
+            etat_mur &mur = m_fenetre.mur;
+            mur.compteur_images = numero;
+            const image_mur &image = ligne.image;
+            m_fenetre.pose_image(image.gauche, image.haut, image.taille.largeur, image.taille.hauteur,
+                                 mur.compteur_images, image.chemin, ligne.affichage, ligne.raison_affichage);
+            break;
+        }
+    }
+
+    void annule()
+    {
+        m_preparation.cancel();
+        termine();
+    }
+
+    void termine()
+    {
+        m_fini = true;
+        m_progression.reset();
+        m_attente.quit();
+    }
+};
+
+// Off while a load runs: the commands that would change the numbering under it, another load
+// and "Ajouter ". The others only read the wall, or change pictures already placed.
+void suspend_commandes(Tnexpo &fenetre, bool suspendues)
+{
+    fenetre.Chargerunmur2->setEnabled(!suspendues);
+    fenetre.Chargerunmur3->setEnabled(!suspendues);
+    fenetre.ProButton1->setEnabled(!suspendues);
 }
 
 } // namespace
 
 void Tnexpo::Chargerunmur2Click()
 {
+    if (chargement_en_cours())
+        return;
     // The wall in place is cleared only once the new one has been read: a cancelled dialog or
     // a file that cannot be read leaves it, and `dossier_mur` with it, as it was.
     const bool choisi = JvOpenDialog1.execute(this);
@@ -84,10 +191,20 @@ void Tnexpo::Chargerunmur2Click()
     vide_mur(*this);
     mur.liste_mur = lignes;
     mur.dossier_mur = dossier_de(JvOpenDialog1.file_name);
-    const QStringList rapports = place_mur(*this);
-    mur.compteur_images = qint32(mur.liste_mur.size());
+    // The wall can be saved whole while it loads, and after a cancelled load.
     if (!mur.liste_mur.isEmpty())
         ProButton13->show();
+    QStringList rapports;
+    {
+        m_chargement_en_cours = true;
+        suspend_commandes(*this, true);
+        const auto reprise = qScopeGuard([this] {
+            m_chargement_en_cours = false;
+            suspend_commandes(*this, false);
+        });
+        rapports = PoseMur(*this).place();
+    }
+    mur.compteur_images = qint32(mur.liste_mur.size());
     if (!rapports.isEmpty())
         show_information(this, (QStringList{lignes_non_placees} + rapports).join(u'\n'));
 }

@@ -1,10 +1,16 @@
-// The picture control in its three modes, drawn for real.
+// The picture control in its three modes, drawn for real; a stretched picture held at the size
+// it shows, drawn as the whole scaled decode was, and decoded again when its size changes; and
+// its setters refused to any thread but the window's.
 
 #include "testutils.h"
 #include "toolkit/errors.h"
+#include "toolkit/jpeg.h"
 #include "toolkit/picture_control.h"
+#include "toolkit/shown_picture.h"
 
 #include <QPainter>
+#include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -24,11 +30,59 @@ QString quarters_picture(const Sandbox &sandbox)
     return path;
 }
 
+// A 1200 × 900 picture of fine stripes, rings and noise, whose every reduction shows whether
+// the filter kept its detail.
+QString detailed_picture(const Sandbox &sandbox)
+{
+    QImage picture(1200, 900, QImage::Format_RGB32);
+    quint32 noise = 7;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int ring = ((x - 600) * (x - 600) + (y - 450) * (y - 450)) / 900 % 2;
+            picture.setPixel(
+                x, y, qRgb((x / 3 % 2) * 200 + int(noise >> 28), ring * 180 + y % 64, (x + y) / 5 % 256));
+        }
+    }
+    const QString path = sandbox.path(QStringLiteral("detail.jpg"));
+    if (!picture.save(path, "JPG", 92))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 bool close_to(QRgb actual, QColor expected)
 {
     return qAbs(qRed(actual) - expected.red()) < 40 && qAbs(qGreen(actual) - expected.green()) < 40 &&
            qAbs(qBlue(actual) - expected.blue()) < 40;
 }
+
+// The picture as a stretched control drew it before it held its shown size: the whole decode
+// at the DCT scale, scaled by the painter's smooth filter into a copy of the control's size.
+QImage drawn_as_before(const QString &path, const QSize &size)
+{
+    const QPixmap stretched = QPixmap::fromImage(
+        decode_jpeg_at_least(path, size).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QImage drawn(size, QImage::Format_RGB32);
+    QPainter painter(&drawn);
+    painter.drawPixmap(0, 0, stretched);
+    return drawn;
+}
+
+// The largest difference of one colour channel between two pictures of the same size.
+int largest_difference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max(
+                {largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+const char from_another_thread[] = "NEXPO_TEST_FROM_ANOTHER_THREAD";
 
 } // namespace
 
@@ -38,10 +92,15 @@ class tst_picture_control : public QObject
 
 private slots:
     void stretched_picture_fills_the_control();
-    void enlarged_picture_is_decoded_again();
+    void held_at_its_size_drawn_as_before_data();
+    void held_at_its_size_drawn_as_before();
+    void decoded_again_when_its_size_changes();
+    void drawn_scaled_until_decoded_again();
     void own_size_from_the_top_left_corner();
     void auto_size_takes_the_picture_size();
     void unreadable_file_leaves_it_empty();
+    void setters_refuse_another_thread_data();
+    void setters_refuse_another_thread();
 };
 
 void tst_picture_control::stretched_picture_fills_the_control()
@@ -50,9 +109,9 @@ void tst_picture_control::stretched_picture_fills_the_control()
     PictureControl control(PictureControl::Mode::Stretch);
     control.resize(60, 40);
     control.load_file(quarters_picture(sandbox));
-    // Decoded for the size it shows, not at full size.
-    QVERIFY(control.image().width() >= 60 && control.image().height() >= 40);
-    QVERIFY(control.image().width() < 400);
+    // Held at the size it shows, in the format the screen draws as it is.
+    QCOMPARE(control.image().size(), QSize(60, 40));
+    QCOMPARE(control.image().format(), QImage::Format_RGB32);
 
     const QImage shown = control.grab().toImage();
     QCOMPARE(shown.size(), QSize(60, 40));
@@ -62,23 +121,70 @@ void tst_picture_control::stretched_picture_fills_the_control()
     QVERIFY(close_to(shown.pixel(54, 34), Qt::yellow));
 }
 
-void tst_picture_control::enlarged_picture_is_decoded_again()
+void tst_picture_control::held_at_its_size_drawn_as_before_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("a wall's 1/8") << QSize(150, 112);
+    QTest::newRow("between two scales, proportions changed") << QSize(317, 151);
+    QTest::newRow("a scale exactly") << QSize(600, 450);
+    QTest::newRow("the whole picture") << QSize(1200, 900);
+    QTest::newRow("past the whole picture") << QSize(1500, 1000);
+    QTest::newRow("a few pixels") << QSize(7, 3);
+}
+
+void tst_picture_control::held_at_its_size_drawn_as_before()
+{
+    QFETCH(QSize, size);
+    Sandbox sandbox;
+    const QString path = detailed_picture(sandbox);
+    PictureControl control(PictureControl::Mode::Stretch);
+    control.resize(size);
+    control.load_file(path);
+    QCOMPARE(control.image().size(), size);
+    const QImage drawn = control.grab().toImage();
+    QCOMPARE(drawn.size(), size);
+    QCOMPARE(largest_difference(drawn, drawn_as_before(path, size)), 0);
+}
+
+void tst_picture_control::decoded_again_when_its_size_changes()
 {
     Sandbox sandbox;
+    const QString path = detailed_picture(sandbox);
     PictureControl control(PictureControl::Mode::Stretch);
     control.resize(60, 40);
     control.show();
-    control.load_file(quarters_picture(sandbox));
-    const QSize small = control.image().size();
-    QVERIFY(small.width() < 300);
+    control.load_file(path);
 
-    control.resize(300, 220);
-    QTRY_VERIFY(control.image().width() >= 300 && control.image().height() >= 220);
-    QVERIFY(control.image().width() <= 400);
+    for (const QSize size : {QSize(300, 220), QSize(90, 70), QSize(1600, 1000)}) {
+        control.resize(size);
+        QTRY_COMPARE(control.image().size(), size);
+        // As sharp as a decode made for that size.
+        QCOMPARE(largest_difference(control.grab().toImage(), drawn_as_before(path, size)), 0);
+    }
+}
 
-    // Past the whole picture, the whole picture is what it shows.
-    control.resize(800, 600);
-    QTRY_COMPARE(control.image().size(), QSize(400, 300));
+void tst_picture_control::drawn_scaled_until_decoded_again()
+{
+    Sandbox sandbox;
+    const QString path = quarters_picture(sandbox);
+    PictureControl control(PictureControl::Mode::Stretch);
+    control.resize(60, 40);
+    control.show();
+    control.load_file(path);
+    control.resize(200, 100);
+    // Before the resize rests, what it holds is drawn over its new size.
+    QCOMPARE(control.image().size(), QSize(60, 40));
+    QImage shown = control.grab().toImage();
+    QVERIFY(close_to(shown.pixel(10, 10), Qt::red));
+    QVERIFY(close_to(shown.pixel(190, 90), Qt::yellow));
+
+    // A file gone since it was shown: the picture keeps what it has.
+    QVERIFY(QFile::remove(path));
+    control.resize(220, 110);
+    QTest::qWait(600);
+    QCOMPARE(control.image().size(), QSize(60, 40));
+    shown = control.grab().toImage();
+    QVERIFY(close_to(shown.pixel(210, 100), Qt::yellow));
 }
 
 void tst_picture_control::own_size_from_the_top_left_corner()
@@ -114,6 +220,58 @@ void tst_picture_control::unreadable_file_leaves_it_empty()
     QVERIFY_THROWS_EXCEPTION(AppError,
                              control.load_file(sandbox.write(QStringLiteral("faux.jpg"), "pas une image")));
     QVERIFY(control.is_empty());
+}
+
+void tst_picture_control::setters_refuse_another_thread_data()
+{
+    QTest::addColumn<QString>("setter");
+    QTest::newRow("set_image") << "set_image";
+    QTest::newRow("set_decoded_file") << "set_decoded_file";
+    QTest::newRow("load_file") << "load_file";
+    QTest::newRow("clear") << "clear";
+}
+
+// A setter called from a worker thread ends the program: the test runs itself again, as a child
+// process that makes the call.
+void tst_picture_control::setters_refuse_another_thread()
+{
+    QFETCH(QString, setter);
+    if (qEnvironmentVariable(from_another_thread) == setter) {
+        PictureControl control(PictureControl::Mode::Stretch);
+        control.setObjectName(QStringLiteral("jvimage7"));
+        control.resize(4, 4);
+        QImage pixels(4, 4, QImage::Format_RGB32);
+        pixels.fill(Qt::red);
+        QThread *worker = QThread::create([&] {
+            if (setter == "set_image")
+                control.set_image(pixels);
+            else if (setter == "set_decoded_file")
+                control.set_decoded_file(QStringLiteral("a.jpg"), pixels);
+            else if (setter == "load_file")
+                control.load_file(QStringLiteral("absent.jpg"));
+            else
+                control.clear();
+        });
+        worker->start();
+        worker->wait();
+        delete worker;
+        QFAIL("the call was let through");
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(from_another_thread, setter);
+    environment.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QTEST_DISABLE_CORE_DUMP"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("setters_refuse_another_thread:%1").arg(setter)});
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray errors = child.readAll();
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(errors.contains("PictureControl::" + setter.toLatin1() +
+                             ": \"jvimage7\" touched outside the window's thread"),
+             errors.constData());
 }
 
 QTEST_MAIN(tst_picture_control)

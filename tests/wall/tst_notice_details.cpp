@@ -127,6 +127,7 @@ private slots:
     void details_at_full_resolution_moved_and_cropped();
     void details_tab_refused_without_a_selection();
     void details_of_a_picture_that_cannot_be_read();
+    void details_kept_for_a_return_to_the_tab();
 };
 
 void tst_notice_details::notice_data()
@@ -373,17 +374,56 @@ void tst_notice_details::details_of_a_picture_that_cannot_be_read()
     const QString broken = wall.sandbox.write(QStringLiteral("faux.jpg"), "pas une image");
     wall.write_description(broken, {broken, "30", "40"});
     wall.add_and_select(broken, 1400);
-    QCOMPARE(
-        wall.messages(),
-        QStringList{QStringLiteral("Information: Echec de la lecture de l'image\nLe fichier \"%1\" n'est pas "
-                                   "une image JPEG lisible.")
-                        .arg(broken)});
+    const QString not_placed =
+        QStringLiteral(
+            "Information: Echec de la lecture de l'image\nLe fichier \"%1\" n'est pas une image JPEG "
+            "lisible.")
+            .arg(broken);
+    QCOMPARE(wall.messages(), QStringList{not_placed});
     QTest::mouseClick(window.ProButton7, Qt::LeftButton);
 
-    QCOMPARE(wall.messages().last(),
-             QStringLiteral("Erreur: Le fichier \"%1\" n'est pas une image JPEG lisible.").arg(broken));
+    const QString unreadable =
+        QStringLiteral("Erreur: Le fichier \"%1\" n'est pas une image JPEG lisible.").arg(broken);
+    QCOMPARE(wall.messages(), QStringList({not_placed, unreadable}));
     QVERIFY(window.Jvdetails->is_empty());
     QVERIFY(!window.cyResizer3->isVisible());
+
+    // Told once: a return to the tab says nothing more and shows nothing.
+    wall.choose_tab(0);
+    wall.choose_tab(1);
+    QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet4);
+    QCOMPARE(wall.messages().size(), 2);
+    QVERIFY(window.Jvdetails->is_empty());
+    QVERIFY(!window.cyResizer3->isVisible());
+    // "Détails" pressed again tries again, and tells again.
+    wall.choose_tab(0);
+    QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+    QCOMPARE(wall.messages(), QStringList({not_placed, unreadable, unreadable}));
+}
+
+void tst_notice_details::details_kept_for_a_return_to_the_tab()
+{
+    Wall wall;
+    Tnexpo &window = wall.window;
+    const QString picture = wall.documented(QStringLiteral("vase.jpg"), QSize(320, 240));
+    wall.add_and_select(picture);
+    QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+    const qint64 decoded = window.Jvdetails->image().cacheKey();
+
+    // The same picture, its file unchanged: drawn from the decode it keeps.
+    wall.choose_tab(0);
+    wall.choose_tab(1);
+    QCOMPARE(window.Jvdetails->image().cacheKey(), decoded);
+    QCOMPARE(window.Jvdetails->size(), QSize(320, 240));
+    QVERIFY(window.cyResizer3->isVisible());
+
+    // Its file written again, larger: decoded again.
+    wall.choose_tab(0);
+    QVERIFY(quadrants(QSize(400, 300)).save(picture, "JPG"));
+    wall.choose_tab(1);
+    QVERIFY(window.Jvdetails->image().cacheKey() != decoded);
+    QCOMPARE(window.Jvdetails->size(), QSize(400, 300));
+    QVERIFY(wall.messages().isEmpty());
 }
 
 QTEST_MAIN(tst_notice_details)

@@ -351,20 +351,40 @@ void tst_wall_view::remove_leaves_a_blank_line()
 void tst_wall_view::bring_others_forward()
 {
     Wall wall;
-    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
         wall.add(wall.documented(QString::fromLatin1(name), QStringLiteral("50"), QStringLiteral("50")));
+    const auto bottom_to_top = [&wall] {
+        QStringList pictures;
+        const QObjectList &stack = wall.window.ProPanel4->children();
+        for (const QObject *child : stack) {
+            if (qobject_cast<const PictureControl *>(child)) {
+                pictures << child->objectName();
+                // Every panel and the frame stay above every picture.
+                for (const QWidget *panel : {static_cast<QWidget *>(wall.window.ProPanel5),
+                                             static_cast<QWidget *>(wall.window.ProPanel7),
+                                             static_cast<QWidget *>(wall.window.ProPanel8),
+                                             static_cast<QWidget *>(wall.window.cyResizer2)})
+                    if (stack.indexOf(panel) < stack.indexOf(child))
+                        pictures << "under " + panel->objectName();
+            }
+        }
+        return pictures;
+    };
     wall.select(1);
     QTest::mouseClick(wall.window.ProButton12, Qt::LeftButton);
-
-    QStringList bottom_to_top;
-    for (const QObject *child : wall.window.ProPanel4->children())
-        if (qobject_cast<const PictureControl *>(child))
-            bottom_to_top << child->objectName();
-    QCOMPARE(bottom_to_top, QStringList({"jvimage1", "jvimage0", "jvimage2"}));
+    QCOMPARE(bottom_to_top(), QStringList({"jvimage1", "jvimage0", "jvimage2", "jvimage3"}));
     QVERIFY(!wall.window.selected_picture());
     QVERIFY(!wall.window.ProButton12->isVisible());
     QVERIFY(!wall.window.ProButton5->isVisible());
     QVERIFY(wall.window.ProButton14->isVisible());
+
+    // Again with another picture: the others come back in the order they were made.
+    wall.select(2);
+    QTest::mouseClick(wall.window.ProButton12, Qt::LeftButton);
+    QCOMPARE(bottom_to_top(), QStringList({"jvimage2", "jvimage0", "jvimage1", "jvimage3"}));
+    // A picture added next lies on top, below the panels.
+    wall.add(wall.documented(QStringLiteral("e.jpg"), QStringLiteral("50"), QStringLiteral("50")));
+    QCOMPARE(bottom_to_top(), QStringList({"jvimage2", "jvimage0", "jvimage1", "jvimage3", "jvimage4"}));
 }
 
 void tst_wall_view::toolbar_follows_the_mouse()

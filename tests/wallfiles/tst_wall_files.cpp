@@ -1,9 +1,64 @@
 // Saving and loading walls on the real main window: wall files byte for byte, the numbering
-// after a load, loads that are cancelled or cannot be read, and the lines a load cannot place.
+// after a load, loads that are cancelled or cannot be read, the lines a load cannot place, and
+// the load's pictures, made ready on worker threads, placed in the order of the file.
 
 #include "toolkit/panel.h"
 #include "toolkit/resizer.h"
 #include "wall_window.h"
+
+#include <QProgressDialog>
+#include <QThread>
+
+namespace {
+
+// The messages shown, each with the names of the pictures on the wall when it was shown.
+class PlacingWatch : public ScriptedDialogs
+{
+public:
+    explicit PlacingWatch(const WallWindow &wall) : m_wall(wall) {}
+
+    void show_message(QWidget *parent, const ShownMessage &message) override
+    {
+        ScriptedDialogs::show_message(parent, message);
+        shown << QStringLiteral("%1 | %2").arg(m_wall.picture_names().join(u' '), message.text);
+    }
+
+    QStringList shown;
+
+private:
+    const WallWindow &m_wall;
+};
+
+// Runs `step` once, in the middle of a load, when the picture numbered `number` is shown.
+class WhenShown : public QObject
+{
+public:
+    WhenShown(int number, std::function<void()> step)
+        : m_name(QStringLiteral("jvimage%1").arg(number)), m_step(std::move(step))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_step && event->type() == QEvent::Show && watched->objectName() == m_name &&
+            qobject_cast<PictureControl *>(watched))
+            std::exchange(m_step, nullptr)();
+        return false;
+    }
+
+private:
+    QString m_name;
+    std::function<void()> m_step;
+};
+
+QProgressDialog *load_progress(const Tnexpo &window)
+{
+    return window.findChild<QProgressDialog *>();
+}
+
+} // namespace
 
 class tst_wall_files : public QObject
 {
@@ -19,6 +74,10 @@ private slots:
     void wall_kept_when_nothing_is_read();
     void lines_that_cannot_be_placed_data();
     void lines_that_cannot_be_placed();
+    void load_in_the_order_of_the_file_data();
+    void load_in_the_order_of_the_file();
+    void cancelled_load_keeps_every_line();
+    void what_the_user_may_do_during_a_load();
     void save_commands_data();
     void save_commands();
     void save_cancelled_or_refused();
@@ -265,6 +324,188 @@ void tst_wall_files::lines_that_cannot_be_placed()
     QCOMPARE(wall.window.mur.compteur_images, 3);
     wall.save(wall.sandbox.path(QStringLiteral("copie.mur")));
     QCOMPARE(wall.sandbox.read(QStringLiteral("copie.mur")), crlf(lines));
+}
+
+void tst_wall_files::load_in_the_order_of_the_file_data()
+{
+    // One letter a line: g a picture, G a large one (slow to decode), m a picture whose file is
+    // missing, u one whose file is not a JPEG, d one without description, s a description
+    // without sizes, x a line that is not path;top;left, _ a blank line.
+    QTest::addColumn<QString>("kinds");
+    QTest::newRow("every kind") << "gm_xGdusg";
+    QTest::newRow("large pictures first, ready last") << "GGGgggmgg";
+    QTest::newRow("failures only") << "muds_x";
+    QTest::newRow("blank lines around") << "__g__";
+    QString many;
+    while (many.size() < 3 * QThread::idealThreadCount())
+        many += "Gg_mgxgugdgs";
+    QTest::newRow("three lines a core") << many;
+}
+
+// What a load shows and keeps is what it did when it placed the pictures one at a time, each
+// decoded in turn: the same pictures at the same places under the same numbers, stacked in the
+// order of the file, each picture's message shown once the pictures before it are on the wall
+// and before the next is, then one report of the lines not placed.
+void tst_wall_files::load_in_the_order_of_the_file()
+{
+    QFETCH(QString, kinds);
+    WallWindow wall;
+    PlacingWatch watch(wall);
+    const QString not_a_place = QStringLiteral(
+        "« %1 » n'est pas de la forme chemin;haut;gauche, le haut et la gauche en nombres entiers.");
+    QStringList lines, names, empty, reports, expected;
+    QList<QRect> places;
+    for (int n = 0; n < kinds.size(); ++n) {
+        const QChar kind = kinds[n];
+        const QString name = QStringLiteral("oeuvre%1.jpg").arg(n);
+        const QString path = wall.sandbox.path("expo/" + name);
+        const int height_cm = 10 + n % 7, width_cm = 15 + n % 5;
+        const QString line = QStringLiteral("%1;%2;%3").arg(name).arg(3 * n).arg(5 * n);
+        lines << (kind == u'_' ? QString() : kind == u'x' ? name + ";12" : line);
+        if (QStringLiteral("gGmu").contains(kind)) {
+            if (kind == u'G')
+                wall.documented("expo/" + name, height_cm, width_cm, QSize(2400, 1800));
+            else if (kind == u'u')
+                wall.describe(wall.sandbox.write("expo/" + name, "pas une image"), height_cm, width_cm);
+            else if (kind == u'm')
+                wall.describe(path, height_cm, width_cm);
+            else
+                wall.documented("expo/" + name, height_cm, width_cm);
+            names << QStringLiteral("jvimage%1").arg(n);
+            places << QRect(5 * n, 3 * n, 2 * width_cm, 2 * height_cm);
+            if (kind == u'm' || kind == u'u') {
+                empty << names.last();
+                const QString reason =
+                    kind == u'm'
+                        ? QStringLiteral(
+                              "Impossible d'ouvrir le fichier \"%1\". Le fichier spécifié est introuvable.")
+                        : QStringLiteral("Le fichier \"%1\" n'est pas une image JPEG lisible.");
+                expected << names.join(u' ') + " | Echec de la lecture de l'image\n" + reason.arg(path);
+            }
+        } else if (kind == u'd') {
+            wall.picture_file("expo/" + name);
+            reports << QStringLiteral("ligne %1 : Impossible d'ouvrir le fichier \"%2\". Le fichier spécifié "
+                                      "est introuvable.")
+                           .arg(n + 1)
+                           .arg(wall.sandbox.path(QStringLiteral("expo/oeuvre%1.txt").arg(n)));
+        } else if (kind == u's') {
+            wall.picture_file("expo/" + name);
+            const QString description = wall.sandbox.write(QStringLiteral("expo/oeuvre%1.txt").arg(n),
+                                                           name.toLatin1() + "\r\n50\r\n");
+            reports << QStringLiteral("ligne %1 : La description \"%2\" n'a pas de lignes de hauteur et de "
+                                      "largeur.")
+                           .arg(n + 1)
+                           .arg(description);
+        } else if (kind == u'x') {
+            reports << QStringLiteral("ligne %1 : ").arg(n + 1) + not_a_place.arg(name + ";12");
+        }
+    }
+    if (!reports.isEmpty())
+        expected << names.join(u' ') +
+                        " | Ces lignes du mur n'ont pas été placées ; le mur les garde telles "
+                        "qu'elles sont, et les enregistre avec lui :\n" +
+                        reports.join(u'\n');
+    watch.answer_file(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines)));
+    wall.window.Chargerunmur2->trigger();
+
+    QCOMPARE(watch.shown, expected);
+    QCOMPARE(wall.picture_names(), names);
+    QStringList bottom_to_top, shown_empty;
+    for (const QObject *child : wall.window.ProPanel4->children()) {
+        if (const auto *picture = qobject_cast<const PictureControl *>(child)) {
+            bottom_to_top << picture->objectName();
+            if (picture->is_empty())
+                shown_empty << picture->objectName();
+        }
+    }
+    QCOMPARE(bottom_to_top, names);
+    QCOMPARE(shown_empty, empty);
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(wall.window.ProPanel4->findChild<PictureControl *>(names[i])->geometry(), places[i]);
+    QCOMPARE(wall.window.mur.liste_mur, lines);
+    QCOMPARE(wall.window.mur.compteur_images, lines.size());
+    QVERIFY(wall.window.ProButton1->isEnabled());
+    QVERIFY(wall.window.Chargerunmur2->isEnabled());
+    QVERIFY(!load_progress(wall.window));
+}
+
+void tst_wall_files::cancelled_load_keeps_every_line()
+{
+    WallWindow wall;
+    QStringList lines;
+    for (int n = 0; n < 12; ++n) {
+        wall.documented(QStringLiteral("expo/oeuvre%1.jpg").arg(n), 20, 30, QSize(1600, 1200));
+        lines << QStringLiteral("oeuvre%1.jpg;%2;%3").arg(n).arg(n).arg(2 * n);
+    }
+    lines.insert(5, QString());
+    const QString wall_file = wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines));
+    const WhenShown cancel(2, [&] {
+        QProgressDialog *progress = load_progress(wall.window);
+        QVERIFY(progress);
+        const QList<QPushButton *> buttons = progress->findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(buttons.first()->text(), QStringLiteral("Annuler"));
+        buttons.first()->click();
+    });
+    wall.load(wall_file);
+
+    QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1", "jvimage2"}));
+    QVERIFY(!wall.picture(2)->is_empty());
+    QCOMPARE(wall.window.mur.liste_mur, lines);
+    QCOMPARE(wall.window.mur.compteur_images, lines.size());
+    QVERIFY(wall.dialogs.messages.isEmpty());
+    QVERIFY(!load_progress(wall.window));
+
+    // Saved, the wall keeps the lines that were not placed; the next picture takes the next line.
+    QVERIFY(wall.window.ProButton13->isVisible());
+    wall.save(wall.sandbox.path(QStringLiteral("expo/copie.mur")));
+    QCOMPARE(wall.sandbox.read(QStringLiteral("expo/copie.mur")), crlf(lines));
+    wall.add(wall.documented(QStringLiteral("nouveau.jpg"), 10, 10));
+    QVERIFY(wall.picture(int(lines.size())));
+    QCOMPARE(wall.window.mur.liste_mur.size(), lines.size() + 1);
+}
+
+// While a load runs, the user may look at the wall, select and move the pictures already
+// placed and save the wall; another load and "Ajouter ", which would number pictures under it,
+// are off until it ends.
+void tst_wall_files::what_the_user_may_do_during_a_load()
+{
+    WallWindow wall;
+    QStringList lines;
+    for (int n = 0; n < 8; ++n) {
+        wall.documented(QStringLiteral("expo/oeuvre%1.jpg").arg(n), 20, 30, QSize(1600, 1200));
+        lines << QStringLiteral("oeuvre%1.jpg;%2;%3").arg(n).arg(10 * n).arg(20 * n);
+    }
+    const QString wall_file = wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines));
+    const QString saved = wall.sandbox.path(QStringLiteral("expo/pendant.mur"));
+    const WhenShown meanwhile(3, [&] {
+        QVERIFY(!wall.window.ProButton1->isEnabled());
+        QVERIFY(!wall.window.Chargerunmur2->isEnabled());
+        QVERIFY(!wall.window.Chargerunmur3->isEnabled());
+        const qsizetype requests = wall.dialogs.file_requests.size();
+        wall.window.Chargerunmur3->trigger();
+        wall.window.ProButton1Click();
+        QCOMPARE(wall.dialogs.file_requests.size(), requests);
+
+        wall.select(1);
+        QCOMPARE(wall.window.selected_picture(), wall.picture(1));
+        Resizer *frame = wall.window.cyResizer2;
+        const QPoint grip(30, 30), start = frame->mapToParent(grip);
+        QTest::mousePress(frame, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(frame, frame->mapFromParent(start + QPoint(7, 5)));
+        QTest::mouseRelease(frame, Qt::LeftButton, {}, frame->mapFromParent(start + QPoint(7, 5)));
+        wall.save(saved);
+    });
+    wall.load(wall_file);
+
+    lines[1] = QStringLiteral("oeuvre1.jpg;15;27");
+    QCOMPARE(wall.sandbox.read(QStringLiteral("expo/pendant.mur")), crlf(lines));
+    QCOMPARE(wall.window.mur.liste_mur, lines);
+    QCOMPARE(wall.picture_names().size(), lines.size());
+    QCOMPARE(wall.window.selected_picture(), wall.picture(1));
+    QVERIFY(wall.window.ProButton1->isEnabled());
+    QVERIFY(wall.window.Chargerunmur3->isEnabled());
+    QVERIFY(wall.dialogs.messages.isEmpty());
 }
 
 void tst_wall_files::save_commands_data()

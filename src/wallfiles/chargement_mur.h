@@ -1,0 +1,32 @@
+#pragma once
+
+#include "wallfiles/wall_file_rules.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// Loading a wall splits in two: each line is made ready on a worker thread (its description read,
+// its picture decoded at the size it will show), then the window's thread places the lines in
+// the order of the wall file.
+
+struct ligne_preparee
+{
+    enum class Etat
+    {
+        vide,       // a blank line: the place of a removed picture
+        non_placee, // a line the load cannot place, for `raison`
+        image       // a picture to place
+    };
+    Etat etat = Etat::vide;
+    QString raison;           // for the user, when the line cannot be placed
+    image_mur image;          // where the picture goes, and its size
+    QImage affichage;         // its pixels at that size (decode_for_display); empty when its file
+                              // cannot be read, which leaves its control empty
+    QString raison_affichage; // why its file cannot be read, for the user
+};
+
+// Line `numero` of `liste_mur` made ready for placing. Reads files and shares nothing: any
+// number of threads may run it at once.
+ligne_preparee prepare_ligne(const QStringList &liste_mur, qint32 numero, const QString &dossier_mur,
+                             quint16 pixels_metre);
