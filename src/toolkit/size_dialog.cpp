@@ -2,6 +2,7 @@
 
 #include "toolkit/centimetres.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -33,6 +34,7 @@ SizeDialog::SizeDialog(const SizeRequest &request, QWidget *parent)
 
     proposals = new QComboBox(this);
     proposals->setAccessibleName(QStringLiteral("Taille proposée"));
+    proposals->view()->setAccessibleName(QStringLiteral("Tailles proposées"));
     for (const QSizeF &proposal : m_proposals)
         proposals->addItem(centimetres_text(proposal));
     proposals->addItem(QStringLiteral("Autre taille"));

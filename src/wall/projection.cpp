@@ -14,11 +14,13 @@
 #include "wall/control_rectangle_size.h"
 #include "wall/full_screen_wall.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QShortcut>
 
 namespace {
@@ -64,6 +66,7 @@ void Tnexpo::make_projection()
                        "de projection"));
     Projection1 = new QMenu(QStringLiteral("Projection"), JvMainMenu1);
     Projection1->setObjectName(QStringLiteral("Projection1"));
+    Projection1->setAccessibleName(QStringLiteral("Projection"));
     Projection1->setToolTipsVisible(true);
     Projection1->addActions({Murpleinecran1, Rectangledecontrole1});
     JvMainMenu1->insertMenu(Aide1, Projection1);
@@ -123,7 +126,10 @@ void Tnexpo::make_screen_choice()
     ComboBox1->setAccessibleName(QStringLiteral("Écran du vidéoprojecteur"));
     ComboBox1->setToolTip(QStringLiteral("L'écran où le mur est projeté : sa résolution est lue dans "
                                          "Hauteur et Largeur,\net le mur plein écran s'y affiche"));
+    ComboBox1->view()->setAccessibleName(QStringLiteral("Écrans connectés"));
     Label11->setBuddy(ComboBox1);
+    // Tab reaches it in its place on the tab, after the colour buttons and before the ruler.
+    setTabOrder(ProButton8, ComboBox1);
     connect(ComboBox1, &QComboBox::activated, this,
             [this](int index) { run_guarded(this, [&] { ComboBox1Change(index); }); });
     suit_les_ecrans();

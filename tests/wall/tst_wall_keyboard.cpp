@@ -343,9 +343,9 @@ void tst_wall_keyboard::tab_goes_through_the_controls_in_screen_order_data()
                                       "artiste", "technique",  "localisation", "date_",     "ProButton3"};
     QTest::newRow("Calibrage") << "nexpo"
                                << "TabSheet2"
-                               << QStringList{bar,          "ProPanel2",  "Edit5",   "Edit6",
-                                              "ProButton6", "ProPanel1",  "Edit2",   "ProPanel3",
-                                              "ProButton4", "ProButton8", "JvShape1"};
+                               << QStringList{bar,          "ProPanel2",  "Edit5",     "Edit6",
+                                              "ProButton6", "ProPanel1",  "Edit2",     "ProPanel3",
+                                              "ProButton4", "ProButton8", "ComboBox1", "JvShape1"};
     QTest::newRow("A propos de") << "nexpo"
                                  << "TabSheet5" << QStringList{bar, "JvRichEdit1"};
     QTest::newRow("Loupe") << "lentille_form"
