@@ -6,13 +6,20 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 
 const double smallest = 0.1;
 const double largest = 10000;
+// A title bar's icon and three buttons with their margins, and the size of its text on the
+// desktops the program meets (their default faces at 9 or 10 points).
+const int title_bar_buttons_width = 140;
+const int title_font_pixels = 16;
 
 QDoubleSpinBox *make_field(QWidget *parent, const QString &accessible_name)
 {
@@ -49,6 +56,15 @@ SizeDialog::SizeDialog(const SizeRequest &request, QWidget *parent)
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    // The window system draws the title beside its buttons, in a bold face of its own that is
+    // larger than the windows' one: the dialog is made wide enough for it to show whole.
+    QFont title_font = font();
+    title_font.setBold(true);
+    title_font.setPixelSize(title_font_pixels);
+    const int title_room =
+        QFontMetrics(title_font).horizontalAdvance(request.title) + title_bar_buttons_width;
+    setMinimumWidth(std::max(sizeHint().width(), title_room));
 
     height->setValue(request.initial.height());
     width->setValue(request.initial.width());
