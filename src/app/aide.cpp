@@ -1,5 +1,6 @@
 #include "app/aide.h"
 
+#include "toolkit/controls.h"
 #include "toolkit/error_handler.h"
 #include "toolkit/file_io.h"
 #include "toolkit/fonts.h"
@@ -45,6 +46,7 @@ Taide::Taide(const QString &help_path)
     JvRichEdit1->setObjectName(QStringLiteral("JvRichEdit1"));
     JvRichEdit1->setReadOnly(true);
     JvRichEdit1->setAccessibleName(QStringLiteral("Aide de nexpo"));
+    name_scroll_bars(JvRichEdit1);
     ProButton1->setObjectName(QStringLiteral("ProButton1"));
     ProButton1->setGeometry(button_place);
     ProButton1->raise();

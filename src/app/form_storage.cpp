@@ -3,6 +3,7 @@
 #include "toolkit/error_handler.h"
 #include "toolkit/panel.h"
 #include "toolkit/profile_file.h"
+#include "toolkit/screen.h"
 #include "toolkit/shape.h"
 #include "toolkit/ui_style.h"
 
@@ -97,8 +98,8 @@ private:
 // In device pixels, as the system counts the screen's resolution.
 QString screen_size_suffix()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+    const QList<ConnectedScreen> screens = current_screen().screens();
+    const QSize size = screens.value(primary_screen(screens)).pixels;
     return QStringLiteral("(%1x%2)").arg(size.width()).arg(size.height());
 }
 
@@ -185,12 +186,20 @@ Sides sides_from_text(const QString &text, const Sides &current)
     return {word(0, current.left), word(1, current.top), word(2, current.right), word(3, current.bottom)};
 }
 
-// A window placed there could be reached: some of it lies on a screen.
-bool on_a_screen(const QRect &outer)
+// The areas left to windows on the connected screens, the primary one first.
+QList<QRect> areas_for_windows(const QList<ConnectedScreen> &screens)
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
+    QList<QRect> areas;
+    for (const ConnectedScreen &screen : screens)
+        areas.insert(screen.primary ? 0 : areas.size(), screen.available);
+    return areas;
+}
+
+// A window placed there could be reached: some of it lies on a screen.
+bool on_a_screen(const QRect &outer, const QList<ConnectedScreen> &screens)
+{
     return std::any_of(screens.begin(), screens.end(),
-                       [&outer](const QScreen *screen) { return screen->geometry().intersects(outer); });
+                       [&outer](const ConnectedScreen &screen) { return screen.geometry.intersects(outer); });
 }
 
 // The key of the current screen size, else the plain key; an empty text counts as missing.
@@ -211,7 +220,9 @@ void write_position(SectionWriter &section, const QString &name, const QString &
 // Qt has no minimized or maximized positions to take, and the state restored next decides how
 // a minimized window comes back, so of MinMaxPos only its presence counts and Flags is not read.
 // A rectangle beyond the range of screen coordinates, or off every screen, leaves the window
-// where it was made.
+// where it was made; one whose title bar the user could not take hold of, or one saved on
+// another screen size that is larger than its screen, is brought onto that screen as desktop
+// programs do.
 void restore_placement(QWidget *window, const SectionReader &section)
 {
     const bool min_max_found = position_text(section, QStringLiteral("MinMaxPos")).has_value();
@@ -222,8 +233,18 @@ void restore_placement(QWidget *window, const SectionReader &section)
         sides_from_text(normal_text.value_or(QString()), normal_outer_sides(window, frame_offset(window))));
     const bool same_pixels_per_inch =
         section.integer(QStringLiteral("PixelsPerInch"), pixels_per_inch()) == pixels_per_inch();
-    if (same_pixels_per_inch && stored && on_a_screen(*stored))
+    const QList<ConnectedScreen> screens = current_screen().screens();
+    if (!same_pixels_per_inch || !stored || !on_a_screen(*stored, screens))
+        return;
+    // A placement saved on a screen of this size is the user's own there, oversized or not;
+    // only a title bar out of reach, its screen gone, moves it.
+    const QList<QRect> areas = areas_for_windows(screens);
+    const bool saved_for_this_screen =
+        !section.text(QStringLiteral("NormPos") + screen_size_suffix()).isEmpty();
+    if (saved_for_this_screen && title_bar_reachable(*stored, areas, title_bar_height()))
         set_outer_geometry(window, *stored);
+    else
+        set_outer_geometry(window, bring_onto_screens(*stored, areas, title_bar_height()));
 }
 
 // A minimized window comes back in the normal state; Qt minimizes the application by
@@ -477,8 +498,17 @@ void FormStorage::restore()
         restore_window_state(m_window, section);
         for (const StoredProperty &stored : stored_properties)
             restore_property(m_window, section, stored);
+        for (const KeptValue &kept : m_kept_values)
+            if (const QString text = section.text(kept.key); !text.isEmpty())
+                kept.restore(text);
     }
     m_restored = true;
+}
+
+void FormStorage::keep_value(const QString &key, std::function<QString()> current,
+                             std::function<void(const QString &)> restore)
+{
+    m_kept_values.append({key, std::move(current), std::move(restore)});
 }
 
 void FormStorage::save_at_close()
@@ -505,6 +535,9 @@ void FormStorage::save(const QString &visible)
         section.write(QStringLiteral("Visible"), visible);
         for (const StoredProperty &stored : stored_properties)
             write_property(m_window, section, stored);
+        for (const KeptValue &kept : m_kept_values)
+            if (const QString text = kept.current(); !text.isEmpty())
+                section.write(kept.key, text);
         make_private_folders(QFileInfo(m_path).absolutePath());
         file.save();
         m_saved = true;

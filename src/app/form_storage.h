@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <Qt>
+#include <functional>
 
 class NormalFrameWatcher;
 class QWidget;
@@ -34,6 +36,13 @@ public:
     void restore();
     bool is_restored() const { return m_restored; }
 
+    // A value of the window's own, kept under `key` after the stored properties: `current`
+    // gives it to write, `restore` takes it back when the file holds a text for the key. A file
+    // without the key, as older ones are, leaves the value as it is; an empty value is not
+    // written, so that the file holds no more than before while the user has set nothing.
+    void keep_value(const QString &key, std::function<QString()> current,
+                    std::function<void(const QString &)> restore);
+
     // To be called once the window's close is accepted. A missing folder is made first. When
     // the file cannot be written the error box says so, with the reason; the window closes all
     // the same.
@@ -44,7 +53,15 @@ public:
 private:
     void save(const QString &visible);
 
+    struct KeptValue
+    {
+        QString key;
+        std::function<QString()> current;
+        std::function<void(const QString &)> restore;
+    };
+
     QWidget *m_window;
+    QList<KeptValue> m_kept_values;
     NormalFrameWatcher *m_frame; // owned by the window
     QString m_path;
     Qt::WindowStates m_made_state;

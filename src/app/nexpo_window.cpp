@@ -31,6 +31,7 @@ QWidget *make_tab(QTabWidget *pages, const char *name, const QString &caption)
 {
     auto *tab = new QWidget;
     tab->setObjectName(QLatin1String(name));
+    tab->setAccessibleName(caption);
     pages->addTab(tab, caption);
     return tab;
 }
@@ -60,6 +61,7 @@ Tnexpo::Tnexpo(const QString &settings_path)
     make_popup_menu();
     // Made maximized: the settings file decides the state at the first show.
     FormStorage1 = std::make_unique<FormStorage>(this, settings_path, Qt::WindowMaximized);
+    make_projection();
     run_guarded(this, [this] { FormCreate(); });
 }
 
@@ -80,8 +82,10 @@ void Tnexpo::make_menu_bar()
 {
     JvMainMenu1 = menuBar();
     JvMainMenu1->setObjectName(QStringLiteral("JvMainMenu1"));
+    JvMainMenu1->setAccessibleName(QStringLiteral("Menu de nexpo"));
     Chargerunmur1 = JvMainMenu1->addMenu(QStringLiteral("Fichiers"));
     Chargerunmur1->setObjectName(QStringLiteral("Chargerunmur1"));
+    Chargerunmur1->setAccessibleName(QStringLiteral("Fichiers"));
     Chargerunmur1->setToolTipsVisible(true);
 
     Chargerunmur2 = make_action(this, "Chargerunmur2", QStringLiteral("Charger un mur"));
@@ -107,6 +111,7 @@ void Tnexpo::make_tabs()
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(QStringLiteral("Onglets de nexpo"));
     setCentralWidget(PageControl1);
     TabSheet1 = make_tab(PageControl1, "TabSheet1", QStringLiteral("Affichage"));
     TabSheet4 = make_tab(PageControl1, "TabSheet4", QStringLiteral("Détails"));
@@ -125,6 +130,7 @@ void Tnexpo::make_popup_menu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setAccessibleName(QStringLiteral("Menu des onglets"));
     Fichiers1 = make_action(this, "Fichiers1", QStringLiteral("Fichiers"));
     Chargerunmur3 = make_action(this, "Chargerunmur3", QStringLiteral("Charger un mur"));
     Enregistrerunmur1 = make_action(this, "Enregistrerunmur1", QStringLiteral("Enregistrer un mur"));
@@ -153,6 +159,7 @@ void Tnexpo::make_about_tab()
     JvRichEdit1 = new QTextEdit(TabSheet5);
     JvRichEdit1->setObjectName(QStringLiteral("JvRichEdit1"));
     JvRichEdit1->setAccessibleName(QStringLiteral("A propos de nexpo"));
+    name_scroll_bars(JvRichEdit1);
     JvRichEdit1->setGeometry(104, 104, 689, 265);
     JvRichEdit1->setFont(ui_font(16));
     JvRichEdit1->setReadOnly(true);
@@ -188,7 +195,10 @@ void Tnexpo::setVisible(bool visible)
 {
     // The stored placement and state apply before the window first shows.
     if (visible && !FormStorage1->is_restored())
-        run_guarded(this, [this] { FormStorage1->restore(); });
+        run_guarded(this, [this] {
+            FormStorage1->restore();
+            suit_les_ecrans();
+        });
     QMainWindow::setVisible(visible);
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "toolkit/dialogs.h"
+#include "wall/ecran_projecteur.h"
 #include "wall/wall_state.h"
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
+class ControlRectangle;
 class FormStorage;
 class Label;
 class Panel;
 class PictureControl;
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QImage;
 class QLineEdit;
 class QMenu;
@@ -25,6 +29,7 @@ class SpinEdit;
 class Taide;
 class Tcahier;
 class Tlentille_form;
+class Tmur_plein_ecran;
 
 // The main window: the wall, the details view, the artwork editing tab, the
 // calibration and the about tab. The program ends when it closes.
@@ -146,6 +151,21 @@ public:
     // "A propos de".
     QTextEdit *JvRichEdit1;
 
+    // The projector's screen (on "Calibrage"), the full-screen wall and the calibration check,
+    // in the menu "Projection" and the pop-up menu (wall/projection.cpp).
+    QMenu *Projection1;
+    QAction *Murpleinecran1;
+    QAction *Rectangledecontrole1;
+    Panel *ProPanel9;
+    Label *Label11;
+    QComboBox *ComboBox1;
+    Label *Label12; // on "Affichage" while the wall is full screen
+    Tmur_plein_ecran *mur_plein_ecran;
+    ControlRectangle *RectangleControle = nullptr;
+    // The user's choice, kept in the settings file; the primary screen stands in for it while
+    // that screen is not connected.
+    choix_ecran ecran_souhaite;
+
     // Application shell (nexpo_window.cpp).
     void FormCreate();
     void Aide1Click();
@@ -207,6 +227,16 @@ public:
     void ProButton4Click();
     void ProButton8Click();
 
+    // The projector's screen, the full-screen wall, the calibration check (wall/projection.cpp).
+    ConnectedScreen ecran_projecteur() const;
+    void ComboBox1Change(int index);
+    void Murpleinecran1Click();
+    void Rectangledecontrole1Click();
+    void RectangleControleClick();
+    // Screens connected, disconnected or changed: the list, the resolution read and the
+    // full-screen wall follow.
+    void suit_les_ecrans();
+
     void setVisible(bool visible) override;
 
 protected:
@@ -226,6 +256,13 @@ private:
     void stack_pictures(const QList<PictureControl *> &pictures);
     void montre_details(bool sur_commande);
     void lit_resolution();
+    void make_projection();
+    void make_screen_choice();
+    void montre_mur_plein_ecran();
+    // The full-screen wall moves to `ecran`, the wall's tab telling it.
+    void remplit_ecran(const ConnectedScreen &ecran);
+    void dit_ou_est_le_mur(const ConnectedScreen &ecran);
+    void ramene_mur();
 
     std::unique_ptr<FormStorage> FormStorage1;
     bool m_recording = false;
@@ -241,4 +278,10 @@ private:
     Tlentille_form *m_lentille_form = nullptr;
     Taide *m_aide = nullptr;
     Tcahier *m_cahier = nullptr;
+    // The screens ComboBox1 lists, in its order, and the projector's screen read last.
+    QList<ConnectedScreen> m_ecrans_listes;
+    ConnectedScreen m_ecran_lu;
+    // Where the main window was before it made room for the full-screen wall: its frame's
+    // corner and its client size.
+    std::optional<QRect> m_place_avant_plein_ecran;
 };

@@ -12,6 +12,7 @@ TSplashScreen::TSplashScreen(const QString &picture_path)
 {
     setObjectName(QStringLiteral("SplashScreen"));
     setWindowTitle(QStringLiteral("SplashScreen"));
+    setAccessibleName(QStringLiteral("nexpo démarre"));
     setFont(ui_font());
     setAttribute(Qt::WA_QuitOnClose, false);
     set_outer_geometry(this, QRect(190, 119, 921, 608));

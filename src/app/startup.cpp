@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/accessibility.h"
 #include "app/aide.h"
 #include "app/data_files.h"
 #include "app/nexpo_window.h"
@@ -38,6 +39,7 @@ NexpoWindows::~NexpoWindows()
 std::unique_ptr<NexpoWindows> start_nexpo(const QString &settings_path,
                                           const std::function<void(QWidget *)> &made)
 {
+    install_accessible_interfaces();
     const auto tell = [&made](QWidget *window) {
         if (made)
             made(window);

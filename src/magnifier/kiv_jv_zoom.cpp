@@ -108,7 +108,10 @@ void TKivJvZoom::PaintZoom()
     if (cursor == FLastPoint)
         return;
     FLastPoint = cursor;
-    const ZoomFrame frame = zoom_frame(cursor, size(), FScreenCanvas->primary_size(), FZoomLevel);
+    // The copy is held within the display the cursor is on.
+    const QRect display = FScreenCanvas->display_at(cursor);
+    ZoomFrame frame = zoom_frame(cursor - display.topLeft(), size(), display.size(), FZoomLevel);
+    frame.source.translate(display.topLeft());
     QPainter painter(&canvas());
     // Without smooth transformation the painter repeats pixels to enlarge
     // and skips them to reduce.

@@ -6,11 +6,15 @@
 #include "toolkit/ui_style.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QSizeGrip>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyleOptionSlider>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -45,15 +49,51 @@ QIcon magnifier_icon()
     return QIcon(pixmap);
 }
 
-QLabel *make_panel(QStatusBar *bar, int width, const QString &accessible_name)
+// A screen reader reads the panel's text as its name, and what it shows as its description.
+QLabel *make_panel(QStatusBar *bar, int width, const QString &what_it_shows)
 {
     auto *panel = new QLabel(bar);
     panel->setFixedWidth(width);
     panel->setAlignment(Qt::AlignCenter);
-    panel->setAccessibleName(accessible_name);
+    panel->setAccessibleDescription(what_it_shows);
     bar->addWidget(panel);
     return panel;
 }
+
+bool came_by_tab(const QEvent *focus_in)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(focus_in)->reason();
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
+const int slider_thumb_length = 15;
+const int toolbar2_button_width = 25;
+
+// The slider's thumb is 15 pixels long; its ticks, one every 10 on both sides, shape the thumb
+// but are not drawn.
+class ZoomSliderStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_SliderLength)
+            return slider_thumb_length;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        if (const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option);
+            slider && control == CC_Slider) {
+            QStyleOptionSlider without_ticks = *slider;
+            without_ticks.subControls &= ~SC_SliderTickmarks;
+            QProxyStyle::drawComplexControl(control, &without_ticks, painter, widget);
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
 
 } // namespace
 
@@ -94,9 +134,15 @@ void Tlentille_form::make_cool_bar()
     ToolBar1->addAction(ActionActive);
     ToolButton1 = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(ActionActive));
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
+    // A tool bar's buttons take no focus of their own: Tab must reach the toggle.
+    ToolButton1->setFocusPolicy(Qt::TabFocus);
+    ToolButton1->setAccessibleName(QStringLiteral("Capture de l'écran"));
+    CoolBar1->setAccessibleName(QStringLiteral("Barre d'outils de la loupe"));
+    ToolBar1->setAccessibleName(QStringLiteral("Capture"));
 
     ToolBar2 = new QToolBar(CoolBar1);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setAccessibleName(QStringLiteral("Zoom"));
     ToolButton2 = ToolBar2->widgetForAction(ToolBar2->addSeparator());
     ToolButton2->setObjectName(QStringLiteral("ToolButton2"));
     ToolButton2->setFixedWidth(8);
@@ -104,18 +150,34 @@ void Tlentille_form::make_cool_bar()
     ZoomLevel = new QSlider(Qt::Horizontal, ToolBar2);
     ZoomLevel->setObjectName(QStringLiteral("ZoomLevel"));
     ZoomLevel->setAccessibleName(QStringLiteral("Niveau de zoom"));
+    ZoomLevel->setAccessibleDescription(
+        QStringLiteral("De 10, l'écran grossi dix fois, à 200, réduit de moitié"));
     ZoomLevel->setRange(10, 200);
     ZoomLevel->setSingleStep(10);
     ZoomLevel->setPageStep(5);
-    // Not a tab stop; a click gives it the focus, which ZoomLevelEnter takes back.
-    ZoomLevel->setFocusPolicy(Qt::ClickFocus);
+    ZoomLevel->setTickInterval(10);
+    ZoomLevel->setTickPosition(QSlider::TicksBothSides);
+    // The window keeps the style, and outlives the slider.
+    auto *slider_style = new ZoomSliderStyle;
+    slider_style->setParent(this);
+    ZoomLevel->setStyle(slider_style);
+    // Tab reaches it, so that the keyboard zooms too; the focus that a click gives it,
+    // ZoomLevelEnter takes back.
+    ZoomLevel->setFocusPolicy(Qt::StrongFocus);
     ToolBar2->addWidget(ZoomLevel);
+    // The button a tool bar shows when its row is too short for its items.
+    for (QToolBar *bar : {ToolBar1, ToolBar2})
+        if (auto *more = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button")))
+            more->setAccessibleName(QStringLiteral("Autres boutons : ") + bar->accessibleName());
 }
 
 void Tlentille_form::make_status_bar()
 {
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setAccessibleName(QStringLiteral("Barre d'état de la loupe"));
+    if (auto *grip = StatusBar->findChild<QSizeGrip *>())
+        grip->setAccessibleName(QStringLiteral("Poignée de redimensionnement"));
     Panels = {make_panel(StatusBar, 30, QStringLiteral("Niveau de zoom")),
               make_panel(StatusBar, 50, QStringLiteral("Position du curseur"))};
 }
@@ -165,6 +227,9 @@ void Tlentille_form::FormCreate()
     // click: the capture starts from here.
     ActionActive->trigger();
     ZoomLevelChange();
+    m_toolbar2_button_width = toolbar2_button_width;
+    for (QToolButton *button : ToolBar2->findChildren<QToolButton *>())
+        give_button_width(button);
     ActionActive->trigger();
 }
 
@@ -196,7 +261,8 @@ void Tlentille_form::ZoomLevelChange()
     Panels[0]->setText(QString::number(ZoomLevel->value()));
 }
 
-// The slider is worked with the mouse alone: the arrow keys never reach it.
+// The focus that a click or the window system gives the slider goes back to the window, so that
+// the arrow keys reach it only after Tab.
 void Tlentille_form::ZoomLevelEnter()
 {
     setFocus();
@@ -230,9 +296,20 @@ bool Tlentille_form::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ToolBar2 && event->type() == QEvent::Resize)
         guarded(this, &Tlentille_form::ToolBar2Resize)();
-    else if (watched == ZoomLevel && event->type() == QEvent::FocusIn)
+    else if (watched == ToolBar2 && event->type() == QEvent::ChildPolished)
+        give_button_width(static_cast<QChildEvent *>(event)->child());
+    else if (watched == ZoomLevel && event->type() == QEvent::FocusIn && !came_by_tab(event))
         guarded(this, &Tlentille_form::ZoomLevelEnter)();
     return QWidget::eventFilter(watched, event);
+}
+
+// A button is polished once the tool bar has made it for its action. The tool bar's own button
+// for the items its row cannot hold has no action, and keeps its width.
+void Tlentille_form::give_button_width(QObject *child)
+{
+    auto *button = qobject_cast<QToolButton *>(child);
+    if (button && button->defaultAction() && m_toolbar2_button_width > 0)
+        button->setFixedWidth(m_toolbar2_button_width);
 }
 
 // The cool bar across the top with its bands, the status bar across the

@@ -60,4 +60,8 @@ private:
     void apply_stored_settings();
     void connect_handlers();
     void align_bars();
+    void give_button_width(QObject *child);
+
+    // The width of ToolBar2's buttons, from the creation step on.
+    int m_toolbar2_button_width = 0;
 };

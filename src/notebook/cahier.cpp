@@ -70,6 +70,10 @@ Tcahier::Tcahier()
 
     RichEdit1->setGeometry(0, 0, 761, 401);
     RichEdit1->setAccessibleName(QStringLiteral("Note"));
+    // Tab leaves the note for the keys, as the platform's rich edits do: a note that kept it
+    // would hold the keyboard for good.
+    RichEdit1->setTabChangesFocus(true);
+    name_scroll_bars(RichEdit1);
     Panel1->setGeometry(4, 408, 253, 21);
     StaticText1->setGeometry(4, 432, 253, 97);
     StaticText1->setAccessibleName(QStringLiteral("Clavier à l'écran"));
@@ -85,11 +89,30 @@ Tcahier::Tcahier()
     RadioButton2->move(4, 56);
     RadioButton2->adjustSize();
 
+    // Tab reaches the keys and the editing bar; a click leaves the focus where the mouse always
+    // left it.
+    StaticText1->setFocusPolicy(Qt::TabFocus);
+    Panel2->setFocusPolicy(Qt::TabFocus);
+    // Tab follows the screen: the note, the keys and their bar, the two buttons beside the keys,
+    // then the layouts below the buttons.
+    QWidget *const order[] = {RichEdit1,  StaticText1,  Panel2,      ProButton1,
+                              ProButton2, RadioButton1, RadioButton2};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     connect(StaticText1, &MouseControl::pressed, this,
             [this](Qt::MouseButton, QPoint position) { StaticText1MouseDown(position.x(), position.y()); });
     connect(StaticText2, &MouseControl::released, this,
             [this](Qt::MouseButton, QPoint position) { StaticText2MouseUp(position.x()); });
     connect(Panel2, &MouseControl::pressed, this, &Tcahier::Panel2MouseDown);
+    connect(StaticText1, &MouseControl::part_activated, this, &Tcahier::tape_touche);
+    connect(StaticText1, &MouseControl::part_menu_requested, this, [this](int touche) {
+        ouvre_touche(touche);
+        StaticText2->set_current_part(0);
+    });
+    connect(StaticText2, &MouseControl::part_activated, this, &Tcahier::tape_caractere);
+    connect(StaticText2, &MouseControl::dismissed, this, &Tcahier::ferme_caracteres);
+    connect(Panel2, &MouseControl::part_activated, this, &Tcahier::agit_zone);
     connect(Panel2, &MouseControl::released, this,
             [this](Qt::MouseButton, QPoint position) { Panel2MouseUp(position.x()); });
     // Only a change of choice chooses a layout: a click on the checked button does nothing.
@@ -138,13 +161,55 @@ void Tcahier::StaticText1MouseDown(int x, int y)
     StaticText2->set_caption(clavier.entree_touche().toString());
     StaticText2->show();
     StaticText2->raise();
+    // A press on another key while the pop-up is open keeps the focus it came from.
+    if (focusWidget() != StaticText2)
+        focus_avant_caracteres = focusWidget();
     StaticText2->setFocus();
 }
 
 void Tcahier::StaticText2MouseUp(int x)
 {
     ajoute_a_la_note(clavier.relache(x));
+    ferme_caracteres();
+}
+
+// The focus goes back first: a pop-up hidden with the focus would hand it to the next control
+// of the Tab order.
+void Tcahier::ferme_caracteres()
+{
+    if (focusWidget() == StaticText2) {
+        if (focus_avant_caracteres)
+            focus_avant_caracteres->setFocus(Qt::OtherFocusReason);
+        else
+            StaticText2->clearFocus();
+    }
+    focus_avant_caracteres = nullptr;
     StaticText2->hide();
+}
+
+void Tcahier::tape_touche(int touche)
+{
+    ouvre_touche(touche);
+    tape_caractere(0);
+}
+
+// A press in the middle of the key's label.
+void Tcahier::ouvre_touche(int touche)
+{
+    StaticText1MouseDown(touche % colonnes_clavier * pas_colonne_touche + largeur_caractere / 2,
+                         touche / colonnes_clavier * hauteur_ligne_touche + hauteur_ligne_touche / 2);
+}
+
+void Tcahier::tape_caractere(int rang)
+{
+    StaticText2MouseUp(rang * pas_colonne_touche);
+}
+
+// A press, then a release on the zone's first pixel.
+void Tcahier::agit_zone(int zone)
+{
+    Panel2MouseDown();
+    Panel2MouseUp(Panel2->part_area(zone).left());
 }
 
 // The keys act at the end of the note whatever the caret or the selection, and through a cursor

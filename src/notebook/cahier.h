@@ -3,6 +3,7 @@
 #include "notebook/key_tables.h"
 #include "toolkit/dialogs.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class CaptionPanel;
@@ -43,6 +44,15 @@ public:
     void StaticText2MouseUp(int x);
     void Panel2MouseDown();
     void Panel2MouseUp(int x);
+
+    // What the mouse does on a key, a character of the pop-up or a zone of the editing bar, for
+    // the keyboard and screen readers: the key's first character typed, the key's pop-up opened,
+    // the pop-up's character typed, the zone's edit made. Keys and zones count from 0, in the
+    // order of their controls' parts.
+    void tape_touche(int touche);
+    void ouvre_touche(int touche);
+    void tape_caractere(int rang);
+    void agit_zone(int zone);
     void ProButton1Click();
     void ProButton2Click();
 
@@ -50,4 +60,8 @@ private:
     void choisit_disposition(QStringView legende, disposition choisie);
     void ajoute_a_la_note(const QString &texte);
     void set_bar_bold(bool bold);
+    void ferme_caracteres();
+
+    // Where the focus was when the pop-up took it.
+    QPointer<QWidget> focus_avant_caracteres;
 };

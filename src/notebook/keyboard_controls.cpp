@@ -1,12 +1,16 @@
 #include "notebook/keyboard_controls.h"
 
 #include "notebook/key_tables.h"
+#include "toolkit/focus.h"
 #include "toolkit/fonts.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -96,7 +100,80 @@ QFont fitted_font(const QFont &font, const QStringList &parts, const QList<QRect
 
 } // namespace
 
+int part_after_arrow(int current, int key, int count, int columns)
+{
+    if (count <= 0 || columns <= 0)
+        return -1;
+    const int column = current % columns;
+    switch (key) {
+    case Qt::Key_Left:
+        return column > 0 ? current - 1 : current;
+    case Qt::Key_Right:
+        return column + 1 < columns && current + 1 < count ? current + 1 : current;
+    case Qt::Key_Up:
+        return current >= columns ? current - columns : current;
+    case Qt::Key_Down:
+        return current + columns < count ? current + columns : current;
+    default:
+        return -1;
+    }
+}
+
 MouseControl::MouseControl(QWidget *parent) : QWidget(parent) {}
+
+void MouseControl::set_current_part(int index)
+{
+    m_current_part = index;
+    m_keyboard_used = true;
+    update();
+    // A screen reader follows the keyboard from part to part.
+    if (hasFocus()) {
+        QAccessibleEvent moved(this, QAccessible::Focus);
+        moved.setChild(index);
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
+void MouseControl::draw_current_part(QPainter &painter) const
+{
+    if (!hasFocus() || !m_keyboard_used || m_current_part >= part_count())
+        return;
+    painter.setClipping(false);
+    draw_focus_mark(painter, part_area(m_current_part), palette().color(QPalette::Window));
+}
+
+void MouseControl::focusInEvent(QFocusEvent *event)
+{
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        m_keyboard_used = true;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void MouseControl::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void MouseControl::keyPressEvent(QKeyEvent *event)
+{
+    const int count = part_count();
+    m_current_part = std::clamp(m_current_part, 0, std::max(count - 1, 0));
+    const bool plain = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    const int next = plain ? part_after_arrow(m_current_part, event->key(), count, part_columns()) : -1;
+    if (next >= 0)
+        set_current_part(next);
+    else if (count > 0 && is_activation_key(*event))
+        emit part_activated(m_current_part);
+    else if (count > 0 && (event->key() == Qt::Key_Menu ||
+                           (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)))
+        emit part_menu_requested(m_current_part);
+    else if (event->key() == Qt::Key_Escape && plain)
+        emit dismissed();
+    else
+        QWidget::keyPressEvent(event);
+}
 
 QPoint MouseControl::inside(const QMouseEvent *event) const
 {
@@ -105,6 +182,7 @@ QPoint MouseControl::inside(const QMouseEvent *event) const
 
 void MouseControl::mousePressEvent(QMouseEvent *event)
 {
+    m_keyboard_used = false;
     emit pressed(event->button(), inside(event));
 }
 
@@ -153,6 +231,26 @@ void GridText::set_caption(const QString &caption)
     update();
 }
 
+int GridText::part_count() const
+{
+    return m_kind == Kind::KeyArea ? lignes_clavier * colonnes_clavier : int(m_caption.size() + 1) / 2;
+}
+
+int GridText::part_columns() const
+{
+    return m_kind == Kind::KeyArea ? colonnes_clavier : part_count();
+}
+
+QRect GridText::part_area(int index) const
+{
+    const int columns = part_columns();
+    if (index < 0 || index >= part_count() || columns <= 0)
+        return {};
+    return QRect(contentsRect().topLeft() +
+                     QPoint(index % columns * pas_colonne_touche, index / columns * hauteur_ligne_touche),
+                 QSize(pas_colonne_touche, hauteur_ligne_touche));
+}
+
 void GridText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -167,6 +265,7 @@ void GridText::paintEvent(QPaintEvent *)
                           hauteur_ligne_touche);
         painter.drawText(place, Qt::AlignCenter, QString(cell.character));
     }
+    draw_current_part(painter);
 }
 
 CaptionPanel::CaptionPanel(QWidget *parent, const QString &caption) : MouseControl(parent), m_caption(caption)
@@ -181,6 +280,20 @@ void CaptionPanel::set_part_ends(const QList<int> &part_ends)
     update();
 }
 
+int CaptionPanel::part_count() const
+{
+    return m_part_ends.isEmpty() ? 0 : int(m_part_ends.size()) + 1;
+}
+
+QRect CaptionPanel::part_area(int index) const
+{
+    if (index < 0 || index >= part_count())
+        return {};
+    const int left = index == 0 ? 0 : m_part_ends[index - 1] + 1;
+    const int right = index < m_part_ends.size() ? m_part_ends[index] : width() - 1;
+    return QRect(left, 0, right - left + 1, height());
+}
+
 void CaptionPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -189,13 +302,9 @@ void CaptionPanel::paintEvent(QPaintEvent *)
     const QStringList parts =
         m_part_ends.isEmpty() ? QStringList{m_caption} : m_caption.split(QStringLiteral("   "));
     QList<QRectF> bands;
-    int left = 0;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const int right = i < m_part_ends.size() ? m_part_ends[i] : width() - 1;
-        bands.append(
-            QRectF(QRect(left, 0, right - left + 1, height()).adjusted(panel_margin, 0, -panel_margin, 0)));
-        left = right + 1;
-    }
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        bands.append(QRectF(
+            (part_count() > 0 ? part_area(int(i)) : rect()).adjusted(panel_margin, 0, -panel_margin, 0)));
 
     const QFont fitted = fitted_font(font(), parts, bands);
     const QFontMetricsF metrics(fitted);
@@ -204,4 +313,5 @@ void CaptionPanel::paintEvent(QPaintEvent *)
     painter.setFont(fitted);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QPointF(part_places(fitted, parts, inside).first().left(), baseline), m_caption);
+    draw_current_part(painter);
 }

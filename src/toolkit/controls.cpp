@@ -3,9 +3,12 @@
 #include "toolkit/label.h"
 #include "toolkit/spin_edit.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
 
 namespace {
 
@@ -65,5 +68,18 @@ QLineEdit *make_edit(QWidget *parent, const char *name, const QRect &bounds, Lab
 
 SpinEdit *make_spin_edit(QWidget *parent, const char *name, const QRect &bounds, Label *beside)
 {
-    return make_field(new SpinEdit(parent), name, bounds, beside);
+    SpinEdit *edit = make_field(new SpinEdit(parent), name, bounds, beside);
+    // Its arrows, named after what they do to the field.
+    for (QToolButton *arrow : edit->findChildren<QToolButton *>())
+        arrow->setAccessibleName(edit->accessibleName() + (arrow->arrowType() == Qt::UpArrow
+                                                               ? QStringLiteral(" : plus un")
+                                                               : QStringLiteral(" : moins un")));
+    return edit;
+}
+
+void name_scroll_bars(QAbstractScrollArea *box)
+{
+    const QString what = box->accessibleName();
+    box->verticalScrollBar()->setAccessibleName(QStringLiteral("Défilement vertical : ") + what);
+    box->horizontalScrollBar()->setAccessibleName(QStringLiteral("Défilement horizontal : ") + what);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class Label;
+class QAbstractScrollArea;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -29,3 +30,6 @@ QLineEdit *make_edit(QWidget *parent, const char *name, const QRect &bounds, Lab
 
 // A whole-number field with its arrows, named after its label in the same way.
 SpinEdit *make_spin_edit(QWidget *parent, const char *name, const QRect &bounds, Label *beside);
+
+// Names the scroll bars of a text box after the box's own accessible name.
+void name_scroll_bars(QAbstractScrollArea *box);

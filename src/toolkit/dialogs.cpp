@@ -1,6 +1,7 @@
 #include "toolkit/dialogs.h"
 
 #include "toolkit/picture_preview_pane.h"
+#include "toolkit/size_dialog.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -113,6 +114,14 @@ public:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         return dialog.selectedFiles().first();
+    }
+
+    std::optional<QSizeF> choose_size(QWidget *parent, const SizeRequest &request) override
+    {
+        SizeDialog dialog(request, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.size_chosen();
     }
 
     void show_message(QWidget *parent, const ShownMessage &message) override
@@ -251,27 +260,32 @@ ScriptedDialogs::~ScriptedDialogs()
 
 void ScriptedDialogs::answer_file(const QString &path, int filter_index)
 {
-    m_answers.push_back({true, path, filter_index, {}});
+    m_answers.push_back({true, path, filter_index, {}, {}});
 }
 
 void ScriptedDialogs::answer_cancel()
 {
-    m_answers.push_back({false, {}, 1, {}});
+    m_answers.push_back({false, {}, 1, {}, {}});
 }
 
 void ScriptedDialogs::answer_color(const QColor &color)
 {
-    m_answers.push_back({true, {}, 1, color});
+    m_answers.push_back({true, {}, 1, color, {}});
 }
 
 void ScriptedDialogs::answer_directory(const QString &path)
 {
-    m_answers.push_back({true, path, 1, {}});
+    m_answers.push_back({true, path, 1, {}, {}});
+}
+
+void ScriptedDialogs::answer_size(const QSizeF &size)
+{
+    m_answers.push_back({true, {}, 1, {}, size});
 }
 
 void ScriptedDialogs::answer_question(bool yes)
 {
-    m_answers.push_back({yes, {}, 1, {}});
+    m_answers.push_back({yes, {}, 1, {}, {}});
 }
 
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next_answer()
@@ -318,6 +332,15 @@ QString ScriptedDialogs::choose_directory(QWidget *, const QString &, const QStr
 {
     const std::optional<Answer> answer = next_answer();
     return answer && answer->accepted ? answer->text : QString();
+}
+
+std::optional<QSizeF> ScriptedDialogs::choose_size(QWidget *, const SizeRequest &request)
+{
+    size_requests << request;
+    const std::optional<Answer> answer = next_answer();
+    if (!answer || !answer->accepted)
+        return std::nullopt;
+    return answer->size;
 }
 
 void ScriptedDialogs::show_message(QWidget *, const ShownMessage &message)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <deque>
 #include <memory>
@@ -47,6 +48,15 @@ enum class MessageKind
     Question
 };
 
+// A size in centimetres to choose among proposed ones or to type; widths are the sizes'
+// width, heights their height.
+struct SizeRequest
+{
+    QString title;
+    QList<QSizeF> proposals;
+    QSizeF initial;
+};
+
 struct ShownMessage
 {
     MessageKind kind;
@@ -63,6 +73,8 @@ public:
     virtual std::optional<QColor> choose_color(QWidget *parent, const QColor &initial) = 0;
     // An empty text when the user cancels. The path typed may name a folder that does not exist.
     virtual QString choose_directory(QWidget *parent, const QString &title, const QString &start) = 0;
+    // None when the user cancels.
+    virtual std::optional<QSizeF> choose_size(QWidget *parent, const SizeRequest &request) = 0;
     virtual void show_message(QWidget *parent, const ShownMessage &message) = 0;
     // True when the user answers "Oui"; "Non" is the default answer.
     virtual bool ask(QWidget *parent, const ShownMessage &question) = 0;
@@ -138,6 +150,7 @@ public:
     void answer_cancel();
     void answer_color(const QColor &color);
     void answer_directory(const QString &path);
+    void answer_size(const QSizeF &size);
     // The answer to a question: "Oui" when `yes`, else "Non".
     void answer_question(bool yes);
 
@@ -145,12 +158,14 @@ public:
     FileDialogResult save_file(QWidget *parent, const FileDialogRequest &request) override;
     std::optional<QColor> choose_color(QWidget *parent, const QColor &initial) override;
     QString choose_directory(QWidget *parent, const QString &title, const QString &start) override;
+    std::optional<QSizeF> choose_size(QWidget *parent, const SizeRequest &request) override;
     void show_message(QWidget *parent, const ShownMessage &message) override;
     // Recorded in `messages`; a question with no answer queued is answered "Non".
     bool ask(QWidget *parent, const ShownMessage &question) override;
 
     QList<FileDialogRequest> file_requests;
     QList<QColor> color_requests;
+    QList<SizeRequest> size_requests;
     QList<ShownMessage> messages;
     int unanswered = 0;
 
@@ -164,6 +179,7 @@ private:
         QString text;
         int filter_index;
         QColor color;
+        QSizeF size;
     };
     std::optional<Answer> next_answer();
     FileDialogResult file_answer();

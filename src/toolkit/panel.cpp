@@ -1,7 +1,11 @@
 #include "toolkit/panel.h"
 
+#include "toolkit/focus.h"
+
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -76,6 +80,26 @@ void Panel::paintEvent(QPaintEvent *)
     }
     draw_bevel(painter, rect, m_outer);
     draw_bevel(painter, rect, m_inner);
+    if (hasFocus())
+        draw_focus_mark(painter, rect.adjusted(1, 1, -1, -1), palette().color(QPalette::Window));
+}
+
+bool Panel::reacts_to_clicks() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&Panel::clicked));
+}
+
+void Panel::click()
+{
+    emit clicked();
+}
+
+void Panel::keyPressEvent(QKeyEvent *event)
+{
+    if (is_activation_key(*event) && reacts_to_clicks())
+        click();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void Panel::mousePressEvent(QMouseEvent *event)

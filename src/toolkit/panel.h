@@ -6,7 +6,9 @@
 
 // A panel with the platform's bevels and an optional single-line border,
 // filled with its colour. It raises `pressed` on any mouse button down on a
-// free part of it (not on a child) and `clicked` on a left click.
+// free part of it (not on a child) and `clicked` on a left click; a panel
+// whose clicks do something, when it has the focus, is clicked by Space and
+// Enter as well.
 class Panel : public QWidget
 {
     Q_OBJECT
@@ -34,6 +36,11 @@ public:
     // is held.
     void set_draggable(bool draggable) { m_draggable = draggable; }
 
+    // True when something is connected to `clicked`.
+    bool reacts_to_clicks() const;
+    // What a left click does, for the keyboard and screen readers.
+    void click();
+
 signals:
     void pressed(Qt::MouseButton button, const QPoint &position);
     void clicked();
@@ -41,6 +48,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

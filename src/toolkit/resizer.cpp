@@ -1,5 +1,8 @@
 #include "toolkit/resizer.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -154,6 +157,31 @@ QRect dragged_bounds(const QRect &start_bounds, ResizerPart part, const QPoint &
     return bounds;
 }
 
+std::optional<ResizerStep> key_step(int key, Qt::KeyboardModifiers modifiers)
+{
+    const int unit = modifiers.testFlag(Qt::ShiftModifier) ? 10 : 1;
+    QPoint delta;
+    switch (key) {
+    case Qt::Key_Left:
+        delta = {-unit, 0};
+        break;
+    case Qt::Key_Right:
+        delta = {unit, 0};
+        break;
+    case Qt::Key_Up:
+        delta = {0, -unit};
+        break;
+    case Qt::Key_Down:
+        delta = {0, unit};
+        break;
+    default:
+        return std::nullopt;
+    }
+    const ResizerPart part =
+        modifiers.testFlag(Qt::ControlModifier) ? ResizerPart::BottomRight : ResizerPart::Body;
+    return ResizerStep{part, delta};
+}
+
 Resizer::Resizer(QWidget *parent) : QWidget(parent)
 {
     // The cursor changes over the handles before any button is pressed.
@@ -175,9 +203,14 @@ void Resizer::attach(QWidget *control)
         return;
     m_control = control;
     m_control_destroyed = connect(control, &QObject::destroyed, this, &Resizer::detach);
+    // The keys the control leaves reach its parent, where the frame hears them.
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
     setParent(control->parentWidget());
+    parentWidget()->installEventFilter(this);
     show();
     raise();
+    tell_selection_changed(control);
     fit_to_control();
 }
 
@@ -185,8 +218,20 @@ void Resizer::detach()
 {
     end_drag();
     disconnect(m_control_destroyed);
+    QWidget *was_attached = m_control;
     m_control = nullptr;
     hide();
+    if (was_attached)
+        tell_selection_changed(was_attached);
+}
+
+// A screen reader shows the attached control as selected: it hears when that changes.
+void Resizer::tell_selection_changed(QWidget *control)
+{
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(control, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void Resizer::set_frame_width(int width)
@@ -209,7 +254,7 @@ void Resizer::set_frame_size(const QSize &size)
     }
     resize(size.expandedTo(QSize(minimum_frame_length, minimum_frame_length)));
     control_follows_frame();
-    emit bounds_changed();
+    tell_bounds_changed();
 }
 
 void Resizer::fit_to_control()
@@ -217,7 +262,44 @@ void Resizer::fit_to_control()
     if (!m_control)
         return;
     setGeometry(grown_by_margin(m_control->geometry()));
+    tell_bounds_changed();
+}
+
+void Resizer::step(const ResizerStep &step)
+{
+    if (m_control)
+        move_frame(dragged_bounds(geometry(), step.part, step.delta));
+}
+
+// A step of a drag, by the mouse or the keyboard: the control follows, then the change is told.
+void Resizer::move_frame(const QRect &bounds)
+{
+    if (bounds == geometry())
+        return;
+    setGeometry(bounds);
+    control_follows_frame();
+    tell_bounds_changed();
+}
+
+void Resizer::tell_bounds_changed()
+{
+    // A screen reader tells the selected control's place from the frame's description.
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
     emit bounds_changed();
+}
+
+bool Resizer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::KeyPress && m_control &&
+        QApplication::focusWidget() == m_control) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (const std::optional<ResizerStep> keyed = key_step(key->key(), key->modifiers())) {
+            step(*keyed);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Resizer::control_follows_frame()
@@ -254,6 +336,10 @@ void Resizer::mousePressEvent(QMouseEvent *event)
     const ResizerPart part = part_at(size(), position);
     if (part == ResizerPart::None)
         return;
+    // The press lands on the frame, over the control: the control takes the focus a click would
+    // give it, so that the arrow keys go on from where the mouse left off.
+    if (m_control && (m_control->focusPolicy() & Qt::ClickFocus))
+        m_control->setFocus(Qt::MouseFocusReason);
     m_drag_part = part;
     m_drag_button = event->button();
     m_drag_start_bounds = geometry();
@@ -276,13 +362,7 @@ void Resizer::mouseMoveEvent(QMouseEvent *event)
     // a handler that reshapes the control and refits the frame during the
     // drag (the wall's lock) then causes no drift, and a handle that hit the
     // minimum size stays under the cursor when the cursor comes back.
-    const QRect bounds =
-        dragged_bounds(m_drag_start_bounds, m_drag_part, mapToParent(position) - m_drag_start_cursor);
-    if (bounds == geometry())
-        return;
-    setGeometry(bounds);
-    control_follows_frame();
-    emit bounds_changed();
+    move_frame(dragged_bounds(m_drag_start_bounds, m_drag_part, mapToParent(position) - m_drag_start_cursor));
 }
 
 void Resizer::mouseReleaseEvent(QMouseEvent *event)

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <optional>
 
 // The resizing frame: a transparent frame laid around one control (a sibling
 // widget), with eight handle boxes, that the user drags to move the control
@@ -47,6 +48,24 @@ Qt::CursorShape cursor_for(ResizerPart part);
 // smaller than one pixel.
 QRect dragged_bounds(const QRect &start_bounds, ResizerPart part, const QPoint &delta);
 
+// A step of the frame made from the keyboard: as if `part` were dragged by `delta`.
+struct ResizerStep
+{
+    ResizerPart part;
+    QPoint delta;
+
+    friend bool operator==(const ResizerStep &a, const ResizerStep &b)
+    {
+        return a.part == b.part && a.delta == b.delta;
+    }
+};
+
+// The arrow keys move the frame by one pixel, ten with Shift; with Ctrl they move its bottom
+// right corner, so that Right and Down make it larger, Left and Up smaller. None for any other key.
+std::optional<ResizerStep> key_step(int key, Qt::KeyboardModifiers modifiers);
+
+// While the attached control has the keyboard focus, the arrow keys that it leaves to its parent
+// move or resize the frame (see key_step), as a drag does.
 class Resizer : public QWidget
 {
     Q_OBJECT
@@ -80,12 +99,16 @@ public:
     // For when the program has changed the control's bounds.
     void fit_to_control();
 
+    // One step of a drag of `part` by `delta`, as the keyboard makes it; nothing without a control.
+    void step(const ResizerStep &step);
+
 signals:
     // After every change of the frame's position or size, by the user or by
     // the program; during a drag, after the control has followed.
     void bounds_changed();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -94,6 +117,9 @@ protected:
 private:
     void set_frame_size(const QSize &size);
     void control_follows_frame();
+    void move_frame(const QRect &bounds);
+    void tell_bounds_changed();
+    void tell_selection_changed(QWidget *control);
     void end_drag();
 
     Border m_border = Border::Solid;

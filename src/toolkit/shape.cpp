@@ -1,8 +1,13 @@
 #include "toolkit/shape.h"
 
+#include "toolkit/focus.h"
+
+#include <QAccessible>
 #include <QGuiApplication>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -52,7 +57,10 @@ Qt::BrushStyle qt_brush_style(BrushStyle style)
     return style_entry(style).qt_style;
 }
 
-Shape::Shape(QWidget *parent) : QWidget(parent) {}
+Shape::Shape(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 void Shape::set_brush(const ShapeBrush &brush)
 {
@@ -73,7 +81,60 @@ void Shape::tell_width()
     if (width() == m_told_width)
         return;
     m_told_width = width();
+    QAccessibleValueChangeEvent change(this, width());
+    QAccessible::updateAccessibility(&change);
     emit width_changed(width());
+}
+
+void Shape::step_width(int pixels)
+{
+    set_width(int(std::clamp(qint64(width()) + pixels, qint64(minimum_width), qint64(maximum_width))));
+}
+
+bool Shape::reacts_to_clicks() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&Shape::clicked));
+}
+
+void Shape::click()
+{
+    emit clicked();
+}
+
+namespace {
+
+// How many pixels a key adds to the width; 0 for the keys that do not change it.
+int width_step(const QKeyEvent &event)
+{
+    const int unit = event.modifiers().testFlag(Qt::ShiftModifier) ? 10 : 1;
+    switch (event.key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        return unit;
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        return -unit;
+    case Qt::Key_PageUp:
+        return 10;
+    case Qt::Key_PageDown:
+        return -10;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+// With Ctrl held the arrows are left to the frame around the ruler, if any.
+void Shape::keyPressEvent(QKeyEvent *event)
+{
+    const int step = event->modifiers().testFlag(Qt::ControlModifier) ? 0 : width_step(*event);
+    if (step != 0)
+        step_width(step);
+    else if (is_activation_key(*event) && reacts_to_clicks())
+        click();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void Shape::resizeEvent(QResizeEvent *)
@@ -90,6 +151,9 @@ void Shape::paintEvent(QPaintEvent *)
     painter.setBrush(
         QBrush(m_brush.color.toQColor(QGuiApplication::palette()), qt_brush_style(m_brush.style)));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (hasFocus())
+        draw_focus_mark(painter, rect().adjusted(2, 2, -2, -2),
+                        m_brush.color.toQColor(QGuiApplication::palette()));
 }
 
 void Shape::mousePressEvent(QMouseEvent *event)

@@ -44,6 +44,9 @@ struct ShapeBrush
 // resize events of a hidden widget, a width set while the ruler is out of sight (its tab is not
 // the current one) goes through `set_width`, which tells it at once. The width it has when it is
 // first shown, or when `set_width` is first called, is the width it was made with.
+//
+// It is worked from the keyboard as a value: the arrow keys make it one pixel wider (Right, Up)
+// or narrower (Left, Down), ten with Shift or Page Up and Page Down; Space clicks it.
 class Shape : public QWidget
 {
     Q_OBJECT
@@ -56,6 +59,18 @@ public:
 
     void set_width(int width);
 
+    // The widths the keyboard and a screen reader give it: the pixels per metre it stands for are
+    // kept in 16 bits.
+    static constexpr int minimum_width = 1;
+    static constexpr int maximum_width = 65535;
+    // Makes it `pixels` wider (narrower when negative), held within those widths.
+    void step_width(int pixels);
+
+    // True when something is connected to `clicked`.
+    bool reacts_to_clicks() const;
+    // What a left click does, for the keyboard and screen readers.
+    void click();
+
 signals:
     void width_changed(int width);
     void clicked();
@@ -65,6 +80,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void tell_width();

@@ -73,6 +73,11 @@ QFont ui_font(int pixel_height)
     return font;
 }
 
+int title_bar_height()
+{
+    return standard_frame.top();
+}
+
 QSize client_size_for_outer(const QSize &outer)
 {
     return outer.shrunkBy(standard_frame);

@@ -18,6 +18,9 @@ QFont ui_font(int pixel_height = 11);
 // frame of a standard sizeable window is assumed.
 void set_outer_geometry(QWidget *window, const QRect &outer);
 
+// The top of that assumed frame: the title bar and the border above the client area.
+int title_bar_height();
+
 // The client size of a window whose outer size is `outer`.
 QSize client_size_for_outer(const QSize &outer);
 

@@ -8,11 +8,10 @@
 #include "toolkit/panel.h"
 #include "toolkit/resizer.h"
 #include "toolkit/shape.h"
+#include "wall/control_rectangle.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -23,14 +22,6 @@ Panel *make_panel(QWidget *parent, const char *name, const QRect &bounds, const 
     panel->setGeometry(bounds);
     panel->setAccessibleName(accessible_name);
     return panel;
-}
-
-// The primary screen's size in device pixels, so that a desktop scaling
-// factor leaves the calibration as it is.
-QSize primary_screen_pixels()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
 }
 
 } // namespace
@@ -45,6 +36,9 @@ void Tnexpo::make_calibration_tab()
     Edit5 = make_edit(ProPanel2, "Edit5", QRect(64, 24, 73, 21), Label7);
     Label8 = make_label(ProPanel2, "Label8", QStringLiteral("Largeur "), {8, 48});
     Edit6 = make_edit(ProPanel2, "Edit6", QRect(64, 48, 73, 21), Label8);
+    // Two fields of the tab are captioned "Largeur ": their names say which.
+    Edit5->setAccessibleName(QStringLiteral("Hauteur du vidéoprojecteur en pixels"));
+    Edit6->setAccessibleName(QStringLiteral("Largeur du vidéoprojecteur en pixels"));
     Label9 = make_label(ProPanel2, "Label9",
                         QStringLiteral("connectez le video-projecteur et\nbasculez la vidéo sur lui "),
                         {8, 72}, QSize(152, 26));
@@ -59,6 +53,8 @@ void Tnexpo::make_calibration_tab()
     Label2 = make_label(ProPanel1, "Label2", QStringLiteral("Largeur "), {8, 24});
     Edit2 = make_edit(ProPanel1, "Edit2", QRect(56, 24, 121, 21), Label2);
     Edit2->setText(QStringLiteral("200"));
+    Edit2->setAccessibleName(QStringLiteral("Largeur de la règle en pixels"));
+    Edit2->setAccessibleDescription(QStringLiteral("Suit la règle ; ce qui y est tapé ne la change pas"));
     Label10 =
         make_label(ProPanel1, "Label10",
                    QStringLiteral("étendre la ligne de couleur jusqu'à ce qu'elle\nmesure 1m sur la surface "
@@ -75,18 +71,31 @@ void Tnexpo::make_calibration_tab()
     JvShape1 = new Shape(TabSheet2);
     JvShape1->setObjectName(QStringLiteral("JvShape1"));
     JvShape1->setAccessibleName(QStringLiteral("Règle d'un mètre"));
+    JvShape1->setAccessibleDescription(
+        QStringLiteral("Sa largeur en pixels fait les pixels par mètre : l'étendre jusqu'à ce qu'elle mesure "
+                       "1 m sur la surface de projection"));
     JvShape1->setGeometry(232, 288, 200, 10);
 
     cyResizer1 = new Resizer(TabSheet2);
     cyResizer1->setObjectName(QStringLiteral("cyResizer1"));
+    cyResizer1->setAccessibleName(QStringLiteral("Cadre d'étalonnage"));
     cyResizer1->set_border(Resizer::Border::DashDotDot);
     cyResizer1->hide();
 
-    for (Panel *panel : {ProPanel1, ProPanel2, ProPanel3})
+    for (Panel *panel : {ProPanel1, ProPanel2, ProPanel3}) {
+        // Focused by a click as by Tab, so that the arrow keys move it once its frame is attached.
+        panel->setFocusPolicy(Qt::StrongFocus);
         connect(panel, &Panel::clicked, this,
                 [this, panel] { run_guarded(this, [&] { JvShape1Click(panel); }); });
+    }
     connect(JvShape1, &Shape::clicked, this, [this] { run_guarded(this, [&] { JvShape1Click(JvShape1); }); });
     connect(JvShape1, &Shape::width_changed, this, guarded(this, &Tnexpo::JvShape1Resize));
+    // A width changed from the keyboard: the frame, when it holds the ruler, is fitted around it
+    // again. During a drag the frame leads and the ruler follows it.
+    connect(JvShape1, &Shape::width_changed, this, [this] {
+        if (cyResizer1->control() == JvShape1 && !cyResizer1->is_dragging())
+            cyResizer1->fit_to_control();
+    });
     connect(ProButton6, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton6Click));
     connect(ProButton4, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton4Click));
     connect(ProButton8, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton8Click));
@@ -101,13 +110,17 @@ void Tnexpo::JvShape1Resize()
 {
     Edit2->setText(QString::number(JvShape1->width()));
     mur.pixels_metre = quint16(JvShape1->width());
+    if (RectangleControle)
+        RectangleControle->set_size(RectangleControle->centimetres(), mur.pixels_metre);
 }
 
+// The projector's screen in device pixels, so that a desktop scaling factor leaves the
+// calibration as it is.
 void Tnexpo::lit_resolution()
 {
-    const QSize screen = primary_screen_pixels();
-    Edit6->setText(QString::number(screen.width()));
-    Edit5->setText(QString::number(screen.height()));
+    m_ecran_lu = ecran_projecteur();
+    Edit6->setText(QString::number(m_ecran_lu.pixels.width()));
+    Edit5->setText(QString::number(m_ecran_lu.pixels.height()));
 }
 
 void Tnexpo::TabSheet2Show()

@@ -71,9 +71,12 @@ void Tnexpo::make_details_tab()
     Jvdetails->setObjectName(QStringLiteral("Jvdetails"));
     Jvdetails->setAccessibleName(QStringLiteral("Image en pleine résolution"));
     Jvdetails->setGeometry(120, 128, 681, 441);
+    // Its frame moves it with the arrow keys too.
+    Jvdetails->setFocusPolicy(Qt::StrongFocus);
 
     cyResizer3 = new Resizer(TabSheet4);
     cyResizer3->setObjectName(QStringLiteral("cyResizer3"));
+    cyResizer3->setAccessibleName(QStringLiteral("Cadre de l'image en pleine résolution"));
     cyResizer3->hide();
 }
 
@@ -81,7 +84,9 @@ void Tnexpo::make_notice_panel()
 {
     ProPanel7 = new Panel(ProPanel4);
     ProPanel7->setObjectName(QStringLiteral("ProPanel7"));
-    ProPanel7->setAccessibleName(QStringLiteral("Notice"));
+    ProPanel7->setAccessibleName(QStringLiteral("Notice de l'oeuvre sélectionnée"));
+    ProPanel7->setAccessibleDescription(QStringLiteral("Un appui sur la notice la cache"));
+    ProPanel7->setFocusPolicy(Qt::TabFocus);
     ProPanel7->move(72, 592);
     ProPanel7->hide();
 

@@ -11,6 +11,7 @@
 #include "toolkit/picture_control.h"
 #include "toolkit/resizer.h"
 #include "toolkit/shown_picture.h"
+#include "wall/wall_keyboard.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -55,12 +56,14 @@ void Tnexpo::make_wall_tab()
 
     cyResizer2 = new Resizer(ProPanel4);
     cyResizer2->setObjectName(QStringLiteral("cyResizer2"));
+    cyResizer2->setAccessibleName(QStringLiteral("Cadre de sélection"));
     cyResizer2->hide();
     connect(cyResizer2, &Resizer::bounds_changed, this, guarded(this, &Tnexpo::jvimage1MouseLeave));
 
     make_wall_toolbar();
     make_notice_panel();
     make_export_panel();
+    make_wall_keyboard(*this);
 }
 
 void Tnexpo::make_wall_toolbar()
@@ -87,6 +90,9 @@ void Tnexpo::make_wall_toolbar()
                     QStringLiteral("Pour faire apparaître au premier plan les images masquées \npar "
                                    "une image plus grande ( sélectionnée)"));
     ProButton12->setAccessibleName(QStringLiteral("Ramener les autres images au premier plan"));
+    // The tab "Détails" and the picture export's "Exporter" of the export panel share captions.
+    ProButton7->setAccessibleName(QStringLiteral("Détails de l'image sélectionnée"));
+    ProButton9->setAccessibleName(QStringLiteral("Exporter l'image sélectionnée"));
     ProButton14 =
         make_button(ProPanel5, "ProButton14", QStringLiteral("Notice"), QRect(315, 6, 54, 25),
                     QStringLiteral("Pour rendre visible une fenêtre d'information \nsur l'oeuvre "

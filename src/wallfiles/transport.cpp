@@ -224,11 +224,13 @@ void Tnexpo::make_export_panel()
     ProButton15 = make_button(
         ProPanel8, "ProButton15", QStringLiteral("Choix du répertoire de "), QRect(16, 56, 145, 25),
         QStringLiteral("Pour choisir l'endroit ou seront exportés les fichiers du mur transportable."));
+    ProButton15->setAccessibleName(QStringLiteral("Choix du répertoire de l'exportation"));
     ProLabel8 = make_label(ProPanel8, "ProLabel8", QString(), QPoint(176, 60), QSize(377, 84));
     ProLabel8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ProLabel8->setWordWrap(true);
     ProButton16 = make_button(ProPanel8, "ProButton16", QStringLiteral("Exporter"), QRect(16, 160, 75, 25),
                               QStringLiteral("Pour lancer l'exportation."));
+    ProButton16->setAccessibleName(QStringLiteral("Lancer l'exportation du mur"));
     ProButton17 = make_button(ProPanel8, "ProButton17", QStringLiteral("Abandonner"), QRect(104, 160, 75, 25),
                               QStringLiteral("Abandon des opérations d'exportation"));
 

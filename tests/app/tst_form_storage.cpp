@@ -3,6 +3,7 @@
 
 #include "app/form_storage.h"
 #include "app/nexpo_window.h"
+#include "magnifier/fake_screen.h"
 #include "testutils.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/panel.h"
@@ -176,6 +177,8 @@ private slots:
     void placement_kept_whatever_the_state();
     void placement_refused_on_the_main_window_data();
     void placement_refused_on_the_main_window();
+    void placement_brought_onto_the_screens_data();
+    void placement_brought_onto_the_screens();
     void window_state_restored_data();
     void window_state_restored();
     void form_version_below_zero();
@@ -472,6 +475,52 @@ void tst_form_storage::placement_refused_on_the_main_window()
     window.reset();
     QCOMPARE(dialogs.message_texts(), QStringList());
     QCOMPARE(saved_value(path, "NormPos"), QStringLiteral("535,176,1495,940"));
+}
+
+void tst_form_storage::placement_brought_onto_the_screens_data()
+{
+    QTest::addColumn<bool>("projector");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("normal");
+    const QString design = QStringLiteral("535,176,1495,940");
+    const auto row = [](const char *name, bool projector, const char *stored, const QString &normal) {
+        QTest::newRow(name) << projector << "NormPos=" + QString::fromLatin1(stored) << normal;
+    };
+    row("fits the screen", false, "100,50,700,450", "100,50,700,450");
+    row("fits the projector", true, "1100,100,1700,500", "1100,100,1700,500");
+    row("on the projector once it is gone", false, "1100,100,1700,500", design);
+    row("title bar above the screen", false, "100,-200,700,400", "100,0,700,600");
+    row("title bar too little on the screen", false, "-990,100,10,500", "0,100,1000,500");
+    row("title bar held on the projector", true, "1000,-10,1600,390", "1000,-10,1600,390");
+    row("larger than the area left to windows", false, "0,0,1200,900", "0,0,1024,740");
+    row("larger than the projector", true, "1100,0,2500,900", "1024,0,2304,800");
+    // Saved on a primary screen of this size: as the user left it, unless its title bar is out of
+    // reach.
+    QTest::newRow("larger, saved on this screen size")
+        << false << QStringLiteral("NormPos(1024x768)=0,0,1200,900") << QStringLiteral("0,0,1200,900");
+    QTest::newRow("on the projector saved on this screen size, once it is gone")
+        << false << QStringLiteral("NormPos(1024x768)=1000,-300,1600,100")
+        << QStringLiteral("424,0,1024,400");
+}
+
+// The screens are those of the program's screen seam: a 1024 × 768 primary screen whose bottom 28
+// pixels are a task bar, and a projector at its right when connected.
+void tst_form_storage::placement_brought_onto_the_screens()
+{
+    QFETCH(bool, projector);
+    QFETCH(QString, stored);
+    QFETCH(QString, normal);
+    FakeScreen screens;
+    screens.available = QRect(0, 0, 1024, 740);
+    if (projector)
+        screens.others = {{QStringLiteral("HDMI-1"), QRect(1024, 0, 1280, 800), QRect(1024, 0, 1280, 800),
+                           QSize(1280, 800), false}};
+    Sandbox sandbox;
+    const QString path =
+        sandbox.write(QStringLiteral("videoproj.ini"), file_bytes({"[Tnexpo]", "ShowCmd=1", stored}));
+    auto window = shown_window(path);
+    window->close();
+    QCOMPARE(saved_value(path, "NormPos"), normal);
 }
 
 void tst_form_storage::window_state_restored_data()

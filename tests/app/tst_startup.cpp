@@ -154,7 +154,7 @@ void tst_startup::menu_bar_and_tabs()
     Sandbox sandbox;
     Tnexpo nexpo(sandbox.path(QStringLiteral("videoproj.ini")));
 
-    QCOMPARE(captions(nexpo.JvMainMenu1->actions()), QStringList({"Fichiers", "Aide"}));
+    QCOMPARE(captions(nexpo.JvMainMenu1->actions()), QStringList({"Fichiers", "Projection", "Aide"}));
     QVERIFY(!nexpo.Aide1->menu());
     QCOMPARE(captions(nexpo.Chargerunmur1->actions()),
              QStringList({"Charger un mur", "Enregistrer le mur", "Exporter le mur"}));
@@ -172,7 +172,7 @@ void tst_startup::menu_bar_and_tabs()
 
     QCOMPARE(captions(nexpo.PopupMenu1->actions()),
              QStringList({"Fichiers", "Charger un mur", "Enregistrer un mur", "Exporter un mur",
-                          "Fermer l'application"}));
+                          "Mur plein écran", "Rectangle de contrôle", "Fermer l'application"}));
     for (const QAction *item : nexpo.PopupMenu1->actions())
         QVERIFY(item->isVisible());
 

@@ -32,6 +32,10 @@ class FakeScreen : public Screen
 public:
     QPoint cursor;
     QSize display{1024, 768};
+    // The primary display's part left to windows; the whole display when empty.
+    QRect available;
+    // Displays beside the primary one, at their places on the desktop.
+    QList<ConnectedScreen> others;
     mutable int cursor_queries = 0;
     mutable QList<QRect> copies;
 
@@ -41,18 +45,25 @@ public:
         return cursor;
     }
 
-    QSize primary_size() const override { return display; }
+    QList<ConnectedScreen> screens() const override
+    {
+        const QRect primary(QPoint(), display);
+        const QRect for_windows = available.isEmpty() ? primary : available;
+        return QList<ConnectedScreen>{{QStringLiteral("Écran"), primary, for_windows, display, true}} +
+               others;
+    }
 
     QImage copy(const QRect &source) const override
     {
         copies << source;
         if (source.isEmpty())
             return {};
+        const QRect holding = display_at(source.center());
         QImage image(source.size(), QImage::Format_RGB32);
         for (int y = 0; y < source.height(); ++y) {
             for (int x = 0; x < source.width(); ++x) {
                 const QPoint at = source.topLeft() + QPoint(x, y);
-                const bool shown = QRect(QPoint(), display).contains(at);
+                const bool shown = holding.contains(at);
                 image.setPixel(x, y, shown ? screen_pixel(at.x(), at.y()) : qRgb(0, 0, 0));
             }
         }

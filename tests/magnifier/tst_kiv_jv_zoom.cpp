@@ -101,6 +101,8 @@ private slots:
     void defaults();
     void capture_data();
     void capture();
+    void capture_on_the_cursors_display_data();
+    void capture_on_the_cursors_display();
     void resting_cursor_draws_nothing();
     void size_change_captures_at_once();
     void switching_off_keeps_the_image_data();
@@ -182,6 +184,33 @@ void tst_kiv_jv_zoom::capture()
     }
     if (!crossed.count({0, 0}))
         QCOMPARE(screen_point(image.pixel(0, 0)), source.topLeft());
+}
+
+void tst_kiv_jv_zoom::capture_on_the_cursors_display_data()
+{
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<QRect>("source");
+    QTest::newRow("primary, by the projector") << QPoint(1020, 400) << QRect(824, 325, 200, 150);
+    QTest::newRow("projector, by the primary") << QPoint(1030, 400) << QRect(1024, 325, 200, 150);
+    QTest::newRow("projector, bottom-right corner") << QPoint(2303, 799) << QRect(2104, 650, 200, 150);
+    QTest::newRow("projector, below the primary's bottom") << QPoint(1500, 790) << QRect(1400, 650, 200, 150);
+}
+
+// With a projector at the right of the primary display, the copy is held within the display
+// the cursor is on, not across both.
+void tst_kiv_jv_zoom::capture_on_the_cursors_display()
+{
+    QFETCH(QPoint, cursor);
+    QFETCH(QRect, source);
+    FakeScreen screen;
+    screen.others = {{QStringLiteral("HDMI-1"), QRect(1024, 0, 1280, 800), QRect(1024, 0, 1280, 800),
+                      QSize(1280, 800), false}};
+    Stage stage;
+    stage.zoom->SetZoomLevel(50);
+    capture_at(screen, stage.zoom, cursor + QPoint(1, 1));
+    screen.cursor = cursor;
+    stage.zoom->TimerTick();
+    QCOMPARE(screen.copies, QList<QRect>{source});
 }
 
 // The cursor query is all a tick costs while the cursor rests, and new

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -53,6 +54,8 @@ private slots:
     void slider_sets_the_zoom_level_data();
     void slider_sets_the_zoom_level();
     void slider_pages_by_five_and_gives_up_the_focus();
+    void tab_reaches_the_toggle_and_the_slider();
+    void slider_ticks_thumb_and_button_width();
     void cursor_position_in_panel_1_data();
     void cursor_position_in_panel_1();
     void closing_freezes_the_image_until_the_toggle();
@@ -197,6 +200,59 @@ void tst_lentille_form::slider_pages_by_five_and_gives_up_the_focus()
     QTest::keyClick(&form, Qt::Key_Right);
     QTest::keyClick(&form, Qt::Key_PageUp);
     QCOMPARE(slider->value(), 55);
+}
+
+// The keyboard works the window too: Tab gives the slider a focus that it keeps.
+void tst_lentille_form::tab_reaches_the_toggle_and_the_slider()
+{
+    FakeScreen screen;
+    Tlentille_form form;
+    show_active(form);
+    form.ToolButton1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.ToolButton1, Qt::Key_Space);
+    QVERIFY(!form.ActionActive->isChecked());
+    QVERIFY(!form.ZoomArea->Active());
+
+    QTest::keyClick(form.ToolButton1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.ZoomLevel);
+    QTest::keyClick(form.ZoomLevel, Qt::Key_Right);
+    QCOMPARE(form.ZoomLevel->value(), 60);
+    QCOMPARE(form.Panels[0]->text(), QStringLiteral("60"));
+    QTest::keyClick(form.ZoomLevel, Qt::Key_PageDown);
+    QCOMPARE(form.ZoomArea->ZoomLevel(), 55);
+}
+
+// A tick every 10 on both sides, which shape the thumb and are not drawn; the thumb 15 pixels
+// long; the buttons of the slider's tool bar 25 pixels wide.
+void tst_lentille_form::slider_ticks_thumb_and_button_width()
+{
+    FakeScreen screen;
+    Tlentille_form form;
+    QAction *added = form.ToolBar2->addAction(QStringLiteral("x"));
+    form.show();
+    QSlider *slider = form.ZoomLevel;
+    QCOMPARE(slider->tickInterval(), 10);
+    QCOMPARE(slider->tickPosition(), QSlider::TicksBothSides);
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = Qt::Horizontal;
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->value();
+    option.tickPosition = slider->tickPosition();
+    option.tickInterval = slider->tickInterval();
+    option.rect = slider->rect();
+    QCOMPARE(
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).width(),
+        15);
+    QCOMPARE(form.ToolBar2->widgetForAction(added)->width(), 25);
+
+    // Drawn as a slider without ticks, beside it in the same bar.
+    QSlider plain(Qt::Horizontal, form.ToolBar2);
+    plain.setRange(slider->minimum(), slider->maximum());
+    plain.setValue(slider->value());
+    plain.setGeometry(slider->geometry());
+    QCOMPARE(slider->grab().toImage(), plain.grab().toImage());
 }
 
 void tst_lentille_form::cursor_position_in_panel_1_data()

@@ -1,5 +1,6 @@
 // The notebook window on real widgets: its controls, the key area drawn on the keys' pitch, the
-// pop-up, the mouse buttons' slides, the editing bar, the layouts, saving and hiding.
+// pop-up, the mouse buttons' slides, the editing bar, the keys and the bar worked from the
+// keyboard, the layouts, saving and hiding.
 
 #include "notebook/cahier.h"
 #include "notebook/keyboard_controls.h"
@@ -8,7 +9,9 @@
 #include "toolkit/rtf_reader.h"
 #include "toolkit/ui_style.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
@@ -187,6 +190,10 @@ private slots:
     void editing_bar_data();
     void editing_bar();
     void keys_act_at_the_end_and_keep_formats();
+    void keyboard_works_the_keys_and_the_bar_data();
+    void keyboard_works_the_keys_and_the_bar();
+    void a_click_on_the_keys_leaves_the_focus_in_the_note();
+    void the_keyboard_marks_its_current_part();
     void saving_data();
     void saving();
     void cancelled_save_writes_nothing();
@@ -468,6 +475,107 @@ void tst_cahier::keys_act_at_the_end_and_keep_formats()
     QVERIFY(!bold_at(note, 0));
     for (int position = 4; position < 8; ++position)
         QVERIFY(bold_at(note, position));
+}
+
+void tst_cahier::keyboard_works_the_keys_and_the_bar_data()
+{
+    QTest::addColumn<bool>("bar"); // else the keys
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("note"); // after "ab"
+
+    const auto row = [](const char *name, bool bar, const QStringList &keys, const QString &note) {
+        QTest::newRow(name) << bar << keys << note;
+    };
+    row("first key", false, {"Return"}, "ab1");
+    row("Space types too", false, {"Down", "Space"}, "aba");
+    row("no further than the top left", false, {"Up", "Left", "Return"}, "ab1");
+    row("e", false, {"Down", "Right", "Right", "Return"}, "abe");
+    row("é from the pop-up", false, {"Down", "Right", "Right", "Menu", "Right", "Return"}, "abé");
+    row("è by Shift+F10", false, {"Down", "Right", "Right", "Shift+F10", "Right", "Right", "Space"}, "abè");
+    row("pop-up no further than its last character", false,
+        {"Down", "Menu", "Right", "Right", "Right", "Right", "Right", "Return"}, "abA");
+    row("pop-up dismissed", false, {"Menu", "Escape"}, "ab");
+    row("new line at the bottom right", false,
+        {"Down", "Down", "Down", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right",
+         "Right", "Right", "Right", "Return"},
+        "ab\n");
+    row("Retour", true, {"Return"}, "a");
+    row("Barre d'espacement", true, {"Right", "Space"}, "ab ");
+    row("Tout effacer, no further than the last zone", true, {"Right", "Right", "Right", "Return"}, "");
+}
+
+// Tab brings the focus from the note to the keys, then the bar; the pop-up that the keys open
+// gives it back.
+void tst_cahier::keyboard_works_the_keys_and_the_bar()
+{
+    QFETCH(bool, bar);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, note);
+    Tcahier cahier;
+    cahier.RichEdit1->setPlainText(QStringLiteral("ab"));
+    cahier.show();
+    cahier.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&cahier));
+    QWidget *control = bar ? static_cast<QWidget *>(cahier.Panel2) : cahier.StaticText1;
+    cahier.RichEdit1->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(cahier.RichEdit1, Qt::Key_Tab);
+    if (bar)
+        QTest::keyClick(cahier.StaticText1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control);
+    for (const QString &key : keys) {
+        const QKeyCombination pressed = QKeySequence(key)[0];
+        QTest::keyClick(QApplication::focusWidget(), pressed.key(), pressed.keyboardModifiers());
+    }
+    QCOMPARE(cahier.RichEdit1->toPlainText(), note);
+    QCOMPARE(QApplication::focusWidget(), control);
+    QVERIFY(!cahier.StaticText2->isVisible());
+}
+
+// The keys and the bar take no focus from a click: the user goes on typing in the note.
+void tst_cahier::a_click_on_the_keys_leaves_the_focus_in_the_note()
+{
+    Tcahier cahier;
+    cahier.show();
+    cahier.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&cahier));
+    cahier.RichEdit1->setFocus(Qt::MouseFocusReason);
+    type_key(cahier, 2, 3, 2);
+    QTest::mouseClick(cahier.Panel2, Qt::LeftButton, {}, QPoint(100, 8));
+    QCOMPARE(cahier.RichEdit1->toPlainText(), QStringLiteral("é "));
+    QCOMPARE(QApplication::focusWidget(), cahier.RichEdit1);
+
+    // Nor from the pop-up, which has no focus to give back when nothing had it.
+    cahier.RichEdit1->clearFocus();
+    type_key(cahier, 1, 1, 1);
+    QCOMPARE(cahier.RichEdit1->toPlainText(), QStringLiteral("é 1"));
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+}
+
+// The mark goes with the arrows; the mouse, which chooses no part, sees none.
+void tst_cahier::the_keyboard_marks_its_current_part()
+{
+    Tcahier cahier;
+    cahier.show();
+    cahier.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&cahier));
+    GridText *keys = cahier.StaticText1;
+    const QImage unmarked = keys->grab().toImage();
+    const auto marked = [&](int part) {
+        const QRect area = keys->part_area(part);
+        return keys->grab().toImage().copy(area) != unmarked.copy(area);
+    };
+    keys->setFocus(Qt::TabFocusReason);
+    QVERIFY(marked(0));
+    QTest::keyClick(keys, Qt::Key_Down);
+    QVERIFY(marked(10));
+    QVERIFY(!marked(0));
+
+    cahier.RichEdit1->setFocus(Qt::MouseFocusReason);
+    QTest::mousePress(keys, Qt::RightButton, {}, key_point(2, 3));
+    QCOMPARE(QApplication::focusWidget(), cahier.StaticText2);
+    const QImage popup = cahier.StaticText2->grab().toImage();
+    cahier.StaticText2->set_current_part(0);
+    QVERIFY(cahier.StaticText2->grab().toImage() != popup);
 }
 
 void tst_cahier::saving_data()

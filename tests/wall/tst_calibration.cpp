@@ -98,7 +98,7 @@ void tst_calibration::start_values()
     QCOMPARE(window.mur.couleur_mur, ColorValue::ButtonFace);
     QCOMPARE(window.Edit6->text(), screen_width());
     QVERIFY(!window.cyResizer1->isVisible());
-    QCOMPARE(window.Edit5->accessibleName(), QStringLiteral("Hauteur"));
+    QCOMPARE(window.Edit5->accessibleName(), QStringLiteral("Hauteur du vidéoprojecteur en pixels"));
 }
 
 void tst_calibration::ruler_stretched_sets_the_pixels_per_metre()

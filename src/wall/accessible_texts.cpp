@@ -1,0 +1,28 @@
+#include "wall/accessible_texts.h"
+
+namespace {
+
+QString line(const QStringList &lines, qsizetype n)
+{
+    return n < lines.size() ? lines[n].trimmed() : QString();
+}
+
+QString real_size(const QString &height, const QString &width)
+{
+    QStringList sides;
+    if (!height.isEmpty())
+        sides << QStringLiteral("%1 cm de haut").arg(height);
+    if (!width.isEmpty())
+        sides << QStringLiteral("%1 cm de large").arg(width);
+    return sides.join(QStringLiteral(" sur "));
+}
+
+} // namespace
+
+textes_oeuvre textes_accessibles(const QStringList &description, const QString &nom_sans_titre)
+{
+    const QString titre = line(description, 3);
+    QStringList parts{line(description, 4), real_size(line(description, 1), line(description, 2))};
+    parts.removeAll(QString());
+    return {titre.isEmpty() ? nom_sans_titre : titre, parts.join(QStringLiteral(", "))};
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QSizeF>
+
+// The calibration check: a rectangle of a size given in centimetres, drawn on the wall at
+// `pixels_metre`, that the user measures with a tape on the projection surface. Sizes are
+// QSizeF in centimetres, to the millimetre: width for the width, height for the height.
+
+// The sizes offered first, as height × width: 32 × 32, 40 × 60, 60 × 80 and 100 × 100.
+QList<QSizeF> tailles_proposees();
+
+// The rectangle's size in pixels: each side by the real-size rule, pixels_metre × centimetres
+// / 100 truncated toward zero, counted in whole millimetres so that 40,3 cm is 40,3 cm and not
+// a hair less.
+QSize pixels_rectangle(quint16 pixels_metre, const QSizeF &centimetres);

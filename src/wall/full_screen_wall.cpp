@@ -1,0 +1,54 @@
+#include "wall/full_screen_wall.h"
+
+#include "toolkit/screen.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+Tmur_plein_ecran::Tmur_plein_ecran(QWidget *owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), m_fill(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("mur_plein_ecran"));
+    setWindowTitle(QStringLiteral("nexpo — mur plein écran"));
+    setAccessibleName(QStringLiteral("Mur plein écran"));
+    m_fill->setContentsMargins(0, 0, 0, 0);
+    auto *leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(leave, &QShortcut::activated, this, &Tmur_plein_ecran::leave_asked);
+}
+
+void Tmur_plein_ecran::show_wall(QWidget *wall, const ConnectedScreen &screen)
+{
+    m_fill->addWidget(wall);
+    wall->show();
+    move_to(screen);
+    raise();
+    activateWindow();
+}
+
+// A window system fills the screen the window stands on when it is made full screen: it is
+// put there in the normal state first. Without a window manager the window's own place is
+// what fills the screen.
+void Tmur_plein_ecran::move_to(const ConnectedScreen &screen)
+{
+    m_screen = screen;
+    if (isVisible())
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+    if (QScreen *own = qt_screen(screen))
+        setScreen(own);
+    setGeometry(screen.geometry);
+    showFullScreen();
+}
+
+void Tmur_plein_ecran::give_back()
+{
+    hide();
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+}
+
+void Tmur_plein_ecran::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    emit leave_asked();
+}

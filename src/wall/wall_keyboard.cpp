@@ -1,0 +1,76 @@
+#include "wall/wall_keyboard.h"
+
+#include "app/nexpo_window.h"
+#include "toolkit/error_handler.h"
+#include "toolkit/focus.h"
+#include "toolkit/panel.h"
+#include "toolkit/picture_control.h"
+
+#include <QPushButton>
+
+#include <QChildEvent>
+#include <QFocusEvent>
+
+namespace {
+
+// Watches the wall for its pictures, then each picture for the keys that select it. The keys that
+// move it are the selection frame's own (toolkit/resizer.h).
+class WallKeyboard : public QObject
+{
+public:
+    explicit WallKeyboard(Tnexpo &window) : QObject(&window), m_window(window)
+    {
+        window.ProPanel4->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window.ProPanel4) {
+            // A picture is polished once made, whoever made it.
+            if (event->type() == QEvent::ChildPolished)
+                watch(qobject_cast<PictureControl *>(static_cast<QChildEvent *>(event)->child()));
+            return false;
+        }
+        auto *picture = qobject_cast<PictureControl *>(watched);
+        if (!picture)
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                select(picture);
+        } else if (event->type() == QEvent::KeyPress && is_activation_key(*static_cast<QKeyEvent *>(event))) {
+            select(picture);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    // A click gives it the focus too, so that the arrow keys move what the mouse selected.
+    void watch(PictureControl *picture)
+    {
+        if (!picture)
+            return;
+        picture->setFocusPolicy(Qt::StrongFocus);
+        picture->installEventFilter(this);
+    }
+
+    void select(PictureControl *picture)
+    {
+        if (m_window.selected_picture() != picture)
+            run_guarded(&m_window, [&] { m_window.JvImage1Click(picture); });
+    }
+
+    Tnexpo &m_window;
+};
+
+} // namespace
+
+void make_wall_keyboard(Tnexpo &window)
+{
+    new WallKeyboard(window);
+    // Tab goes down the wall: the notice, at its foot, after the export panel. The pictures follow
+    // in the order they were made.
+    QWidget::setTabOrder(window.ProButton17, window.ProPanel7);
+}
