@@ -50,7 +50,6 @@ public:
         QTest::keyClicks(field, name);
     }
 
-    // The list the dialog shows, once it holds `rows` entries.
     // The dialog's list once it holds `rows` files in name order: the file system model fills
     // and sorts its rows after the dialog shows, in directory order meanwhile.
     QAbstractItemView *list(int rows) const
