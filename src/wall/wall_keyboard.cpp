@@ -18,15 +18,17 @@ namespace {
 class WallKeyboard : public QObject
 {
 public:
-    explicit WallKeyboard(Tnexpo &window) : QObject(&window), m_window(window)
+    explicit WallKeyboard(Tnexpo &window) : QObject(&window), m_window(window), m_wall(window.ProPanel4)
     {
         window.ProPanel4->installEventFilter(this);
     }
 
 protected:
+    // The wall's own pointer is kept: the window is already gone in part when the wall, one of
+    // its children, is destroyed and sends its last events.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window.ProPanel4) {
+        if (watched == m_wall) {
             // A picture is polished once made, whoever made it.
             if (event->type() == QEvent::ChildPolished)
                 watch(qobject_cast<PictureControl *>(static_cast<QChildEvent *>(event)->child()));
@@ -63,6 +65,7 @@ private:
     }
 
     Tnexpo &m_window;
+    const QObject *m_wall;
 };
 
 } // namespace
