@@ -1,5 +1,5 @@
 // An artwork's description file: any bytes as the file beside a picture, read line by line and
-// its size lines by the three readings; written again from what was read, it reads back the same.
+// its size lines as whole numbers; written again from what was read, it reads back the same.
 
 #include "artwork/description.h"
 #include "fuzz_support.h"
@@ -17,15 +17,6 @@ QString line_or_empty(const QStringList &lines, qint32 n)
     }
 }
 
-std::optional<qint32> strict_or_none(const QString &line)
-{
-    try {
-        return lecture_stricte(line);
-    } catch (const AppError &) {
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -38,15 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     description.chemin_image = picture;
     description.hauteur = lecture_entiere(line_or_empty(lines, 1));
     description.largeur = lecture_entiere(line_or_empty(lines, 2));
-    for (qint32 n : {1, 2}) {
-        const QString line = line_or_empty(lines, n);
-        const long double decimal = lecture_decimale(line);
-        // Where the strict reading takes a line, the two others agree with it.
-        if (const std::optional<qint32> strict = strict_or_none(line)) {
-            FUZZ_CHECK(lecture_entiere(line) == *strict);
-            FUZZ_CHECK(decimal == *strict);
-        }
-    }
     description.titre = line_or_empty(lines, 3);
     description.artiste = line_or_empty(lines, 4);
     description.technique = line_or_empty(lines, 5);

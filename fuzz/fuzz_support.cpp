@@ -26,6 +26,14 @@ void quiet_messages(QtMsgType type, const QMessageLogContext &, const QString &m
         std::abort();
 }
 
+// In memory where the system offers it: every save of the program ends with an fsync.
+QString scratch_template()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    const QString base = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/nexpo-fuzz-XXXXXX");
+}
+
 } // namespace
 
 // Every target has the Qt application, offscreen, whether it draws or not.
@@ -38,14 +46,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static char *argv[] = {name, nullptr};
     new QApplication(argc, argv);
     return 0;
-}
-
-// In memory where the system offers it: every save of the program ends with an fsync.
-QString scratch_template()
-{
-    const QFileInfo memory(QStringLiteral("/dev/shm"));
-    const QString base = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
-    return base + QStringLiteral("/nexpo-fuzz-XXXXXX");
 }
 
 QString scratch_path(const QString &name)

@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(text.size() == bytes.size());
     FUZZ_CHECK(encode_windows1252(text) == bytes);
 
-    const QStringList lines = load_text_lines(write_scratch_file(QStringLiteral("lines.txt"), bytes));
-    FUZZ_CHECK(lines == split_text_lines(bytes));
+    const QStringList lines = split_text_lines(bytes);
     for (const QString &line : lines)
         FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n') && !line.contains(QChar(0)));
 

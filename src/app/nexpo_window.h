@@ -189,6 +189,9 @@ public:
     void ProButton12Click();
     // The picture attached to the selection frame, or none.
     PictureControl *selected_picture() const;
+    // As a click on `picture` when it is not the selected one already (the selected one lies
+    // under its frame); for the keyboard and screen readers.
+    void select_picture(PictureControl *picture);
     // The pictures on the wall, in the order they were made.
     QList<PictureControl *> wall_pictures() const;
 

@@ -2,6 +2,7 @@
 
 #include "magnifier/kiv_jv_zoom.h"
 #include "toolkit/error_handler.h"
+#include "toolkit/focus.h"
 #include "toolkit/screen.h"
 #include "toolkit/ui_style.h"
 
@@ -58,12 +59,6 @@ QLabel *make_panel(QStatusBar *bar, int width, const QString &what_it_shows)
     panel->setAccessibleDescription(what_it_shows);
     bar->addWidget(panel);
     return panel;
-}
-
-bool came_by_tab(const QEvent *focus_in)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(focus_in)->reason();
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
 }
 
 const int slider_thumb_length = 15;
@@ -298,7 +293,8 @@ bool Tlentille_form::eventFilter(QObject *watched, QEvent *event)
         guarded(this, &Tlentille_form::ToolBar2Resize)();
     else if (watched == ToolBar2 && event->type() == QEvent::ChildPolished)
         give_button_width(static_cast<QChildEvent *>(event)->child());
-    else if (watched == ZoomLevel && event->type() == QEvent::FocusIn && !came_by_tab(event))
+    else if (watched == ZoomLevel && event->type() == QEvent::FocusIn &&
+             !is_tab_focus(*static_cast<const QFocusEvent *>(event)))
         guarded(this, &Tlentille_form::ZoomLevelEnter)();
     return QWidget::eventFilter(watched, event);
 }

@@ -144,7 +144,7 @@ void MouseControl::draw_current_part(QPainter &painter) const
 
 void MouseControl::focusInEvent(QFocusEvent *event)
 {
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+    if (is_tab_focus(*event))
         m_keyboard_used = true;
     update();
     QWidget::focusInEvent(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -12,6 +13,12 @@ inline bool is_activation_key(const QKeyEvent &event)
     const bool key =
         event.key() == Qt::Key_Space || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
     return key && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The focus came with Tab or Shift+Tab: the keyboard is in use.
+inline bool is_tab_focus(const QFocusEvent &event)
+{
+    return event.reason() == Qt::TabFocusReason || event.reason() == Qt::BacktabFocusReason;
 }
 
 // A dotted line along `bounds`, white on a dark `background` and black on a light one, so that it

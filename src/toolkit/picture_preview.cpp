@@ -2,6 +2,7 @@
 
 #include "toolkit/errors.h"
 #include "toolkit/jpeg.h"
+#include "toolkit/shown_picture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,14 +10,6 @@
 #include <new>
 
 namespace {
-
-QSize fitted(const QSize &picture, const QSize &box)
-{
-    if (picture.width() <= box.width() && picture.height() <= box.height())
-        return picture;
-    // A picture a thousand times wider than high still shows one row.
-    return picture.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-}
 
 // The reader's messages name the file by its whole path, which the dialog already shows and
 // which would not fit beside its list: the reason is told without it.
@@ -39,9 +32,7 @@ PicturePreview preview_picture(const QString &path, const QSize &box, const Prev
     try {
         // The header first: a file that is no JPEG is refused before it is read whole.
         const QSize pixels = jpeg_size(path);
-        const QSize shown = fitted(pixels, box);
-        preview.picture =
-            decode_jpeg_at_least(path, shown).scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        preview.picture = decode_for_display(path, fitted_within(pixels, box));
         preview.lines << QStringLiteral("Image de %1 × %2 pixels").arg(pixels.width()).arg(pixels.height());
     } catch (const AppError &error) {
         return refusal(reason_without_path(error.message(), path));

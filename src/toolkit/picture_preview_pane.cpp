@@ -3,11 +3,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
-#include <QPromise>
-#include <QThreadPool>
 #include <QVBoxLayout>
-
-#include <memory>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -84,17 +81,13 @@ void PicturePreviewPane::read(const QString &path)
     m_read_path = path;
     const qreal ratio = devicePixelRatioF();
     const QSize box = (QSizeF(m_picture->contentsRect().size()) * ratio).toSize();
-    // The promise is shared with the task, which may outlive this pane: a dialog closed during a
-    // long read leaves the result to nobody.
-    auto promise = std::make_shared<QPromise<PicturePreview>>();
-    m_reading.setFuture(promise->future());
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, path, box, ratio, details = m_details] {
+    // The future's state is shared with the task, which may outlive this pane: a dialog closed
+    // during a long read leaves the result to nobody.
+    m_reading.setFuture(QtConcurrent::run([path, box, ratio, details = m_details] {
         PicturePreview preview = preview_picture(path, box, details);
         preview.picture.setDevicePixelRatio(ratio);
-        promise->addResult(std::move(preview));
-        promise->finish();
-    });
+        return preview;
+    }));
 }
 
 void PicturePreviewPane::read_done()

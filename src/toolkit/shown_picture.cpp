@@ -56,3 +56,11 @@ QImage decode_for_display(const QString &path, const QSize &shown)
     // told apart from one too small to see.
     return reduce_for_display(decode_jpeg_at_least(path, shown.isEmpty() ? QSize(1, 1) : shown), shown);
 }
+
+QSize fitted_within(const QSize &picture, const QSize &box)
+{
+    if (picture.width() <= box.width() && picture.height() <= box.height())
+        return picture;
+    // A picture a thousand times wider than high still shows one row.
+    return picture.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}

@@ -15,6 +15,10 @@ constexpr QImage::Format shown_format = QImage::Format_RGB32;
 // in shown_format. An empty `shown` leaves it at its own size.
 QImage reduce_for_display(const QImage &picture, const QSize &shown);
 
+// The size `picture` shows at within `box`: its own when it fits, else reduced keeping its
+// proportions.
+QSize fitted_within(const QSize &picture, const QSize &box);
+
 // The JPEG file at `path` as a control `shown` large draws it: decoded by libjpeg's DCT scaling
 // at the smallest scale that covers `shown`, then reduced to it. Raises AppError as the JPEG
 // decoder does.

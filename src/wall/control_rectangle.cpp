@@ -57,8 +57,16 @@ void ControlRectangle::set_size(const QSizeF &centimetres, quint16 pixels_metre)
     m_centimetres = centimetres;
     resize(pixels_rectangle(pixels_metre, centimetres));
     setAccessibleName(QStringLiteral("Rectangle de contrôle de %1").arg(centimetres_text(centimetres)));
+    // Chosen once for the size: the wall repaints the rectangle whenever a picture moves under it.
+    m_text = written_size(centimetres);
+    m_font = fitting_font(inside().size(), m_text);
     centre_on_wall();
     update();
+}
+
+QRect ControlRectangle::inside() const
+{
+    return rect().adjusted(2 * line_width, 2 * line_width, -2 * line_width, -2 * line_width);
 }
 
 void ControlRectangle::paintEvent(QPaintEvent *)
@@ -73,11 +81,9 @@ void ControlRectangle::paintEvent(QPaintEvent *)
         painter.setPen(ink);
         painter.drawRect(ring.adjusted(0, 0, -1, -1));
     }
-    const QString text = written_size(m_centimetres);
-    const QRect inside = outline.adjusted(2 * line_width, 2 * line_width, -2 * line_width, -2 * line_width);
-    if (const std::optional<QFont> font = fitting_font(inside.size(), text)) {
-        painter.setFont(*font);
-        painter.drawText(inside, Qt::AlignCenter, text);
+    if (m_font) {
+        painter.setFont(*m_font);
+        painter.drawText(inside(), Qt::AlignCenter, m_text);
     }
 }
 

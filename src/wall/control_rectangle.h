@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QSizeF>
 #include <QWidget>
+
+#include <optional>
 
 // The calibration check over the wall: a rectangle of a size in centimetres at the wall's
 // pixels per metre, its outline in black or white, whichever stands out from the wall, its
@@ -30,6 +33,10 @@ protected:
 
 private:
     void centre_on_wall();
+    // Where the size is written, within the outline and a margin.
+    QRect inside() const;
 
     QSizeF m_centimetres;
+    QString m_text;
+    std::optional<QFont> m_font;
 };

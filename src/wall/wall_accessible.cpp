@@ -2,7 +2,7 @@
 
 #include "app/nexpo_window.h"
 #include "artwork/description.h"
-#include "toolkit/error_handler.h"
+#include "toolkit/errors.h"
 #include "toolkit/panel.h"
 #include "toolkit/picture_control.h"
 #include "wall/accessible_texts.h"
@@ -69,17 +69,14 @@ public:
         return names;
     }
 
-    // As a click on a picture that is not selected: the selected one lies under its frame.
+    // As a click on the picture.
     void doAction(const QString &action) override
     {
         if (action != pressAction() || place() != Place::Wall) {
             QAccessibleWidget::doAction(action);
             return;
         }
-        Tnexpo *main = main_window();
-        PictureControl *clicked = picture();
-        if (main->selected_picture() != clicked)
-            run_guarded(main, [&] { main->JvImage1Click(clicked); });
+        main_window()->select_picture(picture());
     }
 
 private:

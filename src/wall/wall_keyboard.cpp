@@ -1,7 +1,6 @@
 #include "wall/wall_keyboard.h"
 
 #include "app/nexpo_window.h"
-#include "toolkit/error_handler.h"
 #include "toolkit/focus.h"
 #include "toolkit/panel.h"
 #include "toolkit/picture_control.h"
@@ -38,11 +37,10 @@ protected:
         if (!picture)
             return false;
         if (event->type() == QEvent::FocusIn) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-                select(picture);
+            if (is_tab_focus(*static_cast<QFocusEvent *>(event)))
+                m_window.select_picture(picture);
         } else if (event->type() == QEvent::KeyPress && is_activation_key(*static_cast<QKeyEvent *>(event))) {
-            select(picture);
+            m_window.select_picture(picture);
             return true;
         }
         return false;
@@ -56,12 +54,6 @@ private:
             return;
         picture->setFocusPolicy(Qt::StrongFocus);
         picture->installEventFilter(this);
-    }
-
-    void select(PictureControl *picture)
-    {
-        if (m_window.selected_picture() != picture)
-            run_guarded(&m_window, [&] { m_window.JvImage1Click(picture); });
     }
 
     Tnexpo &m_window;

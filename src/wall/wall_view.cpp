@@ -127,6 +127,12 @@ PictureControl *Tnexpo::selected_picture() const
     return qobject_cast<PictureControl *>(cyResizer2->control());
 }
 
+void Tnexpo::select_picture(PictureControl *picture)
+{
+    if (selected_picture() != picture)
+        run_guarded(this, [&] { JvImage1Click(picture); });
+}
+
 QList<PictureControl *> Tnexpo::wall_pictures() const
 {
     // Numbers are given in the order the pictures are made; each name is read once.

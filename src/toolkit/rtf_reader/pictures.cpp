@@ -13,28 +13,23 @@ namespace rtf {
 
 void PictureReader::begin()
 {
-    m_kind = Kind::Unknown;
-    m_width = m_height = m_goal_width = m_goal_height = 0;
-    m_scale_x = m_scale_y = 100;
-    m_data.clear();
-    m_truncated = false;
-    m_high_nibble = -1;
+    m_picture = {};
 }
 
 void PictureReader::apply_word(std::string_view name, const Token &word)
 {
-    using P = PictureReader;
+    using P = PictureReader::Picture;
     static const WordMap<Kind> kinds = {{"pngblip", Kind::Png},         {"jpegblip", Kind::Jpeg},
                                         {"emfblip", Kind::Metafile},    {"wmetafile", Kind::Metafile},
                                         {"pmmetafile", Kind::Metafile}, {"macpict", Kind::Metafile},
                                         {"dibitmap", Kind::Bitmap},     {"wbitmap", Kind::Bitmap}};
-    static const WordMap<int P::*> sizes = {{"picw", &P::m_width},          {"pich", &P::m_height},
-                                            {"picwgoal", &P::m_goal_width}, {"pichgoal", &P::m_goal_height},
-                                            {"picscalex", &P::m_scale_x},   {"picscaley", &P::m_scale_y}};
+    static const WordMap<int P::*> sizes = {{"picw", &P::width},          {"pich", &P::height},
+                                            {"picwgoal", &P::goal_width}, {"pichgoal", &P::goal_height},
+                                            {"picscalex", &P::scale_x},   {"picscaley", &P::scale_y}};
     if (const auto kind = find_in(kinds, name))
-        m_kind = *kind;
+        m_picture.kind = *kind;
     else if (const auto size = find_in(sizes, name))
-        this->**size = std::max(0, word.parameter);
+        m_picture.**size = std::max(0, word.parameter);
 }
 
 void PictureReader::add_hex(QByteArrayView text)
@@ -43,21 +38,21 @@ void PictureReader::add_hex(QByteArrayView text)
         const int nibble = hex_value(byte);
         if (nibble < 0)
             continue;
-        if (m_high_nibble < 0) {
-            m_high_nibble = nibble;
+        if (m_picture.high_nibble < 0) {
+            m_picture.high_nibble = nibble;
             continue;
         }
-        const char value = char(m_high_nibble << 4 | nibble);
-        m_high_nibble = -1;
+        const char value = char(m_picture.high_nibble << 4 | nibble);
+        m_picture.high_nibble = -1;
         add_bytes(QByteArrayView(&value, 1));
     }
 }
 
 void PictureReader::add_bytes(QByteArrayView bytes)
 {
-    const qsizetype room = max_picture_bytes - m_data.size();
-    m_truncated |= bytes.size() > room;
-    m_data.append(bytes.first(std::min(room, bytes.size())));
+    const qsizetype room = max_picture_bytes - m_picture.data.size();
+    m_picture.truncated |= bytes.size() > room;
+    m_picture.data.append(bytes.first(std::min(room, bytes.size())));
 }
 
 std::optional<QTextImageFormat> PictureReader::finish(const QTextCharFormat &format)
@@ -76,14 +71,14 @@ std::optional<QTextImageFormat> PictureReader::finish(const QTextCharFormat &for
 
 QImage PictureReader::decode()
 {
-    const bool decodable = m_kind == Kind::Png || m_kind == Kind::Jpeg;
+    const bool decodable = m_picture.kind == Kind::Png || m_picture.kind == Kind::Jpeg;
     const qint64 budget_megabytes = (max_decoded_picture_bytes - m_decoded_bytes) / (1024 * 1024);
-    if (!decodable || m_truncated || budget_megabytes < 1)
+    if (!decodable || m_picture.truncated || budget_megabytes < 1)
         return {};
     QBuffer buffer;
-    buffer.setData(m_data);
+    buffer.setData(m_picture.data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, m_kind == Kind::Png ? "png" : "jpeg");
+    QImageReader reader(&buffer, m_picture.kind == Kind::Png ? "png" : "jpeg");
     // The header tells the size, so a picture too large for what is left is not even started.
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > budget_megabytes * 1024 * 1024)
@@ -98,13 +93,15 @@ QImage PictureReader::decode()
 // without them a picture has its own size: its pixels, or for a metafile \picw and \pich.
 QSizeF PictureReader::shown_size(QSize decoded) const
 {
-    const qreal unit = m_kind == Kind::Metafile ? himetric_per_pixel : 1.0;
-    const QSizeF own = decoded.isEmpty() ? QSizeF(m_width / unit, m_height / unit) : QSizeF(decoded);
+    const qreal unit = m_picture.kind == Kind::Metafile ? himetric_per_pixel : 1.0;
+    const QSizeF own =
+        decoded.isEmpty() ? QSizeF(m_picture.width / unit, m_picture.height / unit) : QSizeF(decoded);
     const auto side = [](int goal, qreal own_side, int scale) {
         const qreal unscaled = goal > 0 ? goal / twips_per_pixel : own_side;
         return std::min(unscaled * (scale > 0 ? scale : 100) / 100.0, max_picture_side);
     };
-    return {side(m_goal_width, own.width(), m_scale_x), side(m_goal_height, own.height(), m_scale_y)};
+    return {side(m_picture.goal_width, own.width(), m_picture.scale_x),
+            side(m_picture.goal_height, own.height(), m_picture.scale_y)};
 }
 
 QString PictureReader::resource_name(const QImage &image)

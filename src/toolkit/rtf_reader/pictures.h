@@ -50,16 +50,20 @@ private:
     QTextDocument *m_document;
 
     // The picture being read.
-    Kind m_kind = Kind::Unknown;
-    int m_width = 0; // \picw \pich: pixels, for metafiles hundredths of a millimetre
-    int m_height = 0;
-    int m_goal_width = 0; // twips
-    int m_goal_height = 0;
-    int m_scale_x = 100; // percent
-    int m_scale_y = 100;
-    QByteArray m_data;
-    bool m_truncated = false;
-    int m_high_nibble = -1;
+    struct Picture
+    {
+        Kind kind = Kind::Unknown;
+        int width = 0; // \picw \pich: pixels, for metafiles hundredths of a millimetre
+        int height = 0;
+        int goal_width = 0; // twips
+        int goal_height = 0;
+        int scale_x = 100; // percent
+        int scale_y = 100;
+        QByteArray data;
+        bool truncated = false;
+        int high_nibble = -1;
+    };
+    Picture m_picture;
 
     // All the pictures of the document.
     int m_count = 0;
