@@ -24,7 +24,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -34,13 +33,6 @@ namespace {
 constexpr int photo_width = 6000;
 constexpr int photo_height = 4000;
 constexpr int runs = 11;
-
-double cpu_ms()
-{
-    timespec now;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
 
 // The median processor time of a work, over `runs` runs.
 double median_cpu_ms(const std::function<void()> &work)

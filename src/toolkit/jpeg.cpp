@@ -487,13 +487,24 @@ private:
     QByteArray m_icc_profile;
 };
 
-// libjpeg rounds a scaled length up, as here.
-int scaled_length(int length, int eighths)
+} // namespace
+
+int jpeg_eighths_covering(const QSize &natural, const QSize &wanted)
 {
-    return (length * eighths + 7) / 8;
+    int eighths = 1;
+    for (QSize decoded = jpeg_scaled_size(natural, eighths);
+         eighths < 8 && (decoded.width() < wanted.width() || decoded.height() < wanted.height());
+         decoded = jpeg_scaled_size(natural, eighths))
+        ++eighths;
+    return eighths;
 }
 
-} // namespace
+// libjpeg rounds a scaled length up, as here.
+QSize jpeg_scaled_size(const QSize &natural, int eighths)
+{
+    return QSize(int((qint64(natural.width()) * eighths + 7) / 8),
+                 int((qint64(natural.height()) * eighths + 7) / 8));
+}
 
 QSize jpeg_size(const QString &path)
 {
@@ -511,9 +522,5 @@ QImage decode_jpeg_at_least(const QString &path, const QSize &wanted)
     Decompressor decompressor(path, Decompressor::Reading::whole_file);
     const QSize stored = decompressor.stored_size();
     const QSize wanted_stored = decompressor.displayed(wanted);
-    int eighths = 1;
-    while (eighths < 8 && (scaled_length(stored.width(), eighths) < wanted_stored.width() ||
-                           scaled_length(stored.height(), eighths) < wanted_stored.height()))
-        ++eighths;
-    return decompressor.decode(eighths);
+    return decompressor.decode(jpeg_eighths_covering(stored, wanted_stored));
 }

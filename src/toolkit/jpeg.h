@@ -40,6 +40,12 @@ QSize jpeg_size(const QString &path);
 // The whole picture at full size, upright, in QImage::Format_RGB888.
 QImage decode_jpeg(const QString &path);
 
+// The smallest of libjpeg's DCT scales 1/8, 2/8 ... 8/8, in eighths, at which a picture of size
+// `natural` decodes to at least `wanted` both ways; 8 for an enlargement.
+int jpeg_eighths_covering(const QSize &natural, const QSize &wanted);
+// The size libjpeg decodes `natural` to at `eighths`/8: each extent rounded up.
+QSize jpeg_scaled_size(const QSize &natural, int eighths);
+
 // The picture reduced by libjpeg's DCT scaling to the smallest of 1/8, 2/8 ...
 // 8/8 whose size is at least `wanted` both ways; `wanted` is a displayed size,
 // as jpeg_size gives. Never larger than full size. Upright, Format_RGB888.

@@ -63,8 +63,9 @@ void redimensionne_jpeg(const QString &source, const QString &destination, qint3
             return;
         }
         // A reduction needs no more of the picture than the DCT scale that covers it.
-        huitiemes = huitiemes_decodage(naturelle, cible);
-        decodee = decode_jpeg_at_least(source, taille_decodee(naturelle, huitiemes));
+        // The export decodes at the smallest DCT scale whose decode covers `cible` both ways.
+        huitiemes = jpeg_eighths_covering(naturelle, cible);
+        decodee = decode_jpeg_at_least(source, jpeg_scaled_size(naturelle, huitiemes));
     } catch (const AppError &raison) {
         show_plain(nullptr, echec_chargement(raison));
         return;

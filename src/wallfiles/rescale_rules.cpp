@@ -41,22 +41,6 @@ QSize taille_cible(const QSize &taille, qint32 pourcentage)
                  arrondi((long double)taille.height() / 100 * pourcentage));
 }
 
-int huitiemes_decodage(const QSize &naturelle, const QSize &cible)
-{
-    int huitiemes = 1;
-    for (QSize decodee = taille_decodee(naturelle, huitiemes);
-         huitiemes < 8 && (decodee.width() < cible.width() || decodee.height() < cible.height());
-         decodee = taille_decodee(naturelle, huitiemes))
-        ++huitiemes;
-    return huitiemes;
-}
-
-QSize taille_decodee(const QSize &naturelle, int huitiemes)
-{
-    return QSize(int((qint64(naturelle.width()) * huitiemes + 7) / 8),
-                 int((qint64(naturelle.height()) * huitiemes + 7) / 8));
-}
-
 QImage echantillonne(const QImage &decodee, const QSize &naturelle, int huitiemes, const QSize &cible)
 {
     if (huitiemes == 8 && cible == naturelle)

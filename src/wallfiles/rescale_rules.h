@@ -16,14 +16,6 @@ qint32 pourcentage_affichage(qint32 largeur_cadre, qint32 largeur_naturelle);
 // The rescaled size: each extent divided by 100, then multiplied by the percentage.
 QSize taille_cible(const QSize &taille, qint32 pourcentage);
 
-// The export decodes the picture at the smallest of libjpeg's DCT scales 1/8 ... 8/8 whose
-// decode covers `cible` both ways (8/8 for an enlargement): the scale, in eighths, for a picture
-// whose natural size is `naturelle`.
-int huitiemes_decodage(const QSize &naturelle, const QSize &cible);
-
-// The size libjpeg decodes `naturelle` to at `huitiemes`/8: each extent rounded up.
-QSize taille_decodee(const QSize &naturelle, int huitiemes);
-
 // The picture resized to `cible` by taking for each pixel the one of the natural picture under its
 // centre: rows and columns are dropped or repeated, never blended, and the same ones are taken
 // whatever the decode's scale. `decodee` is the picture of natural size `naturelle` decoded at

@@ -44,16 +44,15 @@ private slots:
     void wall_files();
     void settings_file();
     void notes();
-
-private:
-    void require_french_c_library();
 };
 
-void tst_french_locale::require_french_c_library()
-{
-    if (!c_library_is_french())
-        QSKIP("localedef could not compile the French locale here");
-}
+// QSKIP returns from the function it stands in: each test that needs the C library in French
+// skips itself.
+#define REQUIRE_FRENCH_C_LIBRARY()                                                                           \
+    do {                                                                                                     \
+        if (!c_library_is_french())                                                                          \
+            QSKIP("localedef could not compile the French locale here");                                     \
+    } while (false)
 
 void tst_french_locale::qt_shows_french()
 {
@@ -106,7 +105,7 @@ void tst_french_locale::file_dialog_shows_its_texts_whole()
 
 void tst_french_locale::description_files()
 {
-    require_french_c_library();
+    REQUIRE_FRENCH_C_LIBRARY();
     Sandbox sandbox;
     const QString picture = sandbox.path(QStringLiteral("vase.jpg"));
     ecrit_description({picture, 1200, -15, QStringLiteral("L'Été"), QStringLiteral("Zoé"),
@@ -122,7 +121,7 @@ void tst_french_locale::description_files()
 
 void tst_french_locale::wall_files()
 {
-    require_french_c_library();
+    REQUIRE_FRENCH_C_LIBRARY();
     WallWindow wall;
     const QString picture = wall.documented(QStringLiteral("vase.jpg"), 20, 30);
     const QByteArray lines = crlf({picture + ";1200;1500", "", picture + ";-20;35"});
@@ -136,7 +135,7 @@ void tst_french_locale::wall_files()
 
 void tst_french_locale::settings_file()
 {
-    require_french_c_library();
+    REQUIRE_FRENCH_C_LIBRARY();
     Sandbox sandbox;
     const QString path = sandbox.write(QStringLiteral("videoproj.ini"),
                                        "[Tnexpo]\r\nJvShape1_Width=1234\r\nProPanel3_Color=-16777201\r\n");
@@ -154,7 +153,7 @@ void tst_french_locale::settings_file()
 
 void tst_french_locale::notes()
 {
-    require_french_c_library();
+    REQUIRE_FRENCH_C_LIBRARY();
     Sandbox sandbox;
     ScriptedDialogs dialogs;
     Tcahier cahier;

@@ -2,6 +2,7 @@
 // repeats rows and columns.
 
 #include "testutils.h"
+#include "toolkit/jpeg.h"
 #include "wallfiles/rescale_rules.h"
 
 class tst_rescale_rules : public QObject
@@ -97,8 +98,8 @@ void tst_rescale_rules::decoding_scale()
     QFETCH(QSize, cible);
     QFETCH(int, huitiemes);
     QFETCH(QSize, decodee);
-    QCOMPARE(huitiemes_decodage(naturelle, cible), huitiemes);
-    QCOMPARE(taille_decodee(naturelle, huitiemes), decodee);
+    QCOMPARE(jpeg_eighths_covering(naturelle, cible), huitiemes);
+    QCOMPARE(jpeg_scaled_size(naturelle, huitiemes), decodee);
 }
 
 void tst_rescale_rules::resampling_data()
@@ -137,7 +138,7 @@ void tst_rescale_rules::resampling()
     QFETCH(QList<int>, colonnes);
     QFETCH(QList<int>, lignes);
     // Every decoded pixel has its own colour: its column in red, its row in green.
-    const QSize decodee = taille_decodee(naturelle, huitiemes);
+    const QSize decodee = jpeg_scaled_size(naturelle, huitiemes);
     QImage image(decodee, QImage::Format_RGB888);
     for (int y = 0; y < decodee.height(); ++y)
         for (int x = 0; x < decodee.width(); ++x)
