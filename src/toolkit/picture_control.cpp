@@ -98,10 +98,14 @@ void PictureControl::take_sharper()
         return;
     QImage sharper = m_redecode.result();
     // Resized again meanwhile: the next decode, at the newer size, is on its way.
-    if (sharper.size() != size())
+    if (!sharper.isNull() && sharper.size() != size())
         return;
-    m_image = std::move(sharper);
-    update();
+    // A null picture: the file went away, and the picture keeps what it has.
+    if (!sharper.isNull()) {
+        m_image = std::move(sharper);
+        update();
+    }
+    emit decoded_again();
 }
 
 void PictureControl::paintEvent(QPaintEvent *event)

@@ -50,6 +50,9 @@ public:
 signals:
     void clicked();
     void mouse_left();
+    // A decode at the control's new size has ended, whether it made the picture sharper or found
+    // its file gone.
+    void decoded_again();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -56,7 +56,7 @@ void tst_window_placement_x11::initTestCase()
     m_window_manager.setStandardOutputFile(QProcess::nullDevice());
     m_window_manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!m_window_manager.waitForStarted())
-        QSKIP("needs a window manager that frames the windows: openbox");
+        NEXPO_SKIP_X11_TEST("needs a window manager that frames the windows: openbox");
 
     // A window mapped while the window manager starts may stay unexposed or without a frame: each
     // try maps a new one. On a new system its first start takes a few seconds.

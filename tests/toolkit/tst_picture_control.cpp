@@ -10,6 +10,7 @@
 
 #include <QPainter>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QThread>
 
 namespace {
@@ -155,9 +156,11 @@ void tst_picture_control::decoded_again_when_its_size_changes()
     control.show();
     control.load_file(path);
 
+    QSignalSpy decoded_again(&control, &PictureControl::decoded_again);
     for (const QSize size : {QSize(300, 220), QSize(90, 70), QSize(1600, 1000)}) {
         control.resize(size);
-        QTRY_COMPARE(control.image().size(), size);
+        QVERIFY(decoded_again.wait());
+        QCOMPARE(control.image().size(), size);
         // As sharp as a decode made for that size.
         QCOMPARE(largest_difference(control.grab().toImage(), drawn_as_before(path, size)), 0);
     }
@@ -180,8 +183,9 @@ void tst_picture_control::drawn_scaled_until_decoded_again()
 
     // A file gone since it was shown: the picture keeps what it has.
     QVERIFY(QFile::remove(path));
+    QSignalSpy decoded_again(&control, &PictureControl::decoded_again);
     control.resize(220, 110);
-    QTest::qWait(600);
+    QVERIFY(decoded_again.wait());
     QCOMPARE(control.image().size(), QSize(60, 40));
     shown = control.grab().toImage();
     QVERIFY(close_to(shown.pixel(210, 100), Qt::yellow));
