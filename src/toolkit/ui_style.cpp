@@ -9,6 +9,8 @@
 #include <QListView>
 #include <QLocale>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTranslator>
 #include <QTreeView>
 #include <QWidget>
@@ -94,6 +96,13 @@ void use_french_locale()
     std::setlocale(LC_ALL, "");
     qputenv("LC_ALL", "fr_FR.UTF-8");
     qputenv("LANGUAGE", "fr_FR:fr");
+}
+
+void use_program_style(QApplication &application)
+{
+    QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    QApplication::setStyle(fusion);
+    application.setPalette(fusion->standardPalette());
 }
 
 void fit_qt_dialogs(QApplication &application)

@@ -32,6 +32,12 @@ QSize client_size_for_outer(const QSize &outer);
 // reads or writes depends on either.
 void use_french_locale();
 
+// The windows' widget style and colours, whatever the desktop's theme: Qt's Fusion style with its
+// own light palette, the style the layouts were measured with, so that every caption keeps its
+// room and the focus marks their contrast. The desktop's theme would give another style (wider
+// check boxes and group box titles, other margins) or a dark palette.
+void use_program_style(QApplication &application);
+
 // Makes Qt's own dialogs show their French texts whole.
 void fit_qt_dialogs(QApplication &application);
 

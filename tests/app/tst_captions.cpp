@@ -1,10 +1,12 @@
 // Every caption of every window fits: the text of each button, check box, radio button, label and
 // group box, in its own font, within the room the style leaves it inside its control, the control
 // whole within its parents and over no other control. The walk takes whatever controls a window
-// holds, so that a control added later is measured too.
+// holds, so that a control added later is measured too. It runs as the program does, on a desktop
+// whose theme asks for another widget style.
 
 #include "../magnifier/fake_screen.h"
 #include "app/aide.h"
+#include "app/startup.h"
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "wall_window.h"
@@ -232,9 +234,18 @@ class tst_captions : public QObject
     Q_OBJECT
 
 private slots:
+    void program_style_whatever_the_desktop();
     void every_caption_fits_data();
     void every_caption_fits();
 };
+
+// The measures below stand on it: the desktop's style fits "Type de clavier" in no room.
+void tst_captions::program_style_whatever_the_desktop()
+{
+    QCOMPARE(qgetenv("QT_STYLE_OVERRIDE"), QByteArray("windows"));
+    QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+    QCOMPARE(QApplication::palette(), QApplication::style()->standardPalette());
+}
 
 void tst_captions::every_caption_fits_data()
 {
@@ -296,5 +307,12 @@ void tst_captions::every_caption_fits()
     QVERIFY2(faults.isEmpty(), qPrintable(QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
 }
 
-QTEST_MAIN(tst_captions)
+int main(int argc, char *argv[])
+{
+    // A desktop theme's choice of style, which Qt takes from the environment.
+    qputenv("QT_STYLE_OVERRIDE", "windows");
+    NexpoApplication application(argc, argv);
+    tst_captions test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_captions.moc"
