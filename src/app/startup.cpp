@@ -7,6 +7,7 @@
 #include "app/splash_screen.h"
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
+#include "toolkit/focus.h"
 #include "toolkit/fonts.h"
 #include "toolkit/screen.h"
 #include "toolkit/ui_style.h"
@@ -44,6 +45,7 @@ NexpoApplication::NexpoApplication(int &argc, char **argv) : QApplication(prepar
     install_french_translations(*this);
     fit_qt_dialogs(*this);
     use_program_style(*this);
+    mark_the_focus(*this);
     choose_fonts();
     // Qt's own dialogs, menus and tooltips in the windows' face.
     setFont(ui_font());

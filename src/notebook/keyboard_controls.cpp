@@ -119,7 +119,10 @@ int part_after_arrow(int current, int key, int count, int columns)
     }
 }
 
-MouseControl::MouseControl(QWidget *parent) : QWidget(parent) {}
+MouseControl::MouseControl(QWidget *parent) : QWidget(parent)
+{
+    set_draws_its_own_focus_mark(this);
+}
 
 void MouseControl::set_current_part(int index)
 {

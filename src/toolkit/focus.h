@@ -5,7 +5,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-// What the controls the program draws itself share for the keyboard focus.
+class QApplication;
+class QWidget;
+
+// What the controls share for the keyboard focus, and the mark that shows where it is.
 
 // Space or Enter with no modifier: the keys that work a control as a click does.
 inline bool is_activation_key(const QKeyEvent &event)
@@ -21,13 +24,24 @@ inline bool is_tab_focus(const QFocusEvent &event)
     return event.reason() == Qt::TabFocusReason || event.reason() == Qt::BacktabFocusReason;
 }
 
-// A dotted line along `bounds`, white on a dark `background` and black on a light one, so that it
-// shows on any colour the user chose.
-inline void draw_focus_mark(QPainter &painter, const QRect &bounds, const QColor &background)
-{
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(qGray(background.rgb()) < 128 ? Qt::white : Qt::black, 1, Qt::DotLine));
-    painter.drawRect(bounds.adjusted(0, 0, -1, -1));
-    painter.restore();
-}
+// The focus mark is a solid line this wide, black or white, whichever stands out more from the
+// colour it is drawn on: a contrast of 4.5:1 at least, whatever the colour.
+constexpr int focus_mark_width = 2;
+
+// The contrast of two colours, from 1 (the same light) to 21 (black and white), computed from
+// their relative luminance as the accessibility guidelines (WCAG) compute it.
+double contrast_ratio(const QColor &a, const QColor &b);
+
+QColor focus_mark_colour(const QColor &background);
+
+// The mark along the inside of `bounds`, over `background`.
+void draw_focus_mark(QPainter &painter, const QRect &bounds, const QColor &background);
+
+// From now on the control that has the focus shows the mark around it, over the colour of what it
+// stands on (its panel, the wall), in any window of the application, whatever the widget style
+// draws of its own; except the controls that draw the mark themselves.
+void mark_the_focus(QApplication &application);
+
+// For a control that draws the mark itself: on the part of it that has the focus (the keys of a
+// keyboard), or inside its own colour.
+void set_draws_its_own_focus_mark(QWidget *control);

@@ -80,8 +80,6 @@ void Panel::paintEvent(QPaintEvent *)
     }
     draw_bevel(painter, rect, m_outer);
     draw_bevel(painter, rect, m_inner);
-    if (hasFocus())
-        draw_focus_mark(painter, rect.adjusted(1, 1, -1, -1), palette().color(QPalette::Window));
 }
 
 bool Panel::reacts_to_clicks() const

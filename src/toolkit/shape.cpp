@@ -60,6 +60,7 @@ Qt::BrushStyle qt_brush_style(BrushStyle style)
 Shape::Shape(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    set_draws_its_own_focus_mark(this);
 }
 
 void Shape::set_brush(const ShapeBrush &brush)

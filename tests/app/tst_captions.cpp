@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QFocusFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -183,7 +184,9 @@ QStringList caption_faults(const QWidget *window)
 {
     QList<const QWidget *> shown;
     for (const QWidget *widget : window->findChildren<QWidget *>()) {
-        if (widget->isVisibleTo(window) && !widget->isWindow() && widget->window() == window)
+        // The focus mark is no control: it lies over the edges of the one it marks.
+        if (widget->isVisibleTo(window) && !widget->isWindow() && widget->window() == window &&
+            !qobject_cast<const QFocusFrame *>(widget))
             shown << widget;
     }
     QStringList faults;

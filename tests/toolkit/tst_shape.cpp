@@ -217,12 +217,13 @@ void tst_shape::focus_shows_on_any_fill_data()
 {
     QTest::addColumn<QColor>("color");
     QTest::addColumn<QColor>("mark");
-    QTest::newRow("dark red") << QColor(Qt::red) << QColor(Qt::white);
+    QTest::newRow("dark blue") << QColor(0, 0, 128) << QColor(Qt::white);
+    QTest::newRow("red, lighter than it looks") << QColor(Qt::red) << QColor(Qt::black);
     QTest::newRow("light yellow") << QColor(Qt::yellow) << QColor(Qt::black);
 }
 
-// A dotted line two pixels inside the outline, in the colour that stands out from the fill; gone
-// with the focus.
+// A solid line two pixels wide, two pixels inside the outline, in the colour that stands out from
+// the fill; gone with the focus.
 void tst_shape::focus_shows_on_any_fill()
 {
     QFETCH(QColor, color);
@@ -233,22 +234,22 @@ void tst_shape::focus_shows_on_any_fill()
     stage.parent().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&stage.parent()));
     stage.shape->setFocus(Qt::TabFocusReason);
-    // Dots all along the top and the bottom of the mark, spaced as Qt's dotted line spaces them.
-    const auto dots = [&mark](const QImage &image, int y) {
+    const auto marked = [&mark](const QImage &image, int y) {
         int count = 0;
         for (int x = 2; x < 38; ++x)
             count += is(image, x, y, mark);
         return count;
     };
     QImage image = stage.drawn();
-    QVERIFY(dots(image, 2) >= 10);
-    QVERIFY(dots(image, 17) >= 10);
+    for (const int y : {2, 3, 16, 17})
+        QCOMPARE(marked(image, y), 36);
     QVERIFY(is(image, 20, 10, color));
+    QVERIFY(is(image, 20, 4, color));
 
     stage.shape->clearFocus();
     image = stage.drawn();
-    QCOMPARE(dots(image, 2), 0);
-    QCOMPARE(dots(image, 17), 0);
+    for (const int y : {2, 3, 16, 17})
+        QCOMPARE(marked(image, y), 0);
 }
 
 void tst_shape::style_names_data()
