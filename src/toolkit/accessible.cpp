@@ -5,7 +5,10 @@
 #include "toolkit/shape.h"
 #include "toolkit/spin_edit.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QValidator>
 
 #include <algorithm>
@@ -316,6 +319,56 @@ private:
     SpinEdit *edit() const { return static_cast<SpinEdit *>(widget()); }
 };
 
+// A list to choose from, named as the user sees it named. Qt's own interface gives the choice shown
+// for its name, on Linux, where a screen reader finds the label through its relations; voice
+// control looks for the label in the name.
+class ComboBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit ComboBoxAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return box()->isEditable() ? box()->lineEdit()->text() : box()->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    // Its list, and its line while one can type in it.
+    int childCount() const override { return box()->isEditable() ? 2 : 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(box()->view());
+        if (index == 1 && box()->isEditable())
+            return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (child->object() == box()->view())
+            return 0;
+        if (box()->isEditable() && child->object() == box()->lineEdit())
+            return 1;
+        return -1;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            box()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+};
+
 } // namespace
 
 QAccessibleInterface *toolkit_accessible(const QString &class_name, QObject *object)
@@ -328,6 +381,8 @@ QAccessibleInterface *toolkit_accessible(const QString &class_name, QObject *obj
         return new ResizerAccessible(static_cast<Resizer *>(object));
     if (class_name == QLatin1String("SpinEdit"))
         return new SpinEditAccessible(static_cast<SpinEdit *>(object));
+    if (class_name == QLatin1String("QComboBox"))
+        return new ComboBoxAccessible(static_cast<QComboBox *>(object));
     // Qt gives a tool bar's separators no interface of their own.
     if (class_name == QLatin1String("QToolBarSeparator"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Separator);

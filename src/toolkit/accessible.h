@@ -10,7 +10,7 @@ class QRect;
 
 // The interface of an object of `class_name` (one step of the object's class chain, as Qt asks
 // for them) when it is a control of the toolkit: panels, the ruler shape, the resizing frame,
-// spin edits and tool bar separators; null for any other.
+// spin edits, lists to choose from and tool bar separators; null for any other.
 QAccessibleInterface *toolkit_accessible(const QString &class_name, QObject *object);
 
 // A place on the screen as a screen reader tells it: "gauche 12, haut 8, largeur 300, hauteur

@@ -40,7 +40,7 @@ SizeDialog::SizeDialog(const SizeRequest &request, QWidget *parent)
     auto *form = new QFormLayout(this);
 
     proposals = new QComboBox(this);
-    proposals->setAccessibleName(QStringLiteral("Taille proposée"));
+    proposals->setAccessibleName(QStringLiteral("Taille (hauteur × largeur)"));
     proposals->view()->setAccessibleName(QStringLiteral("Tailles proposées"));
     for (const QSizeF &proposal : m_proposals)
         proposals->addItem(centimetres_text(proposal));
@@ -53,6 +53,7 @@ SizeDialog::SizeDialog(const SizeRequest &request, QWidget *parent)
     form->addRow(QStringLiteral("Largeur :"), width);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setAccessibleName(QStringLiteral("Valider ou annuler la taille"));
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -230,7 +230,7 @@ void Tnexpo::make_export_panel()
     ProLabel8->setWordWrap(true);
     ProButton16 = make_button(ProPanel8, "ProButton16", QStringLiteral("Exporter"), QRect(16, 160, 75, 25),
                               QStringLiteral("Pour lancer l'exportation."));
-    ProButton16->setAccessibleName(QStringLiteral("Lancer l'exportation du mur"));
+    ProButton16->setAccessibleName(QStringLiteral("Exporter : lancer l'exportation du mur"));
     ProButton17 = make_button(ProPanel8, "ProButton17", QStringLiteral("Abandonner"), QRect(104, 160, 75, 25),
                               QStringLiteral("Abandon des opérations d'exportation"));
 
