@@ -42,6 +42,6 @@ void draw_focus_mark(QPainter &painter, const QRect &bounds, const QColor &backg
 // draws of its own; except the controls that draw the mark themselves.
 void mark_the_focus(QApplication &application);
 
-// For a control that draws the mark itself: on the part of it that has the focus (the keys of a
-// keyboard), or inside its own colour.
+// For a control that draws the mark itself, on the part of it that has the focus: the keys of a
+// keyboard.
 void set_draws_its_own_focus_mark(QWidget *control);

@@ -60,7 +60,6 @@ Qt::BrushStyle qt_brush_style(BrushStyle style)
 Shape::Shape(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    set_draws_its_own_focus_mark(this);
 }
 
 void Shape::set_brush(const ShapeBrush &brush)
@@ -152,9 +151,6 @@ void Shape::paintEvent(QPaintEvent *)
     painter.setBrush(
         QBrush(m_brush.color.toQColor(QGuiApplication::palette()), qt_brush_style(m_brush.style)));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    if (hasFocus())
-        draw_focus_mark(painter, rect().adjusted(2, 2, -2, -2),
-                        m_brush.color.toQColor(QGuiApplication::palette()));
 }
 
 void Shape::mousePressEvent(QMouseEvent *event)

@@ -10,6 +10,7 @@
 #include "notebook/cahier.h"
 #include "notebook/keyboard_controls.h"
 #include "toolkit/focus.h"
+#include "toolkit/resizer.h"
 #include "toolkit/spin_edit.h"
 #include "wall_window.h"
 
@@ -168,19 +169,23 @@ public:
     Taide aide{fixture(QStringLiteral("rtf/wordpad.rtf"))};
 };
 
-// "nexpo/Edit1" is a control by its window and name; "#n" after a notebook control is its part n.
+// "nexpo/Edit1" is a control by its window and name; "#n" after a notebook control is its part n,
+// " framed" after a calibration panel puts the calibration frame around it, as Space does.
 struct Place
 {
     QWidget *window = nullptr;
     QWidget *control = nullptr;
     int part = -1;
+    bool framed = false;
 };
 
-Place place_of(Windows &windows, const QString &path)
+Place place_of(Windows &windows, QString path)
 {
+    Place place;
+    place.framed = path.endsWith(QLatin1String(" framed"));
+    path.remove(QLatin1String(" framed"));
     const QString window_name = path.section(QLatin1Char('/'), 0, 0);
     const QString control_name = path.section(QLatin1Char('/'), 1).section(QLatin1Char('#'), 0, 0);
-    Place place;
     if (window_name == QLatin1String("nexpo"))
         place.window = &windows.wall.window;
     else if (window_name == QLatin1String("cahier"))
@@ -337,6 +342,7 @@ void tst_keyboard_focus::focus_mark_stands_out_data()
     row("edit field on a panel", "nexpo/titre");
     row("edit field on a calibration panel", "nexpo/Edit5");
     row("calibration panel", "nexpo/ProPanel1");
+    row("calibration panel in its frame", "nexpo/ProPanel1 framed");
     row("ruler", "nexpo/JvShape1");
     row("screen list", "nexpo/ComboBox1");
     row("button on a calibration panel", "nexpo/ProButton4");
@@ -367,6 +373,10 @@ void tst_keyboard_focus::focus_mark_stands_out()
     else {
         at.control->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), at.control);
+    }
+    if (at.framed) {
+        QTest::keyClick(at.control, Qt::Key_Space);
+        QCOMPARE(windows.wall.window.cyResizer1->control(), at.control);
     }
     QRect area(at.control->mapTo(at.window, QPoint(0, 0)), at.control->size());
     if (at.part >= 0) {
