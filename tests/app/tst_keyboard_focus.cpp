@@ -219,6 +219,7 @@ private slots:
     void focus_mark_stands_out_data();
     void focus_mark_stands_out();
     void mark_follows_the_control();
+    void mark_goes_with_a_removed_picture();
 };
 
 void tst_keyboard_focus::keys_change_tabs_from_anywhere_data()
@@ -422,6 +423,25 @@ void tst_keyboard_focus::mark_follows_the_control()
         QVERIFY2(side.contrast >= 3, side.name);
     }
     QCOMPARE(focused.pixelColor(area.topLeft() - QPoint(1, 1)), QColor(Qt::white));
+}
+
+// "Supprimer" from the keyboard: the picture that had the focus is gone, and so is its mark.
+void tst_keyboard_focus::mark_goes_with_a_removed_picture()
+{
+    Wall wall;
+    Tnexpo &window = wall.window;
+    PictureControl *picture = wall.picture(0);
+    focus_on(window, picture);
+    const QRect around =
+        QRect(picture->mapTo(&window, QPoint(0, 0)), picture->size())
+            .adjusted(-focus_mark_width, -focus_mark_width, focus_mark_width, focus_mark_width);
+    const QImage focused = window.grab().toImage();
+    QVERIFY(focused.pixelColor(around.topLeft()) != window.ProPanel4->palette().color(QPalette::Window));
+    window.ProButton5->click();
+    QTRY_VERIFY(!wall.picture(0));
+    const QImage after = window.grab().toImage();
+    QCOMPARE(after.pixelColor(around.topLeft()), window.ProPanel4->palette().color(QPalette::Window));
+    QCOMPARE(after.pixelColor(around.bottomRight()), window.ProPanel4->palette().color(QPalette::Window));
 }
 
 int main(int argc, char *argv[])
