@@ -21,6 +21,19 @@ inline QString fixture(const QString &name)
     return QStringLiteral(NEXPO_TEST_DATA "/") + name;
 }
 
+// A line of /proc/self/status ("VmHWM:   123456 kB"), in kilobytes.
+inline qint64 status_kilobytes(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
 // A file of resources/, the data files that come beside the program.
 inline QString resource(const QString &name)
 {
