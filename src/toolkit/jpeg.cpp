@@ -432,8 +432,11 @@ struct JpegDecoder::Decompressor
         run([&] {
             jpeg_create_decompress(&info);
             info.src = &m_source.base;
+            info.client_data = this;
             if (cancelled)
                 info.progress = &m_cancel.base;
+            m_libjpeg_sample_rows = info.mem->alloc_sarray;
+            info.mem->alloc_sarray = zeroed_sample_rows;
             jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
             if (purpose == Purpose::decode)
                 jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
@@ -512,6 +515,21 @@ private:
         if ((error == JERR_OUT_OF_MEMORY || error == JERR_NO_BACKING_STORE) && m_libjpeg.info.image_width > 0)
             throw too_large_error(m_path, displayed(stored_size()));
         throw unreadable_error(m_path);
+    }
+
+    // libjpeg-turbo's vector code reads its rows of samples past their last pixel, to the end
+    // of a whole vector, where nothing was written. What it gives does not depend on those
+    // bytes, but a memory checker cannot tell, and reports every pixel of the edge as made of
+    // memory never set. Each row is asked for a whole number of 64 bytes long, libjpeg's own
+    // rounding, and zeroed.
+    static JSAMPARRAY zeroed_sample_rows(j_common_ptr info, int pool, JDIMENSION width, JDIMENSION rows)
+    {
+        const auto *self = static_cast<const Decompressor *>(info->client_data);
+        const JDIMENSION padded = (width + 63) / 64 * 64;
+        const JSAMPARRAY array = self->m_libjpeg_sample_rows(info, pool, padded, rows);
+        for (JDIMENSION r = 0; r < rows; ++r)
+            std::memset(array[r], 0, padded * sizeof(JSAMPLE));
+        return array;
     }
 
     // The ICC profile of the file's APP2 blocks, put together again in the order of their
@@ -611,6 +629,7 @@ private:
     FileSource m_source;
     CancelWatch m_cancel;
     Libjpeg m_libjpeg;
+    decltype(jpeg_memory_mgr::alloc_sarray) m_libjpeg_sample_rows = nullptr;
     int m_orientation = 1;
     QByteArray m_icc_profile;
 };
