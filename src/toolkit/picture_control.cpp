@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
+static_assert(max_shown_side == QWIDGETSIZE_MAX - 2 * 2,
+              "a picture on the wall fits a widget, with its frame");
+
 namespace {
 
 // How long a stretched picture waits after its last resize before it is
@@ -63,6 +66,7 @@ void PictureControl::show_pixels(QImage image)
     m_sharpen.stop();
     m_redecode.cancel();
     m_image = std::move(image);
+    m_made_for = size();
     // A stretched picture covers its whole control: what lies under it need
     // not be drawn there. An empty control stays see-through.
     setAttribute(Qt::WA_OpaquePaintEvent, m_mode == Mode::Stretch && !m_image.isNull());
@@ -74,7 +78,7 @@ void PictureControl::show_pixels(QImage image)
 void PictureControl::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!m_path.isEmpty() && !m_image.isNull() && !size().isEmpty() && size() != m_image.size())
+    if (!m_path.isEmpty() && !m_image.isNull() && !size().isEmpty() && size() != m_made_for)
         m_sharpen.start();
 }
 
@@ -82,6 +86,7 @@ void PictureControl::sharpen()
 {
     const QString path = m_path;
     const QSize wanted = size();
+    m_redecode_for = wanted;
     m_redecode.setFuture(QtConcurrent::run([path, wanted] {
         try {
             return decode_for_display(path, wanted);
@@ -97,10 +102,11 @@ void PictureControl::take_sharper()
     if (m_redecode.isCanceled())
         return;
     QImage sharper = m_redecode.result();
-    // Resized again meanwhile: the next decode, at the newer size, is on its way.
-    if (sharper.size() != size())
+    // Resized again meanwhile: the next decode, for the newer size, is on its way.
+    if (sharper.isNull() || m_redecode_for != size())
         return;
     m_image = std::move(sharper);
+    m_made_for = m_redecode_for;
     update();
 }
 
