@@ -251,14 +251,22 @@ void Tnexpo::ProButton1Click()
     const qint32 width = pixels_reels(mur.pixels_metre, lecture_decimale(description[2]));
     const qint32 top = decalage_centre(lecture_stricte(Edit5->text()), height);
     const qint32 left = decalage_centre(lecture_stricte(Edit6->text()), width);
+    // A picture that no screen could show at its size is not placed at all: its control would
+    // cover the whole wall.
+    try {
+        refuse_unshowable(chosen, QSize(width, height));
+    } catch (const AppError &reason) {
+        show_information(this, reason.message());
+        return;
+    }
     try {
         ajoute_image(left, top, width, height, mur.compteur_images, chosen);
         ajoute_ligne(mur.liste_mur, chosen, top, left);
         Enregistrerlemur1->setVisible(true);
         Exporterunmur1->setVisible(true);
         ProButton13->show();
-    } catch (const AppError &) {
-        show_information(this, picture_not_read);
+    } catch (const AppError &reason) {
+        show_information(this, picture_not_read + u'\n' + reason.message());
     }
 }
 

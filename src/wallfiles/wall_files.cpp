@@ -18,6 +18,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <atomic>
 #include <numeric>
 
 namespace {
@@ -47,7 +48,9 @@ void vide_mur(Tnexpo &fenetre)
 // descriptions and decode the pictures; this thread only places what they made, as each line's
 // turn comes. Meanwhile the window goes on as usual, so that the user can look at the wall, or
 // stop the load with "Annuler": the lines already placed stay, and `liste_mur` keeps every line.
-// What could spoil the load (another load, "Ajouter ") is switched off until it ends.
+// "Annuler" also stops the decodes in progress, at their next row of blocks, and those still
+// waiting for memory: the window is not held up by pictures it will not place. What could spoil
+// the load (another load, "Ajouter ") is switched off until it ends.
 class PoseMur
 {
 public:
@@ -84,8 +87,10 @@ public:
         m_progression.setValue(0);
         m_preparation.setFuture(QtConcurrent::mapped(
             &m_pool, std::move(numeros),
-            [liste_mur = mur.liste_mur, dossier_mur = mur.dossier_mur, pixels_metre = mur.pixels_metre](
-                qint32 numero) { return prepare_ligne(liste_mur, numero, dossier_mur, pixels_metre); }));
+            [liste_mur = mur.liste_mur, dossier_mur = mur.dossier_mur, pixels_metre = mur.pixels_metre,
+             annule = &m_annule](qint32 numero) {
+                return prepare_ligne(liste_mur, numero, dossier_mur, pixels_metre, annule);
+            }));
         if (!m_fini)
             m_attente.exec();
         // The application quits, and ends every event loop.
@@ -97,7 +102,10 @@ public:
 private:
     Tnexpo &m_fenetre;
     const qint32 m_lignes;
-    // Destroyed last: it waits for the decodes that are still running.
+    // Set by "Annuler", for the decodes on the pool.
+    std::atomic<bool> m_annule{false};
+    // Destroyed before the flag and after the rest: it waits for the decodes that are still
+    // running.
     QThreadPool m_pool;
     QFutureWatcher<ligne_preparee> m_preparation;
     QProgressDialog m_progression;
@@ -146,6 +154,7 @@ private:
 
     void annule()
     {
+        m_annule = true;
         m_preparation.cancel();
         termine();
     }

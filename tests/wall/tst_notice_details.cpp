@@ -1,9 +1,10 @@
 // The notice panel and the details view on the real main window: the notice's texts for
 // complete and short description files, its size and its hiding, the bare names of a
-// transportable wall, the details at full resolution moved and cropped with their frame, and
-// the "Détails" tab guarded when nothing is selected.
+// transportable wall, the details at full resolution moved and cropped with their frame, a
+// picture too large for them, and the "Détails" tab guarded when nothing is selected.
 
 #include "app/nexpo_window.h"
+#include "jpeg_markers.h"
 #include "testutils.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/label.h"
@@ -127,6 +128,7 @@ private slots:
     void details_at_full_resolution_moved_and_cropped();
     void details_tab_refused_without_a_selection();
     void details_of_a_picture_that_cannot_be_read();
+    void details_of_a_picture_the_memory_budget_cannot_hold();
     void details_kept_for_a_return_to_the_tab();
 };
 
@@ -399,6 +401,29 @@ void tst_notice_details::details_of_a_picture_that_cannot_be_read()
     wall.choose_tab(0);
     QTest::mouseClick(window.ProButton7, Qt::LeftButton);
     QCOMPARE(wall.messages(), QStringList({not_placed, unreadable, unreadable}));
+}
+
+// 543 bytes that libjpeg takes for a progressive picture of 11000 × 11000 pixels: its 726 MB of
+// coefficients and the picture at 1/8 fit the memory budget, and the wall shows it; with the
+// whole picture they do not, and the details say so.
+void tst_notice_details::details_of_a_picture_the_memory_budget_cannot_hold()
+{
+    Wall wall;
+    Tnexpo &window = wall.window;
+    const QString picture = wall.sandbox.write(
+        QStringLiteral("immense.jpg"),
+        with_frame_size(read_bytes(fixture(QStringLiteral("jpeg/quadrants_progressive.jpg"))), 11000, 11000));
+    wall.write_description(picture, {picture, "30", "40", "Titre", "Artiste", "Huile", "2020", "Lyon"});
+    wall.add_and_select(picture);
+    QVERIFY(wall.messages().isEmpty());
+    QVERIFY(!wall.picture(0)->is_empty());
+
+    QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+    QCOMPARE(wall.messages(),
+             QStringList{QStringLiteral("Erreur: L'image \"%1\" est trop grande pour être affichée (11000 × "
+                                        "11000 pixels).")
+                             .arg(picture)});
+    QVERIFY(window.Jvdetails->is_empty());
 }
 
 void tst_notice_details::details_kept_for_a_return_to_the_tab()

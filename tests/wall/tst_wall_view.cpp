@@ -136,6 +136,11 @@ void tst_wall_view::add_refusals_data()
                                              << "Echec de la lecture du fichier";
     QTest::newRow("path with a semicolon") << "semicolon"
                                            << "";
+    // Its control would cover the whole wall.
+    QTest::newRow("larger than a screen can show")
+        << "immense"
+        << "L'image \"%1\" ferait 2147483647 × 2147483647 pixels sur le mur à sa taille réelle : c'est "
+           "plus qu'un écran ne peut montrer, 16777211 pixels de côté au plus.";
 }
 
 void tst_wall_view::add_refusals()
@@ -152,6 +157,9 @@ void tst_wall_view::add_refusals()
     } else if (case_name == QLatin1String("folder")) {
         picture = wall.picture_file(QStringLiteral("dossier.jpg"));
         QDir(wall.sandbox.path()).mkdir(QStringLiteral("dossier.txt"));
+    } else if (case_name == QLatin1String("immense")) {
+        picture = wall.documented(QStringLiteral("immense.jpg"), QStringLiteral("2147483647"),
+                                  QStringLiteral("2147483647"));
     } else {
         QDir(wall.sandbox.path()).mkdir(QStringLiteral("a;b"));
         picture = wall.documented(QStringLiteral("a;b/vase.jpg"), QStringLiteral("50"), QStringLiteral("50"));
@@ -161,7 +169,7 @@ void tst_wall_view::add_refusals()
     QCOMPARE(wall.dialogs.messages.size(), 1);
     QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Information);
     if (!message.isEmpty())
-        QCOMPARE(wall.dialogs.messages.first().text, message);
+        QCOMPARE(wall.dialogs.messages.first().text, QString(message).replace(QStringLiteral("%1"), picture));
     else
         QVERIFY(wall.dialogs.messages.first().text.contains(QStringLiteral("point-virgule")));
     QVERIFY(wall.window.mur.liste_mur.isEmpty());

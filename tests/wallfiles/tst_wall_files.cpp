@@ -1,15 +1,92 @@
 // Saving and loading walls on the real main window: wall files byte for byte, the numbering
 // after a load, loads that are cancelled or cannot be read, the lines a load cannot place, and
-// the load's pictures, made ready on worker threads, placed in the order of the file.
+// the load's pictures, made ready on worker threads, placed in the order of the file; a load
+// that ends whatever its workers meet, whose decodes share one memory budget and stop at
+// "Annuler".
 
+#include "jpeg_markers.h"
+#include "toolkit/jpeg.h"
 #include "toolkit/panel.h"
 #include "toolkit/resizer.h"
+#include "toolkit/shown_picture.h"
 #include "wall_window.h"
 
 #include <QProgressDialog>
 #include <QThread>
 
+#include <atomic>
+#include <cstdio>
+#include <dlfcn.h>
+#include <jpeglib.h>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <sys/resource.h>
+
+// The test program's own jpeg_start_decompress and jpeg_read_scanlines take the place of
+// libjpeg's for the code linked into it, and hand on to libjpeg's. They count the decodes started
+// and those that gave out their last row, and make the decode of a picture of one of the widths
+// below fail as a worker's decode can: for want of memory, or with any other exception.
+constexpr JDIMENSION width_out_of_memory = 61;
+constexpr JDIMENSION width_failing = 62;
+static std::atomic<int> decodes_started{0};
+static std::atomic<int> decodes_finished{0};
+
+extern "C" boolean jpeg_start_decompress(j_decompress_ptr info)
+{
+    ++decodes_started;
+    if (info->image_width == width_out_of_memory)
+        throw std::bad_alloc();
+    if (info->image_width == width_failing)
+        throw std::runtime_error("a worker's failure");
+    using Start = boolean (*)(j_decompress_ptr);
+    static const auto libjpeg_start = reinterpret_cast<Start>(::dlsym(RTLD_NEXT, "jpeg_start_decompress"));
+    return libjpeg_start(info);
+}
+
+extern "C" JDIMENSION jpeg_read_scanlines(j_decompress_ptr info, JSAMPARRAY rows, JDIMENSION most)
+{
+    using Read = JDIMENSION (*)(j_decompress_ptr, JSAMPARRAY, JDIMENSION);
+    static const auto libjpeg_read = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, "jpeg_read_scanlines"));
+    const JDIMENSION read = libjpeg_read(info, rows, most);
+    if (read > 0 && info->output_scanline == info->output_height)
+        ++decodes_finished;
+    return read;
+}
+
 namespace {
+
+// Which part a child run of this program plays (see run_test_again).
+const char child_part[] = "NEXPO_TEST_WALL_LOAD_CHILD";
+
+// 301 bytes that libjpeg takes for a progressive picture of 10500 × 10500 pixels, colours at full
+// resolution: it keeps 660 MB of coefficients to decode it, even at 1/8.
+QByteArray hostile_progressive()
+{
+    return with_frame_size(read_bytes(fixture(QStringLiteral("jpeg/quadrants_progressive.jpg"))), 10500,
+                           10500);
+}
+
+// A wall of `count` copies of the hostile picture in "expo", each 20 cm a side.
+QString hostile_wall(const WallWindow &wall, int count)
+{
+    const QByteArray hostile = hostile_progressive();
+    QStringList lines;
+    for (int n = 0; n < count; ++n) {
+        wall.describe(wall.sandbox.write(QStringLiteral("expo/hostile%1.jpg").arg(n), hostile), 20, 20);
+        lines << QStringLiteral("hostile%1.jpg;%2;%2").arg(n).arg(10 * n);
+    }
+    return wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines));
+}
+
+// The number after `label` in what a child printed, or -1.
+qint64 printed(const QByteArray &output, const QByteArray &label)
+{
+    const qsizetype at = output.indexOf(label);
+    if (at < 0)
+        return -1;
+    return output.mid(at + label.size()).split(' ').first().toLongLong();
+}
 
 // The messages shown, each with the names of the pictures on the wall when it was shown.
 class PlacingWatch : public ScriptedDialogs
@@ -78,6 +155,12 @@ private slots:
     void load_in_the_order_of_the_file();
     void cancelled_load_keeps_every_line();
     void what_the_user_may_do_during_a_load();
+    void worker_failures_end_as_the_line_s_reason_data();
+    void worker_failures_end_as_the_line_s_reason();
+    void a_ruler_as_wide_as_the_settings_allow();
+    void an_endless_description_ends_its_line();
+    void hostile_progressive_pictures_share_one_budget();
+    void cancel_stops_the_decodes_in_flight();
     void save_commands_data();
     void save_commands();
     void save_cancelled_or_refused();
@@ -506,6 +589,163 @@ void tst_wall_files::what_the_user_may_do_during_a_load()
     QVERIFY(wall.window.ProButton1->isEnabled());
     QVERIFY(wall.window.Chargerunmur3->isEnabled());
     QVERIFY(wall.dialogs.messages.isEmpty());
+}
+
+void tst_wall_files::worker_failures_end_as_the_line_s_reason_data()
+{
+    // %1 stands for the picture of the middle line.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("placed");
+    QTest::newRow("want of memory in a decode")
+        << "memory"
+        << "Echec de la lecture de l'image\nIl n'y a pas assez de mémoire pour lire l'image \"%1\"." << true;
+    QTest::newRow("another exception in a decode")
+        << "exception"
+        << "Echec de la lecture de l'image\nL'image \"%1\" n'a pas pu être lue." << true;
+    QTest::newRow("a description of 2147483647 × 2147483647 cm")
+        << "immense"
+        << "Ces lignes du mur n'ont pas été placées ; le mur les garde telles qu'elles sont, et les "
+           "enregistre avec lui :\nligne 2 : L'image \"%1\" ferait 2147483647 × 2147483647 pixels sur "
+           "le mur à sa taille réelle : c'est plus qu'un écran ne peut montrer, 16777211 pixels de côté "
+           "au plus."
+        << false;
+}
+
+// Whatever a worker meets becomes the reason of its line, in French, and the load goes on to its
+// end: a picture that failed stays as an empty control, a line whose picture no screen could
+// show is not placed.
+void tst_wall_files::worker_failures_end_as_the_line_s_reason()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(bool, placed);
+    WallWindow wall;
+    wall.documented(QStringLiteral("expo/a.jpg"), 20, 30);
+    wall.documented(QStringLiteral("expo/c.jpg"), 20, 30);
+    QString middle;
+    if (kind == QLatin1String("immense")) {
+        middle = wall.picture_file(QStringLiteral("expo/b.jpg"));
+        wall.sandbox.write(
+            QStringLiteral("expo/b.txt"),
+            "b.jpg\r\n2147483647\r\n2147483647\r\nTitre\r\nArtiste\r\nHuile\r\n2020\r\nLyon\r\n");
+    } else {
+        const int width = int(kind == QLatin1String("memory") ? width_out_of_memory : width_failing);
+        middle = wall.documented(QStringLiteral("expo/b.jpg"), 20, 30, QSize(width, 40));
+    }
+    const QStringList lines{"a.jpg;0;0", "b.jpg;10;10", "c.jpg;20;20"};
+    wall.load(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines)));
+
+    QCOMPARE(wall.dialogs.message_texts(), QStringList{message.arg(middle)});
+    QCOMPARE(wall.picture_names(), placed ? QStringList({"jvimage0", "jvimage1", "jvimage2"})
+                                          : QStringList({"jvimage0", "jvimage2"}));
+    QVERIFY(!wall.picture(0)->is_empty());
+    QVERIFY(!wall.picture(2)->is_empty());
+    if (placed)
+        QVERIFY(wall.picture(1)->is_empty());
+    QCOMPARE(wall.window.mur.liste_mur, lines);
+    QCOMPARE(wall.window.mur.compteur_images, 3);
+    QVERIFY(wall.window.Chargerunmur2->isEnabled());
+    QVERIFY(!load_progress(wall.window));
+}
+
+// A ruler as wide as a widget can be, as a settings file that says 2147483647 pixels leaves it,
+// makes 65535 pixels a metre: the pictures are shown at that scale, and each holds no more than
+// its file.
+void tst_wall_files::a_ruler_as_wide_as_the_settings_allow()
+{
+    WallWindow wall;
+    wall.window.JvShape1->set_width(std::numeric_limits<int>::max());
+    QCOMPARE(wall.window.mur.pixels_metre, quint16(65535));
+    wall.documented(QStringLiteral("a.jpg"), 100, 150);
+    wall.load(wall.sandbox.write(QStringLiteral("mur.mur"), crlf({"a.jpg;0;0"})));
+
+    QVERIFY(wall.dialogs.messages.isEmpty());
+    QCOMPARE(wall.picture(0)->geometry(), QRect(0, 0, 98302, 65535));
+    QCOMPARE(wall.picture(0)->image().size(), QSize(60, 40));
+}
+
+// A description that never ends, a link to /dev/zero, is read until the memory fails: the
+// child that loads it has a gigabyte or two of room, not the machine's whole memory.
+void tst_wall_files::an_endless_description_ends_its_line()
+{
+    if (qEnvironmentVariable(child_part) == QLatin1String("endless")) {
+        const rlimit room = {rlim_t(3) << 30, rlim_t(3) << 30};
+        QVERIFY(::setrlimit(RLIMIT_AS, &room) == 0);
+        WallWindow wall;
+        wall.documented(QStringLiteral("a.jpg"), 20, 30);
+        wall.documented(QStringLiteral("c.jpg"), 20, 30);
+        wall.picture_file(QStringLiteral("b.jpg"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), wall.sandbox.path(QStringLiteral("b.txt"))));
+        wall.load(
+            wall.sandbox.write(QStringLiteral("mur.mur"), crlf({"a.jpg;0;0", "b.jpg;10;10", "c.jpg;20;20"})));
+
+        QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage2"}));
+        QCOMPARE(wall.dialogs.messages.size(), 1);
+        const QString report = wall.dialogs.messages.first().text.section(u'\n', 1);
+        QVERIFY2(report.startsWith(QStringLiteral("ligne 2 : ")) && report.contains(QStringLiteral("b.txt")),
+                 qPrintable(report));
+        return;
+    }
+    const ChildRun child = run_test_again(child_part, QStringLiteral("endless"),
+                                          QStringLiteral("an_endless_description_ends_its_line"));
+    QVERIFY2(child.ended, "the load did not end");
+    QVERIFY2(child.exit_status == QProcess::NormalExit && child.exit_code == 0, child.output.constData());
+}
+
+// Eight pictures that each make libjpeg keep 660 MB, loaded on as many cores as the machine has,
+// take no more than the budget at the peak: the decodes wait for each other's memory. The load
+// runs in a child, whose peak of resident memory is its own.
+void tst_wall_files::hostile_progressive_pictures_share_one_budget()
+{
+    if (qEnvironmentVariable(child_part) == QLatin1String("peak")) {
+        WallWindow wall;
+        const QString wall_file = hostile_wall(wall, 8);
+        const qint64 before = status_kilobytes("VmRSS");
+        wall.load(wall_file);
+        QVERIFY(wall.dialogs.messages.isEmpty());
+        QCOMPARE(wall.picture_names().size(), 8);
+        for (int n = 0; n < 8; ++n)
+            QVERIFY(!wall.picture(n)->is_empty());
+        std::printf("resident before the load: %lld kB\npeak: %lld kB\n", before, status_kilobytes("VmHWM"));
+        std::fflush(stdout);
+        return;
+    }
+    const ChildRun child = run_test_again(child_part, QStringLiteral("peak"),
+                                          QStringLiteral("hostile_progressive_pictures_share_one_budget"));
+    QVERIFY2(child.ended && child.exit_status == QProcess::NormalExit && child.exit_code == 0,
+             child.output.constData());
+    const qint64 before = printed(child.output, "resident before the load: ");
+    const qint64 peak = printed(child.output, "peak: ");
+    QVERIFY2(before > 0 && peak > before, child.output.constData());
+    QVERIFY2(peak - before <= max_jpeg_decode_bytes / 1024,
+             qPrintable(QStringLiteral("%1 kB taken by the load at its peak").arg(peak - before)));
+}
+
+// "Annuler" stops the decodes in flight where they are, and those waiting for memory: once the
+// load has returned, its workers have ended, and none of the decodes running at the click gave
+// out its picture.
+void tst_wall_files::cancel_stops_the_decodes_in_flight()
+{
+    WallWindow wall;
+    const QString wall_file = hostile_wall(wall, 12);
+    int finished_at_the_click = -1;
+    int running_at_the_click = 0;
+    const WhenShown cancel(0, [&] {
+        QTRY_VERIFY(decodes_started > decodes_finished);
+        finished_at_the_click = decodes_finished;
+        running_at_the_click = decodes_started - decodes_finished;
+        QProgressDialog *progress = load_progress(wall.window);
+        QVERIFY(progress);
+        progress->findChild<QPushButton *>()->click();
+    });
+    wall.load(wall_file);
+
+    QVERIFY(running_at_the_click > 0);
+    QCOMPARE(decodes_finished.load(), finished_at_the_click);
+    QVERIFY(wall.picture_names().size() < 12);
+    QCOMPARE(wall.window.mur.liste_mur.size(), 12);
+    QVERIFY(!load_progress(wall.window));
 }
 
 void tst_wall_files::save_commands_data()
