@@ -3,6 +3,8 @@
 #include "toolkit/system_messages.h"
 #include "toolkit/text_list.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -93,7 +95,13 @@ long double lecture_decimale(const QString &ligne)
 
 QStringList lit_description(const QString &chemin_image)
 {
-    return load_text_lines(chemin_description(chemin_image));
+    return load_text_lines(chemin_description(chemin_image), plus_grande_description);
+}
+
+AppError description_sans_tailles(const QString &chemin_image)
+{
+    return AppError(QStringLiteral("La description \"%1\" n'a pas de lignes de hauteur et de largeur.")
+                        .arg(QDir::toNativeSeparators(chemin_description(chemin_image))));
 }
 
 namespace {
@@ -157,5 +165,13 @@ QStringList lignes_description(const description_oeuvre &description)
 
 void ecrit_description(const description_oeuvre &description)
 {
-    save_text_lines(chemin_description(description.chemin_image), lignes_description(description));
+    const QString chemin = chemin_description(description.chemin_image);
+    const QByteArray octets = text_file_bytes(lignes_description(description));
+    if (octets.size() > plus_grande_description)
+        throw file_create_error(
+            chemin,
+            QStringLiteral("Ses champs sont trop longs : %1, quand une description ne dépasse pas %2. "
+                           "Raccourcissez-les, puis enregistrez.")
+                .arg(size_text(octets.size(), 1), size_text(plus_grande_description, 0)));
+    save_whole_file(chemin, octets);
 }

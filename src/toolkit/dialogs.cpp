@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -130,6 +132,7 @@ public:
                                                   QMessageBox::NoIcon, QMessageBox::Question};
         QMessageBox box(icons[static_cast<int>(message.kind)], message.title, message.text, QMessageBox::Ok,
                         parent);
+        box.setDetailedText(message.details);
         box.exec();
     }
 
@@ -188,6 +191,24 @@ QString application_title()
 void show_information(QWidget *parent, const QString &text)
 {
     dialogs().show_message(parent, {MessageKind::Information, QStringLiteral("Information"), text});
+}
+
+void show_information_list(QWidget *parent, const QString &heading, const QStringList &items)
+{
+    QStringList shown{heading};
+    for (const QString &item : items.first(std::min<qsizetype>(items.size(), listed_in_report)))
+        shown += item.size() > listed_item_length ? item.left(listed_item_length) + u'…' : item;
+    const qsizetype more = items.size() - listed_in_report;
+    const bool cut = more > 0 || std::any_of(items.begin(), items.end(), [](const QString &item) {
+                         return item.size() > listed_item_length;
+                     });
+    if (more > 0)
+        shown += QStringLiteral("… et %1 de plus : la liste entière est dans les détails.")
+                     .arg(QLocale(QLocale::French, QLocale::France).toString(more));
+    else if (cut)
+        shown += QStringLiteral("Les lignes coupées par « … » sont entières dans les détails.");
+    dialogs().show_message(parent, {MessageKind::Information, QStringLiteral("Information"),
+                                    shown.join(u'\n'), cut ? items.join(u'\n') : QString()});
 }
 
 void show_plain(QWidget *parent, const QString &text)

@@ -62,6 +62,8 @@ struct ShownMessage
     MessageKind kind;
     QString title;
     QString text;
+    // Shown on demand below the text ("Afficher les détails..."); none when empty.
+    QString details = {};
 };
 
 class Dialogs
@@ -93,6 +95,14 @@ QString application_title();
 
 // Information box: title "Information", information icon, one button "OK".
 void show_information(QWidget *parent, const QString &text);
+// A report that lists lines or files stays readable however long the list: its text shows the
+// first `listed_in_report` items, each cut to `listed_item_length` characters, and how many more
+// there are; the whole list, each item whole, is in its details.
+constexpr int listed_in_report = 30;
+constexpr int listed_item_length = 300;
+// An information box of `heading` then the list of `items`, one a line.
+void show_information_list(QWidget *parent, const QString &heading, const QStringList &items);
+
 // Plain box: the application's title, no icon, one button "OK".
 void show_plain(QWidget *parent, const QString &text);
 // Error box: the application's title, error icon, one button "OK", the text as given.

@@ -45,8 +45,9 @@ void remove_if_unheld(const QFileInfo &entry)
     const QByteArray native = QFile::encodeName(entry.filePath());
     const bool folder = entry.isDir();
     // Read and write, because network shares that keep locks ask for it to take a whole lock.
-    const int descriptor =
-        ::open(native.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_NOFOLLOW | O_CLOEXEC);
+    // Without waiting: a named pipe of that name would hold the open.
+    const int descriptor = ::open(native.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) |
+                                                          O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
@@ -154,11 +155,23 @@ private:
     bool m_placed = false;
 };
 
+// A folder, a named pipe, a device or a socket is not replaced by a file: the program would
+// take away what the system or another program uses there (a link to /dev/null would leave a file
+// in place of the device). Told by the name the user gave.
+void refuse_unless_replaceable(const QString &path, const QFileInfo &target)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(target.filePath()).constData(), &status) != 0)
+        return;
+    // A loop of links is replaced itself.
+    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+        throw file_create_error(path, special_file_reason(status.st_mode));
+}
+
 void save_whole_file(const QString &path, const QByteArray &bytes, WriteFailure on_write)
 {
     const QFileInfo target(written_path(path));
-    if (target.isDir())
-        throw file_create_error(path, EISDIR);
+    refuse_unless_replaceable(path, target);
     const QString folder = target.absolutePath();
     remove_stale_temporaries(folder);
 
@@ -190,17 +203,19 @@ void remove_stale_temporaries(const QString &folder)
     while (entries.hasNext()) {
         entries.next();
         const QFileInfo entry = entries.fileInfo();
-        if (is_temporary_name(entry.fileName()) && !entry.isSymLink())
+        // The program makes files and folders only: anything else of that name is someone else's.
+        if (is_temporary_name(entry.fileName()) && !entry.isSymLink() && (entry.isFile() || entry.isDir()))
             remove_if_unheld(entry);
     }
 }
 
 TemporaryFolder::TemporaryFolder(const QString &parent, const QString &name)
-    : m_held(std::make_unique<HeldTemporary>())
+    : m_parent(parent), m_held(std::make_unique<HeldTemporary>())
 {
     remove_stale_temporaries(parent);
+    // The folder's name is the program's own: the user is told of the folder asked for.
     if (!m_held->make(HeldTemporary::Kind::Folder, parent, name))
-        throw file_create_error(QDir(parent).filePath(name), errno);
+        throw folder_write_error(parent, errno);
 }
 
 TemporaryFolder::~TemporaryFolder() = default;
@@ -213,13 +228,15 @@ const QString &TemporaryFolder::path() const
 void TemporaryFolder::write(const QString &name, const QByteArray &bytes) const
 {
     const QString path = QDir(m_held->path()).filePath(name);
+    // Told by the name it is made for: the temporary folder's is the program's own.
+    const QString destination = QDir(m_parent).filePath(name);
     const int descriptor =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor < 0)
-        throw file_create_error(path, errno);
+        throw file_create_error(destination, errno);
     const bool written = write_and_sync(descriptor, bytes);
     const int reason = errno;
     ::close(descriptor);
     if (!written)
-        throw file_create_error(path, reason);
+        throw file_create_error(destination, reason);
 }

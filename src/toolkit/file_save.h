@@ -7,8 +7,10 @@
 // Creates or replaces the file at `path` with `bytes`, whole: the bytes go to a temporary file of
 // the program's own beside it, which takes the old one's place only once they are all on the
 // disk. When anything fails, the French "cannot create" message with the system's reason is
-// raised and the file that was there stays as it was. A symbolic link is written through, and
-// an existing file keeps its permissions.
+// raised, naming the file by `path`, and the file that was there stays as it was. A symbolic
+// link is written through, and an existing file keeps its permissions. Only an ordinary file is
+// replaced: a folder, a named pipe, a device or a socket, at `path` or where its links lead, is
+// refused.
 //
 // A failure while the bytes are written is told as the "cannot create" message too, unless
 // `on_write` asks for the stream's own message, "Erreur à l'enregistrement du flux".
@@ -32,7 +34,8 @@ void remove_stale_temporaries(const QString &folder);
 
 // A folder of the program's own inside `parent`, named and held as its temporaries are, where
 // files that must take their places together are made first. It is removed, with whatever it
-// still holds, when the object goes. Raises the "cannot create" message when it cannot be made.
+// still holds, when the object goes. Raises the French message that `parent` cannot be written
+// to when it cannot be made.
 class HeldTemporary;
 class TemporaryFolder
 {
@@ -44,9 +47,11 @@ public:
 
     const QString &path() const;
     // Writes `bytes` to the file `name` in the folder, whole and on the disk, replacing one of
-    // that name; no temporary is needed in a folder no one else writes to.
+    // that name; no temporary is needed in a folder no one else writes to. A failure names the
+    // file `name` of `parent`, where it is to go.
     void write(const QString &name, const QByteArray &bytes) const;
 
 private:
+    QString m_parent;
     std::unique_ptr<HeldTemporary> m_held;
 };

@@ -2,12 +2,12 @@
 
 #include "toolkit/band_workers.h"
 #include "toolkit/errors.h"
+#include "toolkit/file_io.h"
 #include "toolkit/jpeg_errors.h"
 #include "toolkit/srgb_conversion.h"
 #include "toolkit/system_messages.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -121,15 +121,14 @@ struct FileCloser
 
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Only an ordinary file, which neither waits for a writer nor goes on for ever.
 File open_file(const QString &path)
 {
-    File file(std::fopen(QFile::encodeName(path).constData(), "rb"));
+    OrdinaryFile ordinary(path, max_jpeg_file_bytes);
+    File file(::fdopen(ordinary.descriptor(), "rb"));
     if (!file)
         throw file_open_error(path, errno);
-    // A folder opens like a file here and only fails at the first read.
-    struct stat status;
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode))
-        throw file_open_error(path, EISDIR);
+    ordinary.release();
     return file;
 }
 

@@ -33,6 +33,12 @@ constexpr qint64 max_jpeg_pixels = 200'000'000;
 // 900 MB; 600 MB in the usual 4:2:0), and any 24-megapixel one many times.
 constexpr qint64 max_jpeg_decode_bytes = qint64(1) << 30;
 
+// The largest JPEG file opened, refused before anything of it is read. A
+// picture of max_jpeg_pixels takes at the very most about its 600 MB of raw
+// pixels (noise at the highest quality), a photograph far less: past 1 GiB a
+// file is no picture the program could show.
+constexpr qint64 max_jpeg_file_bytes = qint64(1) << 30;
+
 // The size of the picture as it is displayed (orientations 5 to 8 swap width
 // and height), read from the header without decoding.
 QSize jpeg_size(const QString &path);

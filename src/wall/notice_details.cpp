@@ -115,8 +115,8 @@ void Tnexpo::ProButton14Click()
     QStringList description;
     try {
         description = lit_description(chemin_image_numero(mur, numero_image(picture->objectName())));
-    } catch (const AppError &) {
-        show_information(this, description_not_read);
+    } catch (const AppError &error) {
+        show_information(this, description_not_read + u'\n' + error.message());
     }
     const QStringList lignes = lignes_notice(description);
     set_notice_text(ProPanel7, ProLabel1, notice_auteur(lignes));

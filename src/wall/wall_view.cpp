@@ -240,11 +240,11 @@ void Tnexpo::ProButton1Click()
     QStringList description;
     try {
         description = lit_description(chosen);
-    } catch (const AppError &) {
-    }
-    // Without both sizes the picture's size is unknown: nothing is placed.
-    if (description.size() < 3) {
-        show_information(this, description_not_read);
+        // Without both sizes the picture's size is unknown: nothing is placed.
+        if (description.size() < 3)
+            throw description_sans_tailles(chosen);
+    } catch (const AppError &error) {
+        show_information(this, description_not_read + u'\n' + error.message());
         return;
     }
     const qint32 height = pixels_reels(mur.pixels_metre, lecture_decimale(description[1]));

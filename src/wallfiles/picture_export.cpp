@@ -2,6 +2,7 @@
 
 #include "app/nexpo_window.h"
 #include "toolkit/errors.h"
+#include "toolkit/file_io.h"
 #include "toolkit/jpeg.h"
 #include "toolkit/picture_control.h"
 #include "toolkit/resizer.h"
@@ -10,7 +11,6 @@
 #include "wallfiles/wall_file_rules.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -28,10 +28,14 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
+// A named pipe or a device is none, and is not opened in a way that waits.
 bool est_jpeg(const QString &chemin)
 {
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) && fichier.read(3) == QByteArray("\xFF\xD8\xFF");
+    try {
+        return OrdinaryFile(chemin, max_jpeg_file_bytes).read(3) == QByteArray("\xFF\xD8\xFF");
+    } catch (const AppError &) {
+        return false;
+    }
 }
 
 // The export never takes the place of the picture it comes from, or of a file that is no JPEG

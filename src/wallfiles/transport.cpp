@@ -7,6 +7,7 @@
 #include "toolkit/error_handler.h"
 #include "toolkit/file_io.h"
 #include "toolkit/file_save.h"
+#include "toolkit/jpeg.h"
 #include "toolkit/label.h"
 #include "toolkit/panel.h"
 #include "toolkit/system_messages.h"
@@ -89,10 +90,16 @@ public:
     {
         QByteArray octets_image, octets_description;
         bool lues = true;
-        for (const auto &[chemin, octets] :
-             {std::pair(image, &octets_image), std::pair(chemin_description(image), &octets_description)}) {
+        const struct
+        {
+            QString chemin;
+            QByteArray *octets;
+            qint64 au_plus;
+        } copies[] = {{image, &octets_image, max_jpeg_file_bytes},
+                      {chemin_description(image), &octets_description, plus_grande_description}};
+        for (const auto &[chemin, octets, au_plus] : copies) {
             try {
-                *octets = read_whole_file(chemin);
+                *octets = read_whole_file(chemin, au_plus);
             } catch (const AppError &raison) {
                 echecs += raison.message();
                 lues = false;
@@ -313,7 +320,7 @@ void Tnexpo::ProButton16Click()
     // A picture that cannot be read does not stop the export: the user learns of all of them at
     // once.
     if (!echecs.isEmpty())
-        show_information(this, (QStringList{fichiers_non_copies} + echecs).join(u'\n'));
+        show_information_list(this, fichiers_non_copies, echecs);
     ProPanel8->hide();
 }
 

@@ -106,8 +106,7 @@ image_mur lit_image_mur(const QStringList &liste_mur, qint32 numero, const QStri
     image.chemin = chemin_image(chemin_ligne(ligne), dossier_mur);
     const QStringList description = lit_description(image.chemin);
     if (description.size() < 3)
-        throw AppError(QStringLiteral("La description \"%1\" n'a pas de lignes de hauteur et de largeur.")
-                           .arg(QDir::toNativeSeparators(chemin_description(image.chemin))));
+        throw description_sans_tailles(image.chemin);
     image.taille = {pixels_reels_entiers(pixels_metre, lecture_entiere(description[2])),
                     pixels_reels_entiers(pixels_metre, lecture_entiere(description[1]))};
     return image;

@@ -11,6 +11,11 @@
 // file name that stands for a file in `dossier_mur`, the folder of the wall file loaded last.
 // Walls written on Windows carry "\" and drive letters: both count as directory parts here.
 
+// The most a wall file holds: a line of some hundred bytes for each picture, and a wall of a
+// hundred pictures is a large one. A file of more than 64 MB, hundreds of thousands of pictures,
+// is no wall, and is refused before it is read.
+constexpr qint64 plus_grand_mur = qint64(64) << 20;
+
 // True when `chemin` holds no "/", "\" or drive ":".
 bool nom_nu(const QString &chemin);
 

@@ -182,9 +182,9 @@ void Tnexpo::Chargerunmur2Click()
         return;
     QStringList lignes;
     try {
-        lignes = load_text_lines(JvOpenDialog1.file_name);
-    } catch (const AppError &) {
-        show_information(this, echec_lecture);
+        lignes = load_text_lines(JvOpenDialog1.file_name, plus_grand_mur);
+    } catch (const AppError &raison) {
+        show_information(this, echec_lecture + u'\n' + raison.message());
         return;
     }
 
@@ -206,7 +206,7 @@ void Tnexpo::Chargerunmur2Click()
     }
     mur.compteur_images = qint32(mur.liste_mur.size());
     if (!rapports.isEmpty())
-        show_information(this, (QStringList{lignes_non_placees} + rapports).join(u'\n'));
+        show_information_list(this, lignes_non_placees, rapports);
 }
 
 void Tnexpo::Enregistrerlemur1Click()

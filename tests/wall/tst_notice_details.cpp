@@ -161,7 +161,9 @@ void tst_notice_details::notice_data()
         << head << true << QStringList{"Gallé :  Vase     ", "Hauteur 120cm  Largeur 80cm ", earlier_texts[2]}
         << QStringList{"Erreur: Indice de liste hors limites (7)"} << true;
     QTest::newRow("no description") << QByteArray() << false << earlier_texts
-                                    << QStringList{"Information: Echec de la lecture du fichier",
+                                    << QStringList{"Information: Echec de la lecture du fichier\nImpossible "
+                                                   "d'ouvrir le fichier \"%1/vase.txt\". Le fichier spécifié "
+                                                   "est introuvable.",
                                                    "Erreur: Indice de liste hors limites (4)"}
                                     << false;
     QTest::newRow("height 12,5 shown as written")
@@ -197,6 +199,9 @@ void tst_notice_details::notice()
     wall.notice();
 
     QCOMPARE(wall.notice_texts(), texts);
+    // "%1" stands for the sandbox.
+    for (QString &message : messages)
+        message.replace(QStringLiteral("%1"), wall.sandbox.path());
     QCOMPARE(wall.messages(), messages);
     QCOMPARE(wall.window.ProPanel7->isVisible(), shown_after);
 }

@@ -130,10 +130,14 @@ void tst_wall_view::add_refusals_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no description") << "no description"
                                     << "l'image n'est pas documentée - échec de l'ouverture";
-    QTest::newRow("two lines only") << "short"
-                                    << "Echec de la lecture du fichier";
-    QTest::newRow("description is a folder") << "folder"
-                                             << "Echec de la lecture du fichier";
+    // "%1" stands for the sandbox.
+    QTest::newRow("two lines only")
+        << "short"
+        << "Echec de la lecture du fichier\nLa description \"%1/court.txt\" n'a pas "
+           "de lignes de hauteur et de largeur.";
+    QTest::newRow("description is a folder")
+        << "folder"
+        << "Echec de la lecture du fichier\nImpossible d'ouvrir le fichier \"%1/dossier.txt\". Accès refusé.";
     QTest::newRow("path with a semicolon") << "semicolon"
                                            << "";
 }
@@ -161,7 +165,7 @@ void tst_wall_view::add_refusals()
     QCOMPARE(wall.dialogs.messages.size(), 1);
     QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Information);
     if (!message.isEmpty())
-        QCOMPARE(wall.dialogs.messages.first().text, message);
+        QCOMPARE(wall.dialogs.messages.first().text, QString(message).replace("%1", wall.sandbox.path()));
     else
         QVERIFY(wall.dialogs.messages.first().text.contains(QStringLiteral("point-virgule")));
     QVERIFY(wall.window.mur.liste_mur.isEmpty());

@@ -39,6 +39,9 @@ QMap<QString, QByteArray> contents(const QString &folder)
 const QString not_done =
     QStringLiteral("L'exportation n'a pas été faite : le répertoire \"%1\" est resté comme il "
                    "était.\nImpossible de créer le fichier \"%2\". %3");
+const QString nothing_made =
+    QStringLiteral("L'exportation n'a pas été faite : le répertoire \"%1\" est resté comme il "
+                   "était.\nImpossible d'écrire dans le dossier \"%1\". %2");
 
 // Chooses `folder` for the wall `name` and exports there.
 void export_into(WallWindow &wall, const QString &folder, const QString &name = QStringLiteral("salon"))
@@ -634,13 +637,12 @@ void tst_transport::export_that_cannot_be_written()
     QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Error);
     const QString message = wall.dialogs.messages.first().text;
     if (fixture == QLatin1String("full")) {
-        // The copy that did not fit is named in the program's own folder beside the earlier export.
-        const QString pattern =
-            QRegularExpression::escape(not_done.arg(folder, QStringLiteral("FICHIER"), reason))
-                .replace(QStringLiteral("FICHIER"),
-                         QRegularExpression::escape(folder) + QStringLiteral("/salon\\.nexpo-[A-Za-z0-9]{6}"
-                                                                             "\\.tmp/vase\\.jpg"));
-        QVERIFY2(QRegularExpression(u'^' + pattern + u'$').match(message).hasMatch(), qPrintable(message));
+        // The copy that did not fit is named by its place in the export, not by the program's own
+        // folder where it was made.
+        QCOMPARE(message, not_done.arg(folder, QDir(folder).filePath(QStringLiteral("vase.jpg")), reason));
+    } else if (fixture == QLatin1String("read-only") || fixture == QLatin1String("parent is a file")) {
+        // Nothing could be made in the folder.
+        QCOMPARE(message, nothing_made.arg(folder, reason));
     } else {
         QCOMPARE(message, not_done.arg(folder, failed, reason));
     }
@@ -654,8 +656,10 @@ void tst_transport::export_that_cannot_be_written()
 
 namespace {
 
-// The export run by a child process of its own, for the test below to kill: it loads `wall_file`,
-// chooses `folder`, says "ready" and presses "Exporter" once it reads a line.
+// The export run by a child process of its own, killed in the middle of its copies: it loads
+// `wall_file`, chooses `folder`, and presses "Exporter" limited to files of 16 kB, so that the
+// kernel ends it (SIGXFSZ) while it writes the second picture, the first one and its description
+// already copied.
 int export_in_a_child(const QString &wall_file, const QString &folder)
 {
     WallWindow wall;
@@ -664,18 +668,11 @@ int export_in_a_child(const QString &wall_file, const QString &folder)
     wall.window.Edit1->setText(QStringLiteral("salon"));
     wall.dialogs.answer_directory(folder);
     QTest::mouseClick(wall.window.ProButton15, Qt::LeftButton);
-    QTextStream out(stdout), in(stdin);
-    out << "ready" << Qt::endl;
-    in.readLine();
+    const rlimit no_core{0, 0}, small_files{16384, 16384};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    ::setrlimit(RLIMIT_FSIZE, &small_files);
     QTest::mouseClick(wall.window.ProButton16, Qt::LeftButton);
     return 0;
-}
-
-// True once a process has the FIFO open for reading.
-bool read_from(const QString &fifo, int &writer)
-{
-    writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    return writer >= 0;
 }
 
 } // namespace
@@ -692,18 +689,8 @@ void tst_transport::killed_during_the_export()
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--export-in-a-child"), pictures.wall_file, folder});
     QVERIFY(child.waitForStarted());
-    QVERIFY2(child.waitForReadyRead(30000), child.readAllStandardError().constData());
-    // The second picture becomes a pipe that nobody writes to: the child's export waits there,
-    // with the first picture and its description already copied, until it is killed.
-    const QByteArray vase = read_bytes(pictures.vase);
-    QVERIFY(QFile::remove(pictures.vase));
-    QVERIFY(::mkfifo(QFile::encodeName(pictures.vase).constData(), 0600) == 0);
-    child.write("\n");
-    int writer = -1;
-    QTRY_VERIFY_WITH_TIMEOUT(read_from(pictures.vase, writer), 30000);
-    child.kill();
-    QVERIFY(child.waitForFinished());
-    ::close(writer);
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
     // The earlier export is as it was; the killed export's own folder is the one thing added.
     QMap<QString, QByteArray> after = contents(folder);
@@ -714,13 +701,11 @@ void tst_transport::killed_during_the_export()
     QCOMPARE(added.size(), 1);
 
     // The next export there puts the new wall in place and takes the killed one's folder away.
-    QVERIFY(QFile::remove(pictures.vase));
-    wall.sandbox.write(QStringLiteral("photos/vase.jpg"), vase);
     wall.load(pictures.wall_file);
     export_into(wall, folder);
     QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
     QCOMPARE(files_in(folder), QStringList({"bol.jpg", "bol.txt", "salon.mur", "vase.jpg", "vase.txt"}));
-    QCOMPARE(wall.sandbox.read(QStringLiteral("cle/vase.jpg")), vase);
+    QCOMPARE(wall.sandbox.read(QStringLiteral("cle/vase.jpg")), read_bytes(pictures.vase));
     QCOMPARE(wall.sandbox.read(QStringLiteral("cle/salon.mur")), crlf({"bol.jpg;1;2", "vase.jpg;3;4"}));
 }
 

@@ -249,8 +249,12 @@ void tst_wall_files::wall_kept_when_nothing_is_read_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("cancelled") << "" << QStringList{};
-    QTest::newRow("missing file") << "absent.mur" << QStringList{"Echec de la lecture du fichier"};
-    QTest::newRow("a folder") << "dossier" << QStringList{"Echec de la lecture du fichier"};
+    // "%1" stands for the file chosen.
+    const QString not_read =
+        QStringLiteral("Echec de la lecture du fichier\nImpossible d'ouvrir le fichier \"%1\". ");
+    QTest::newRow("missing file") << "absent.mur"
+                                  << QStringList{not_read + "Le fichier spécifié est introuvable."};
+    QTest::newRow("a folder") << "dossier" << QStringList{not_read + "Accès refusé."};
 }
 
 void tst_wall_files::wall_kept_when_nothing_is_read()
@@ -270,6 +274,8 @@ void tst_wall_files::wall_kept_when_nothing_is_read()
     } else {
         wall.load(wall.sandbox.path(answer));
     }
+    for (QString &message : messages)
+        message = message.arg(wall.sandbox.path(answer));
     QCOMPARE(wall.dialogs.message_texts(), messages);
     QCOMPARE(wall.window.mur.liste_mur, lines);
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1"}));
