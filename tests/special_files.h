@@ -73,7 +73,8 @@ inline void make_special_file(SpecialFile kind, const QString &path, const QByte
     const QByteArray native = QFile::encodeName(path);
     switch (kind) {
     case SpecialFile::Fifo:
-        QVERIFY(::mkfifo(native.constData(), 0644) == 0);
+        // Open to all, so that the watchdog may still open it while the test has given up root.
+        QVERIFY(::mkfifo(native.constData(), 0666) == 0 && ::chmod(native.constData(), 0666) == 0);
         return;
     case SpecialFile::DevZeroLink:
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
@@ -132,7 +133,9 @@ private:
 
     static void open_folders(const QString &folder)
     {
-        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ReadGroup |
+                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
         for (const QString &sub :
              QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
             open_folders(QDir(folder).filePath(sub));

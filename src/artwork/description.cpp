@@ -172,6 +172,6 @@ void ecrit_description(const description_oeuvre &description)
             chemin,
             QStringLiteral("Ses champs sont trop longs : %1, quand une description ne dépasse pas %2. "
                            "Raccourcissez-les, puis enregistrez.")
-                .arg(size_text(octets.size(), 1), size_text(plus_grande_description, 0)));
+                .arg(byte_count_text(octets.size()), size_text(plus_grande_description)));
     save_whole_file(chemin, octets);
 }

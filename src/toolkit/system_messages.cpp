@@ -119,16 +119,21 @@ QString special_file_reason(unsigned mode)
     }
 }
 
-QString size_text(qint64 bytes, int decimals)
+QString byte_count_text(qint64 bytes)
+{
+    return QStringLiteral("%1 octets").arg(QLocale(QLocale::French, QLocale::France).toString(bytes));
+}
+
+QString size_text(qint64 bytes)
 {
     return QLocale(QLocale::French, QLocale::France)
-        .formattedDataSize(bytes, decimals, QLocale::DataSizeTraditionalFormat);
+        .formattedDataSize(bytes, 0, QLocale::DataSizeTraditionalFormat);
 }
 
 QString too_large_reason(qint64 size, qint64 max_bytes)
 {
-    return QStringLiteral("Il est trop grand (%1) : un fichier de ce genre ne dépasse pas %2.")
-        .arg(size_text(size, 1), size_text(max_bytes, 0));
+    return QStringLiteral("Il est trop grand : %1, quand un fichier de ce genre ne dépasse pas %2.")
+        .arg(byte_count_text(size), size_text(max_bytes));
 }
 
 AppError list_index_error(int index)

@@ -13,8 +13,11 @@ QString system_reason(int errnum);
 // read nor replaced, from the type bits of its st_mode.
 QString special_file_reason(unsigned mode);
 
-// A size as a French desktop tells it ("1,5 Mo", "64 Mo"), with `decimals` decimals.
-QString size_text(qint64 bytes, int decimals);
+// An exact size, "2 147 483 648 octets", to set beside a bound: rounded, a size just past it would
+// read as the bound itself.
+QString byte_count_text(qint64 bytes);
+// A bound as a French desktop tells sizes: "1 Mo", "64 Mo", "1 Go".
+QString size_text(qint64 bytes);
 
 // Why a file of `size` bytes is not read where a file of its kind holds at most `max_bytes`.
 QString too_large_reason(qint64 size, qint64 max_bytes);

@@ -24,6 +24,8 @@ private slots:
     void system_reasons_data();
     void system_reasons();
     void message_boxes();
+    void list_reports_data();
+    void list_reports();
     void name_filters_data();
     void name_filters();
 };
@@ -145,6 +147,43 @@ void tst_error_handler::message_boxes()
     QCOMPARE(dialogs.messages[0].text, QStringLiteral("Echec de la lecture du fichier"));
     QCOMPARE(dialogs.messages[1].kind, MessageKind::Plain);
     QCOMPARE(dialogs.messages[1].title, QStringLiteral("nexpo"));
+}
+
+void tst_error_handler::list_reports_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("text");
+    QTest::addColumn<QStringList>("details");
+    QStringList thirty, thirty_one;
+    for (int i = 1; i <= 31; ++i)
+        (i <= 30 ? thirty : thirty_one) += QStringLiteral("fichier %1").arg(i);
+    thirty_one = thirty + thirty_one;
+    QTest::newRow("a few, whole") << QStringList{"a", "b"} << QStringList{"Titre", "a", "b"} << QStringList();
+    QTest::newRow("as many as it shows") << thirty << QStringList{"Titre"} + thirty << QStringList();
+    QTest::newRow("one more") << thirty_one
+                              << QStringList{"Titre"} + thirty +
+                                     QStringList{"… et 1 de plus : la liste entière est dans les détails."}
+                              << thirty_one;
+    const QString long_path = QStringLiteral("/") + QString(400, u'x');
+    QTest::newRow("a line too long")
+        << QStringList{"court", long_path}
+        << QStringList{"Titre", "court", long_path.left(300) + u'…',
+                       "Les lignes coupées par « … » sont entières dans les détails."}
+        << QStringList{"court", long_path};
+}
+
+void tst_error_handler::list_reports()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, text);
+    QFETCH(QStringList, details);
+    ScriptedDialogs dialogs;
+    show_information_list(nullptr, QStringLiteral("Titre"), items);
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].kind, MessageKind::Information);
+    QCOMPARE(dialogs.messages[0].title, QStringLiteral("Information"));
+    QCOMPARE(dialogs.messages[0].text, text.join(u'\n'));
+    QCOMPARE(dialogs.messages[0].details, details.join(u'\n'));
 }
 
 void tst_error_handler::name_filters_data()

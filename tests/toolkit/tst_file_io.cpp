@@ -85,12 +85,15 @@ void tst_file_io::size_allowed_data()
     QTest::addColumn<qint64>("allowed");
     QTest::addColumn<QString>("reason");
     QTest::newRow("as large as allowed") << qint64(4096) << qint64(4096) << QString();
+    // Sizes are grouped by thousands with narrow no-break spaces, as French writes them.
     QTest::newRow("one byte more")
         << qint64(4097) << qint64(4096)
-        << "Il est trop grand (4,0 ko) : un fichier de ce genre ne dépasse pas 4 ko.";
+        << "Il est trop grand : 4\u202F097 octets, quand un fichier de ce genre ne "
+           "dépasse pas 4 ko.";
     QTest::newRow("2 GiB, where 1 MiB is allowed")
         << (qint64(2) << 30) << (qint64(1) << 20)
-        << "Il est trop grand (2,0 Go) : un fichier de ce genre ne dépasse pas 1 Mo.";
+        << "Il est trop grand : 2\u202F147\u202F483\u202F648 octets, quand un fichier de ce genre ne dépasse "
+           "pas 1 Mo.";
 }
 
 void tst_file_io::size_allowed()
@@ -117,7 +120,8 @@ void tst_file_io::growing_past_the_size_allowed()
         QSKIP("no /proc of Linux here");
     QCOMPARE(
         raised_message([&] { read_whole_file(path, 16); }),
-        open_error(path, "Il est trop grand (17 octets) : un fichier de ce genre ne dépasse pas 16 octets."));
+        open_error(path,
+                   "Il est trop grand : 17 octets, quand un fichier de ce genre ne dépasse pas 16 octets."));
     QVERIFY(read_whole_file(path, 1 << 20).startsWith("Name:"));
 }
 

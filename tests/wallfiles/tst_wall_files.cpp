@@ -74,6 +74,7 @@ private slots:
     void wall_kept_when_nothing_is_read();
     void lines_that_cannot_be_placed_data();
     void lines_that_cannot_be_placed();
+    void report_of_a_hundred_thousand_lines();
     void load_in_the_order_of_the_file_data();
     void load_in_the_order_of_the_file();
     void cancelled_load_keeps_every_line();
@@ -330,6 +331,35 @@ void tst_wall_files::lines_that_cannot_be_placed()
     QCOMPARE(wall.window.mur.compteur_images, 3);
     wall.save(wall.sandbox.path(QStringLiteral("copie.mur")));
     QCOMPARE(wall.sandbox.read(QStringLiteral("copie.mur")), crlf(lines));
+}
+
+// A report of every line would be a box taller than any screen: the first lines are in it, with
+// how many more, and the whole list is in its details.
+void tst_wall_files::report_of_a_hundred_thousand_lines()
+{
+    WallWindow wall;
+    QStringList lines, reports;
+    for (int i = 0; i < 100000; ++i) {
+        lines += QStringLiteral("ligne %1").arg(i);
+        reports +=
+            QStringLiteral("ligne %1 : « ligne %2 » n'est pas de la forme chemin;haut;gauche, le haut et "
+                           "la gauche en nombres entiers.")
+                .arg(i + 1)
+                .arg(i);
+    }
+    wall.load(wall.sandbox.write(QStringLiteral("mur.mur"), crlf(lines)));
+
+    QCOMPARE(wall.dialogs.messages.size(), 1);
+    const ShownMessage &report = wall.dialogs.messages.first();
+    QCOMPARE(report.kind, MessageKind::Information);
+    QCOMPARE(report.text,
+             (QStringList{"Ces lignes du mur n'ont pas été placées ; le mur les garde telles qu'elles "
+                          "sont, et les enregistre avec lui :"} +
+              reports.first(30) +
+              QStringList{"… et 99\u202F970 de plus : la liste entière est dans les détails."})
+                 .join(u'\n'));
+    QCOMPARE(report.details, reports.join(u'\n'));
+    QCOMPARE(wall.window.mur.liste_mur, lines);
 }
 
 void tst_wall_files::load_in_the_order_of_the_file_data()
