@@ -97,8 +97,9 @@ QString application_title();
 void show_information(QWidget *parent, const QString &text);
 // A report that lists lines or files stays readable however long the list: its text shows the
 // first `listed_in_report` items, each cut to `listed_item_length` characters, and how many more
-// there are; the whole list, each item whole, is in its details.
-constexpr int listed_in_report = 30;
+// there are; the whole list, each item whole, is in its details. Twenty items of two rows leave
+// room for the details below them on a laptop's screen.
+constexpr int listed_in_report = 20;
 constexpr int listed_item_length = 300;
 // An information box of `heading` then the list of `items`, one a line.
 void show_information_list(QWidget *parent, const QString &heading, const QStringList &items);

@@ -154,16 +154,16 @@ void tst_error_handler::list_reports_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("text");
     QTest::addColumn<QStringList>("details");
-    QStringList thirty, thirty_one;
-    for (int i = 1; i <= 31; ++i)
-        (i <= 30 ? thirty : thirty_one) += QStringLiteral("fichier %1").arg(i);
-    thirty_one = thirty + thirty_one;
+    QStringList twenty, one_more;
+    for (int i = 1; i <= 21; ++i)
+        (i <= 20 ? twenty : one_more) += QStringLiteral("fichier %1").arg(i);
+    one_more = twenty + one_more;
     QTest::newRow("a few, whole") << QStringList{"a", "b"} << QStringList{"Titre", "a", "b"} << QStringList();
-    QTest::newRow("as many as it shows") << thirty << QStringList{"Titre"} + thirty << QStringList();
-    QTest::newRow("one more") << thirty_one
-                              << QStringList{"Titre"} + thirty +
+    QTest::newRow("as many as it shows") << twenty << QStringList{"Titre"} + twenty << QStringList();
+    QTest::newRow("one more") << one_more
+                              << QStringList{"Titre"} + twenty +
                                      QStringList{"… et 1 de plus : la liste entière est dans les détails."}
-                              << thirty_one;
+                              << one_more;
     const QString long_path = QStringLiteral("/") + QString(400, u'x');
     QTest::newRow("a line too long")
         << QStringList{"court", long_path}

@@ -355,8 +355,8 @@ void tst_wall_files::report_of_a_hundred_thousand_lines()
     QCOMPARE(report.text,
              (QStringList{"Ces lignes du mur n'ont pas été placées ; le mur les garde telles qu'elles "
                           "sont, et les enregistre avec lui :"} +
-              reports.first(30) +
-              QStringList{"… et 99\u202F970 de plus : la liste entière est dans les détails."})
+              reports.first(20) +
+              QStringList{"… et 99\u202F980 de plus : la liste entière est dans les détails."})
                  .join(u'\n'));
     QCOMPARE(report.details, reports.join(u'\n'));
     QCOMPARE(wall.window.mur.liste_mur, lines);
