@@ -61,6 +61,7 @@ Tnexpo::Tnexpo(const QString &settings_path)
     make_popup_menu();
     // Made maximized: the settings file decides the state at the first show.
     FormStorage1 = std::make_unique<FormStorage>(this, settings_path, Qt::WindowMaximized);
+    reprend_exportations(settings_path);
     make_projection();
     run_guarded(this, [this] { FormCreate(); });
 }

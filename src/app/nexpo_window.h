@@ -211,6 +211,9 @@ public:
     // Wall files (wallfiles/wall_files.cpp), the transportable export
     // (wallfiles/transport.cpp) and the picture export (wallfiles/picture_export.cpp).
     void make_export_panel();
+    // Puts back the exports that a killed program left half done, as they are noted beside the
+    // settings file at `settings_path`, where this window's exports are noted from then on.
+    void reprend_exportations(const QString &settings_path);
     // True while "Charger un mur" places its pictures.
     bool chargement_en_cours() const { return m_chargement_en_cours; }
     void Chargerunmur2Click();
@@ -275,6 +278,8 @@ private:
     bool m_details_read = false;
     // The file the picture export wrote last, in whose folder its dialog opens again.
     QString m_dernier_export;
+    // Where the transportable exports note themselves while they may be interrupted.
+    QString m_exportations_en_cours;
     // The picture whose description "Ouvrir" could not put in the artwork tab's fields, until
     // the user enters something there: "Enregistrer" does not replace it meanwhile.
     QString m_description_non_lue;

@@ -1,5 +1,6 @@
 #include "toolkit/file_save.h"
 
+#include "toolkit/file_set_replacement.h"
 #include "toolkit/system_messages.h"
 
 #include <QDir>
@@ -50,10 +51,10 @@ void remove_if_unheld(const QFileInfo &entry)
     if (descriptor < 0)
         return;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-        if (folder)
-            QDir(entry.filePath()).removeRecursively();
-        else
+        if (!folder)
             ::unlink(native.constData());
+        else if (put_back_interrupted_replacement(entry.filePath()))
+            QDir(entry.filePath()).removeRecursively();
     }
     ::close(descriptor);
 }
@@ -69,7 +70,8 @@ QString written_path(const QString &path)
     return depth > 0 ? file.filePath() : path;
 }
 
-// Returns false with errno set when a write fails.
+} // namespace
+
 bool write_and_sync(int descriptor, const QByteArray &bytes)
 {
     const char *data = bytes.constData();
@@ -87,8 +89,6 @@ bool write_and_sync(int descriptor, const QByteArray &bytes)
     // Some file systems report a full disk only when the data reaches it.
     return ::fsync(descriptor) == 0;
 }
-
-} // namespace
 
 // A temporary of the program's: the entry made in a folder under a new temporary name, held by
 // a shared lock on an open descriptor of it while the object lives. Unless it was put in place,
@@ -210,16 +210,7 @@ const QString &TemporaryFolder::path() const
     return m_held->path();
 }
 
-void TemporaryFolder::write(const QString &name, const QByteArray &bytes) const
+void TemporaryFolder::keep()
 {
-    const QString path = QDir(m_held->path()).filePath(name);
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        throw file_create_error(path, errno);
-    const bool written = write_and_sync(descriptor, bytes);
-    const int reason = errno;
-    ::close(descriptor);
-    if (!written)
-        throw file_create_error(path, reason);
+    m_held->placed();
 }

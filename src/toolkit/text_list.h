@@ -27,6 +27,9 @@ QStringList unrepresentable_characters(const QStringList &lines);
 // Empty when there were none.
 QString replaced_characters_report(const QString &path, const QStringList &lines);
 
+// The bytes of a text file holding `lines`.
+QByteArray encode_text_lines(const QStringList &lines);
+
 // Raises the French "cannot open" message with the system's reason.
 QStringList load_text_lines(const QString &path);
 
