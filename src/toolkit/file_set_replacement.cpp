@@ -58,10 +58,10 @@ bool moved(const QString &from, const QString &to, int &steps)
     return may_step(steps) && ::rename(native(from).constData(), native(to).constData()) == 0;
 }
 
-// `bytes` whole on the disk as the file `path`; false with errno set.
+// `bytes` whole on the disk as the new file `path`; false with errno set.
 bool written(const QString &path, const QByteArray &bytes)
 {
-    const int descriptor = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int descriptor = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0)
         return false;
     const bool whole = write_and_sync(descriptor, bytes);
@@ -163,12 +163,28 @@ bool put_back_all(const QString &folder, const QString &staging, const QStringLi
     return all && ::unlink(native(QDir(staging).filePath(journal_name)).constData()) == 0;
 }
 
+// A journal of another replacement in `folder`: one that could not be put back, or one that
+// another program is doing.
+bool other_journal_in(const QString &folder, const QString &own_staging)
+{
+    const QFileInfoList temporaries = QDir(folder).entryInfoList(
+        {QStringLiteral("*.nexpo-*.tmp")}, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &temporary : temporaries)
+        if (temporary.absoluteFilePath() != QFileInfo(own_staging).absoluteFilePath() &&
+            present(QDir(temporary.filePath()).filePath(journal_name)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 FileSetReplacement::FileSetReplacement(const QString &folder, const QString &told_as, const QString &records)
     : m_folder(folder), m_told_as(told_as), m_records(records),
       m_staging(std::make_unique<TemporaryFolder>(folder, told_as))
 {
+    // Putting that one back later would undo this one's files.
+    if (other_journal_in(folder, m_staging->path()))
+        throw told_error(EBUSY);
     for (const QString &part : {new_files, old_files})
         if (::mkdir(native(staged(part)).constData(), 0777) != 0)
             throw told_error(errno);
@@ -199,7 +215,10 @@ void FileSetReplacement::write(const QString &name, const QByteArray &bytes)
     // A folder in the way would stop the files from taking their places: told before any does.
     if (QFileInfo(placed).isDir())
         throw file_create_error(placed, EISDIR);
-    if (!written(staged(new_files + u'/' + name), bytes))
+    // Written again, it is a new file, under the later name where case does not count (FAT).
+    const QString copy = staged(new_files + u'/' + name);
+    ::unlink(native(copy).constData());
+    if (!written(copy, bytes))
         throw file_create_error(placed, errno);
     m_order.removeAll(name);
     m_order += name;
@@ -208,7 +227,7 @@ void FileSetReplacement::write(const QString &name, const QByteArray &bytes)
 void FileSetReplacement::put_in_place()
 {
     // Where case does not count (FAT), two names that differ only by it were written to one file,
-    // which the staging folder lists under one of them.
+    // which the staging folder lists under the later one.
     const QStringList staged_names =
         QDir(staged(new_files)).entryList(QDir::Files | QDir::Hidden | QDir::System);
     QStringList names;

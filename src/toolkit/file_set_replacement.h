@@ -32,7 +32,9 @@ public:
     // folder of the program's where the replacement notes itself while it may be interrupted,
     // for put_back_interrupted_replacements; none is kept when it is empty.
     //
-    // Raises the "cannot create" message for `told_as` when the staging folder cannot be made.
+    // Raises the "cannot create" message for `told_as` when the staging folder cannot be made, or
+    // while the folder holds another replacement that is not put back (one whose files could not
+    // be moved back, or one that another program is doing).
     FileSetReplacement(const QString &folder, const QString &told_as, const QString &records = {});
     ~FileSetReplacement();
     FileSetReplacement(const FileSetReplacement &) = delete;

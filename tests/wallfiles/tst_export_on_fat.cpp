@@ -49,6 +49,9 @@ private slots:
             ::killed_while_putting_back(*folder);
     }
 
+    void names_that_differ_by_case_data();
+    void names_that_differ_by_case();
+
 private:
     // The row's export folder on its volume; none, the row skipped, where the volume could not
     // be mounted.
@@ -89,6 +92,37 @@ std::optional<QString> tst_export_on_fat::export_folder()
     }
     ++m_rows_run;
     return QDir(volume.path()).filePath(QStringLiteral("cle"));
+}
+
+void tst_export_on_fat::names_that_differ_by_case_data()
+{
+    QTest::addColumn<QString>("place");
+    for (const QString &kind : kinds)
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+// Where case does not count, "Vase.jpg" and "vase.jpg" are one file: as for two pictures of the
+// same name, the later one's copy is left, under its own name.
+void tst_export_on_fat::names_that_differ_by_case()
+{
+    const std::optional<QString> folder = export_folder();
+    if (!folder)
+        return;
+    WallWindow wall;
+    const QString first = wall.documented(QStringLiteral("a/Vase.jpg"), 50, 70, QSize(60, 40), Qt::red);
+    const QString second = wall.documented(QStringLiteral("b/vase.jpg"), 20, 30, QSize(20, 30), Qt::blue);
+    wall.add(first);
+    wall.add(second);
+    QVERIFY(QDir().mkpath(*folder));
+    export_into(wall, *folder, QStringLiteral("mur"));
+
+    QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
+    QCOMPARE(contents(*folder),
+             (QMap<QString, QByteArray>{
+                 {QStringLiteral("vase.jpg"), read_bytes(second)},
+                 {QStringLiteral("vase.txt"), read_bytes(chemin_description(second))},
+                 {QStringLiteral("mur.mur"), crlf({"Vase.jpg;334;442", "vase.jpg;364;482"})},
+             }));
 }
 
 int main(int argc, char **argv)

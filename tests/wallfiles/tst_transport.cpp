@@ -75,6 +75,8 @@ private slots:
     void not_put_back_at_once() { ::not_put_back_at_once(export_folder()); }
     void killed_while_putting_back_data() { killed_while_putting_back_rows({QStringLiteral("test folder")}); }
     void killed_while_putting_back() { ::killed_while_putting_back(export_folder()); }
+    void export_waits_for_the_one_not_put_back();
+    void started_while_the_key_is_away();
 
 private:
     // A folder of its own for each export stopped, in the test folder's file system.
@@ -592,6 +594,54 @@ void tst_transport::export_that_cannot_be_written()
     else
         QCOMPARE(contents(folder), before);
     QVERIFY(window.ProPanel8->isVisible());
+}
+
+// A killed export whose files cannot be put back for now: the next export into the folder leaves
+// it as it is, rather than replace files that putting them back later would undo.
+void tst_transport::export_waits_for_the_one_not_put_back()
+{
+    const QString folder = export_folder();
+    WallWindow wall;
+    const StoppedExport exportation(wall, folder);
+    QVERIFY(exportation.killed_at(6));
+    // The first step of putting it back, the old vase.jpg's, fails; the others are done.
+    set_replacement_step_hook([](int step) { return step == 0 ? EIO : 0; });
+    const auto no_more = qScopeGuard([] { set_replacement_step_hook({}); });
+    export_into(wall, folder);
+    QCOMPARE(
+        wall.dialogs.message_texts(),
+        QStringList{not_done.arg(folder, QDir(folder).filePath(QStringLiteral("salon.mur")),
+                                 QStringLiteral("Le processus ne peut pas accéder au fichier car ce fichier "
+                                                "est utilisé par un autre processus."))});
+    QMap<QString, QByteArray> after = contents(folder), expected = exportation.before;
+    const QStringList kept = QStringList(after.keys()).filter(QStringLiteral(".nexpo-"));
+    QCOMPARE(kept.size(), 1);
+    after.remove(kept.first());
+    expected.remove(QStringLiteral("vase.jpg"));
+    QCOMPARE(after, expected);
+
+    set_replacement_step_hook({});
+    exportation.start_again();
+    QCOMPARE(contents(folder), exportation.before);
+}
+
+// The USB key the export was killed on is not there at the next start: the note of the export
+// stays until a start finds the key again.
+void tst_transport::started_while_the_key_is_away()
+{
+    const QString folder = export_folder();
+    const QString away = folder + QStringLiteral(" ailleurs");
+    WallWindow wall;
+    const StoppedExport exportation(wall, folder);
+    QVERIFY(exportation.killed_at(6));
+    QVERIFY(QDir().rename(folder, away));
+    exportation.start_again();
+    QCOMPARE(files_in(exportation.notes()).size(), 1);
+
+    QVERIFY(QDir().rename(away, folder));
+    exportation.start_again();
+    QCOMPARE(contents(folder), exportation.before);
+    QCOMPARE(files_in(exportation.notes()), QStringList{});
 }
 
 int main(int argc, char **argv)
