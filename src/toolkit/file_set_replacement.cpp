@@ -244,8 +244,10 @@ void FileSetReplacement::put_in_place()
     sync_folder(m_staging->path());
     try {
         for (const QString &name : std::as_const(names))
-            if (!Places(m_folder, m_staging->path(), name).take(m_steps))
-                throw file_create_error(QDir(m_folder).filePath(name), errno);
+            if (!Places(m_folder, m_staging->path(), name).take(m_steps)) {
+                const int reason = errno;
+                throw file_create_error(QDir(m_folder).filePath(name), reason);
+            }
         // The moves are on the disk before the journal that would undo them goes.
         sync_folder(m_folder);
         if (!may_step(m_steps) || ::unlink(native(journal).constData()) != 0)
