@@ -57,6 +57,7 @@ public:
     QAction *Chargerunmur2;
     QAction *Enregistrerlemur1;
     QAction *Exporterunmur1;
+    QAction *Plandaccrochage1;
     QAction *Aide1;
 
     // Tabs, and the pop-up menu of the page control.
@@ -71,6 +72,7 @@ public:
     QAction *Chargerunmur3;
     QAction *Enregistrerunmur1;
     QAction *Exporterunmur2;
+    QAction *Plandaccrochage2;
     QAction *Fermerlapplication1;
 
     // "Affichage": the wall, its toolbar and the selection frame.
@@ -117,6 +119,7 @@ public:
     // Shared by "Sauver le mur" and the picture export.
     FileDialog JvSaveDialog1{FileDialog::Kind::Save};
     FileDialog JvOpenDialog1{FileDialog::Kind::Open};
+    FileDialog JvSaveDialog2{FileDialog::Kind::Save}; // the hanging plan's
     Panel *ProPanel8;
     Label *ProLabel7;
     QLineEdit *Edit1;
@@ -209,7 +212,8 @@ public:
     void ProButton3Click();
 
     // Wall files (wallfiles/wall_files.cpp), the transportable export
-    // (wallfiles/transport.cpp) and the picture export (wallfiles/picture_export.cpp).
+    // (wallfiles/transport.cpp), the picture export (wallfiles/picture_export.cpp) and the
+    // hanging plan (wallfiles/plan_export.cpp).
     void make_export_panel();
     // True while "Charger un mur" places its pictures.
     bool chargement_en_cours() const { return m_chargement_en_cours; }
@@ -218,6 +222,7 @@ public:
     void Exporterunmur1Click();
     void ProButton13Click();
     void ProButton9Click();
+    void Plandaccrochage1Click();
     void ProButton15Click();
     void ProButton16Click();
     void ProButton17Click();

@@ -191,6 +191,7 @@ void Tnexpo::Chargerunmur2Click()
     vide_mur(*this);
     mur.liste_mur = lignes;
     mur.dossier_mur = dossier_de(JvOpenDialog1.file_name);
+    mur.fichier_mur = JvOpenDialog1.file_name;
     // The wall can be saved whole while it loads, and after a cancelled load.
     if (!mur.liste_mur.isEmpty())
         ProButton13->show();
@@ -220,4 +221,5 @@ void Tnexpo::ProButton13Click()
         return;
     const QString &fichier = JvSaveDialog1.file_name;
     save_text_lines(fichier, lignes_pour_dossier(mur.liste_mur, mur.dossier_mur, dossier_de(fichier)));
+    mur.fichier_mur = fichier;
 }
