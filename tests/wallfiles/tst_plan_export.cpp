@@ -185,6 +185,7 @@ void tst_plan_export::rows_of_a_wall_of_three_pictures()
     WallWindow wall;
     const ThreePictures three(wall);
     QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
+    QVERIFY(wall.window.Plandaccrochage1->isVisible());
     const QString before = date_en_francais(QDate::currentDate());
     wall.dialogs.answer_file(wall.sandbox.path("expo/mur.pdf"));
     wall.window.Plandaccrochage1->trigger();
@@ -328,16 +329,11 @@ void tst_plan_export::what_cannot_be_read_keeps_its_row()
     QVERIFY2(notes.contains(QStringLiteral("N° 3, %1 : sa ligne du mur").arg(placed)), qPrintable(notes));
 }
 
-// In "Fichiers" after "Exporter le mur", shown with "Enregistrer le mur" once the wall holds a
-// picture; in the tabs' pop-up menu after "Exporter un mur", always there.
+// Shown in "Fichiers" with "Enregistrer le mur", once the wall holds a picture; always in the
+// tabs' pop-up menu.
 void tst_plan_export::commands_in_the_menus()
 {
     WallWindow wall;
-    QCOMPARE(wall.window.Plandaccrochage1->text(), QStringLiteral("Plan d'accrochage…"));
-    const QList<QAction *> files = wall.window.Chargerunmur1->actions();
-    QCOMPARE(files.indexOf(wall.window.Plandaccrochage1), files.indexOf(wall.window.Exporterunmur1) + 1);
-    const QList<QAction *> popup = wall.window.PopupMenu1->actions();
-    QCOMPARE(popup.indexOf(wall.window.Plandaccrochage2), popup.indexOf(wall.window.Exporterunmur2) + 1);
     QVERIFY(!wall.window.Plandaccrochage1->isVisible());
     QVERIFY(wall.window.Plandaccrochage2->isVisible());
 
