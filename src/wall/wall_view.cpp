@@ -12,6 +12,7 @@
 #include "toolkit/resizer.h"
 #include "toolkit/shown_picture.h"
 #include "wall/wall_keyboard.h"
+#include "wallfiles/wall_file_rules.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -237,18 +238,17 @@ void Tnexpo::ProButton1Click()
         show_information(this, not_documented);
         return;
     }
-    QStringList description;
+    // Without a size that shows, nothing is placed: a picture of no pixels could be neither seen
+    // nor clicked.
+    taille_pixels size;
     try {
-        description = lit_description(chosen);
-    } catch (const AppError &) {
-    }
-    // Without both sizes the picture's size is unknown: nothing is placed.
-    if (description.size() < 3) {
-        show_information(this, description_not_read);
+        size = taille_au_mur(chosen, mur.pixels_metre, lecture_tailles::decimale);
+    } catch (const AppError &reason) {
+        show_information(this, description_not_read + u'\n' + reason.message());
         return;
     }
-    const qint32 height = pixels_reels(mur.pixels_metre, lecture_decimale(description[1]));
-    const qint32 width = pixels_reels(mur.pixels_metre, lecture_decimale(description[2]));
+    const qint32 height = size.hauteur;
+    const qint32 width = size.largeur;
     const qint32 top = decalage_centre(lecture_stricte(Edit5->text()), height);
     const qint32 left = decalage_centre(lecture_stricte(Edit6->text()), width);
     try {

@@ -126,47 +126,69 @@ void tst_wall_view::add_places_the_picture_centred_at_real_size()
 
 void tst_wall_view::add_refusals_data()
 {
-    QTest::addColumn<QString>("case_name");
+    // The description beside vase.jpg, its size lines as they stand; "%1" in a message stands for
+    // the sandbox.
+    QTest::addColumn<QByteArray>("description");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no description") << "no description"
-                                    << "l'image n'est pas documentée - échec de l'ouverture";
-    QTest::newRow("two lines only") << "short"
-                                    << "Echec de la lecture du fichier";
-    QTest::newRow("description is a folder") << "folder"
-                                             << "Echec de la lecture du fichier";
-    QTest::newRow("path with a semicolon") << "semicolon"
-                                           << "";
+    const QString not_read = QStringLiteral("Echec de la lecture du fichier\n");
+    const QString no_side =
+        not_read + QStringLiteral("La description \"%1/vase.txt\" ne donne pas la %2 de "
+                                  "l'oeuvre : sa ligne de %2, « %3 », ne se lit pas comme "
+                                  "un nombre de centimètres plus grand que 0.");
+    const QString empty_side = not_read + QStringLiteral("La description \"%1/vase.txt\" ne donne pas la %2 "
+                                                         "de l'oeuvre : sa ligne de %2 est vide.");
+    const auto sizes = [](const char *height, const char *width) {
+        return QByteArray("vase.jpg\r\n") + height + "\r\n" + width + "\r\nTitre\r\n";
+    };
+    QTest::newRow("no description") << QByteArray() << "l'image n'est pas documentée - échec de l'ouverture";
+    QTest::newRow("two lines only") << QByteArray("vase.jpg\r\n50\r\n")
+                                    << not_read + "La description \"%1/vase.txt\" n'a pas de lignes de "
+                                                  "hauteur et de largeur.";
+    QTest::newRow("description is a folder")
+        << QByteArray("folder") << not_read + "Impossible d'ouvrir le fichier \"%1/vase.txt\". Accès refusé.";
+    QTest::newRow("height line empty") << sizes("", "50") << empty_side.arg("%1", "hauteur");
+    QTest::newRow("width line of spaces") << sizes("50", "   ") << empty_side.arg("%1", "largeur");
+    QTest::newRow("height 0") << sizes("0", "50") << no_side.arg("%1", "hauteur", "0");
+    QTest::newRow("width 0.0") << sizes("50", "0.0") << no_side.arg("%1", "largeur", "0.0");
+    QTest::newRow("both 0: the height told") << sizes("0", "0") << no_side.arg("%1", "hauteur", "0");
+    QTest::newRow("negative height") << sizes("-50", "50") << no_side.arg("%1", "hauteur", "-50");
+    QTest::newRow("negative width") << sizes("50", "-0.5") << no_side.arg("%1", "largeur", "-0.5");
+    QTest::newRow("width not a number") << sizes("50", "cm") << no_side.arg("%1", "largeur", "cm");
+    // 200 pixels a metre: 0.4 cm is 0.8 pixel.
+    QTest::newRow("under a pixel")
+        << sizes("0.4", "50")
+        << not_read + "L'oeuvre de la description \"%1/vase.txt\" serait moins haute qu'un pixel sur le mur "
+                      "(« 0.4 » cm à 200 pixels par mètre) : elle n'y serait pas visible.";
+    QTest::newRow("path with a semicolon") << QByteArray("semicolon") << "point-virgule";
 }
 
+// Nothing is placed, no line added, and the message says why.
 void tst_wall_view::add_refusals()
 {
-    QFETCH(QString, case_name);
+    QFETCH(QByteArray, description);
     QFETCH(QString, message);
     Wall wall;
-    QString picture;
-    if (case_name == QLatin1String("no description")) {
-        picture = wall.picture_file(QStringLiteral("nue.jpg"));
-    } else if (case_name == QLatin1String("short")) {
-        picture = wall.picture_file(QStringLiteral("court.jpg"));
-        wall.sandbox.write(QStringLiteral("court.txt"), "court.jpg\r\n50\r\n");
-    } else if (case_name == QLatin1String("folder")) {
-        picture = wall.picture_file(QStringLiteral("dossier.jpg"));
-        QDir(wall.sandbox.path()).mkdir(QStringLiteral("dossier.txt"));
-    } else {
+    QString picture = wall.picture_file(QStringLiteral("vase.jpg"));
+    if (description == "folder") {
+        QDir(wall.sandbox.path()).mkdir(QStringLiteral("vase.txt"));
+    } else if (description == "semicolon") {
         QDir(wall.sandbox.path()).mkdir(QStringLiteral("a;b"));
         picture = wall.documented(QStringLiteral("a;b/vase.jpg"), QStringLiteral("50"), QStringLiteral("50"));
+    } else if (!description.isNull()) {
+        wall.sandbox.write(QStringLiteral("vase.txt"), description);
     }
     wall.add(picture);
 
     QCOMPARE(wall.dialogs.messages.size(), 1);
     QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Information);
-    if (!message.isEmpty())
-        QCOMPARE(wall.dialogs.messages.first().text, message);
+    if (description == "semicolon")
+        QVERIFY(wall.dialogs.messages.first().text.contains(message));
     else
-        QVERIFY(wall.dialogs.messages.first().text.contains(QStringLiteral("point-virgule")));
+        QCOMPARE(wall.dialogs.messages.first().text,
+                 message.replace(QStringLiteral("%1"), wall.sandbox.path()));
     QVERIFY(wall.window.mur.liste_mur.isEmpty());
     QCOMPARE(wall.window.mur.compteur_images, 0);
-    QVERIFY(!wall.picture(0));
+    QVERIFY(wall.window.ProPanel4->findChildren<PictureControl *>().isEmpty());
     QVERIFY(!wall.window.ProButton13->isVisible());
 }
 
