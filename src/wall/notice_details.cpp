@@ -141,6 +141,7 @@ void Tnexpo::ProButton7Click()
 // picture, its file unchanged, draws at once. A file that cannot be read is reported when
 // "Détails" is pressed, or the first time the tab shows it, and the view stays empty rather than
 // showing the previous picture under the new selection; a return to the tab reports it no more.
+// A damaged file is shown as far as it decodes, and told each time it is decoded.
 void Tnexpo::montre_details(bool sur_commande)
 {
     PictureControl *picture = selected_picture();
@@ -151,17 +152,21 @@ void Tnexpo::montre_details(bool sur_commande)
     const QString path = chemin_image_numero(mur, numero_image(picture->objectName()));
     const QString file = file_stamp(path);
     const bool same_file = file == m_details_file;
+    QString damage;
     if (!same_file || (sur_commande && !m_details_read)) {
         Jvdetails->clear();
         m_details_file = file;
         m_details_read = false;
         Jvdetails->set_image(wait_for_work([path] { return decode_jpeg(path); }));
         m_details_read = true;
+        damage = jpeg_damage(Jvdetails->image());
     } else if (!m_details_read) {
         return;
     }
     Jvdetails->resize(Jvdetails->image().size());
     cyResizer3->attach(Jvdetails);
+    if (!damage.isEmpty())
+        show_information(this, damage);
 }
 
 void Tnexpo::PageControl1Change()

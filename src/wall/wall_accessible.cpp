@@ -35,7 +35,9 @@ public:
         const bool name = kind == QAccessible::Name;
         switch (place()) {
         case Place::Wall: {
-            const textes_oeuvre said = artwork(picture());
+            textes_oeuvre said = artwork(picture());
+            if (picture()->shows_empty_frame())
+                said = textes_cadre_vide(said, picture()->empty_caption());
             return name ? said.nom : said.description;
         }
         case Place::Details:

@@ -6,6 +6,7 @@
 #include "artwork/description.h"
 #include "toolkit/controls.h"
 #include "toolkit/error_handler.h"
+#include "toolkit/jpeg.h"
 #include "toolkit/off_thread.h"
 #include "toolkit/panel.h"
 #include "toolkit/picture_control.h"
@@ -198,6 +199,9 @@ void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, 
         why_unread = reason.message();
     }
     pose_image(left, top, width, height, counter, path, shown, why_unread);
+    // Shown as far as it decodes, the picture of a damaged file is told once it stands.
+    if (const QString damage = jpeg_damage(shown); !damage.isEmpty())
+        show_information(this, damage);
 }
 
 void Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
@@ -208,7 +212,11 @@ void Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qi
     picture->stackUnder(static_cast<QWidget *>(ProPanel4->children()[lowest_panel(picture)]));
     picture->setGeometry(left, top, width, height);
     picture->setObjectName(nom_image(counter));
-    picture->setAccessibleName(QFileInfo(path).fileName());
+    // A wall made on Windows names its files with "\".
+    const QString file_name = nom_fichier(path);
+    picture->setAccessibleName(file_name);
+    // A picture whose file cannot be read leaves its frame on the wall, named.
+    picture->set_empty_caption(file_name);
     picture->show();
     // The reason names the file: a wall may hold many pictures.
     if (shown.isNull())

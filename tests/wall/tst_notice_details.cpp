@@ -128,6 +128,8 @@ private slots:
     void details_tab_refused_without_a_selection();
     void details_of_a_picture_that_cannot_be_read();
     void details_kept_for_a_return_to_the_tab();
+    void details_of_a_damaged_picture_data();
+    void details_of_a_damaged_picture();
 };
 
 void tst_notice_details::notice_data()
@@ -424,6 +426,48 @@ void tst_notice_details::details_kept_for_a_return_to_the_tab()
     QVERIFY(window.Jvdetails->image().cacheKey() != decoded);
     QCOMPARE(window.Jvdetails->size(), QSize(400, 300));
     QVERIFY(wall.messages().isEmpty());
+}
+
+void tst_notice_details::details_of_a_damaged_picture_data()
+{
+    QTest::addColumn<bool>("by_the_button");
+    QTest::newRow("Détails pressed") << true;
+    QTest::newRow("the tab chosen") << false;
+}
+
+// Shown at full size as far as it decodes, and told, as on the wall: each time the file is
+// decoded, not at a return to the tab.
+void tst_notice_details::details_of_a_damaged_picture()
+{
+    QFETCH(bool, by_the_button);
+    Wall wall;
+    Tnexpo &window = wall.window;
+    const QByteArray whole = read_bytes(fixture(QStringLiteral("jpeg/quadrants.jpg")));
+    const QString cut = wall.sandbox.write(QStringLiteral("coupe.jpg"), whole.left(whole.size() / 2));
+    wall.write_description(cut, {cut, "30", "40"});
+    wall.add_and_select(cut);
+    const QString damaged =
+        QStringLiteral("Information: Le fichier \"%1\" est coupé avant sa fin : ce qui manque "
+                       "de l'image est montré en gris.")
+            .arg(cut);
+    QCOMPARE(wall.messages(), QStringList{damaged});
+
+    if (by_the_button)
+        QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+    else
+        wall.choose_tab(1);
+    QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet4);
+    QCOMPARE(wall.messages(), QStringList({damaged, damaged}));
+    QCOMPARE(window.Jvdetails->size(), QSize(400, 300));
+    QVERIFY(window.cyResizer3->isVisible());
+    // What the file holds, its top, is there; what it lacks, its bottom, is grey.
+    QVERIFY(near(window.Jvdetails->image().pixelColor(5, 5), Qt::red));
+    QVERIFY(near(window.Jvdetails->image().pixelColor(5, 295), QColor(128, 128, 128)));
+
+    wall.choose_tab(0);
+    wall.choose_tab(1);
+    QCOMPARE(wall.messages().size(), 2);
+    QCOMPARE(window.Jvdetails->size(), QSize(400, 300));
 }
 
 QTEST_MAIN(tst_notice_details)

@@ -75,6 +75,7 @@ private slots:
     void lines_that_cannot_be_placed_data();
     void lines_that_cannot_be_placed();
     void kept_lines_saved_into_another_folder_stay_as_they_are();
+    void damaged_pictures_are_told_in_the_report();
     void load_in_the_order_of_the_file_data();
     void load_in_the_order_of_the_file();
     void cancelled_load_keeps_every_line();
@@ -384,6 +385,50 @@ void tst_wall_files::kept_lines_saved_into_another_folder_stay_as_they_are()
     QCOMPARE(wall.picture_names(), QStringList{"jvimage0"});
     QVERIFY(!wall.picture(0)->is_empty());
     QCOMPARE(wall.dialogs.message_texts(), QStringList({report, report}));
+}
+
+// Placed as far as they decode, the pictures of damaged files are told once the load has ended,
+// after the lines it could not place.
+void tst_wall_files::damaged_pictures_are_told_in_the_report()
+{
+    WallWindow wall;
+    const QByteArray whole = read_bytes(fixture(QStringLiteral("jpeg/quadrants.jpg")));
+    QByteArray corrupt = whole;
+    corrupt.replace(whole.size() * 6 / 10, 64, QByteArray(64, '\x55'));
+    wall.documented(QStringLiteral("expo/a.jpg"), 20, 30);
+    for (const auto &[name, bytes] :
+         {std::pair{"coupe", whole.left(whole.size() / 2)}, std::pair{"brouille", corrupt}}) {
+        const QString picture = wall.sandbox.write(QStringLiteral("expo/%1.jpg").arg(name), bytes);
+        wall.describe(picture, 30, 40);
+    }
+    const QStringList lines{"coupe.jpg;0;0", "a.jpg;10;10", "a.jpg;x", "", "brouille.jpg;20;20"};
+    wall.load(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines)));
+
+    const QString folder = wall.sandbox.path(QStringLiteral("expo"));
+    QCOMPARE(wall.dialogs.messages.size(), 1);
+    QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Information);
+    QCOMPARE(
+        wall.dialogs.messages.first().text,
+        QStringLiteral("Ces lignes du mur n'ont pas été placées ; le mur les garde telles qu'elles sont, et "
+                       "les enregistre avec lui :\n"
+                       "ligne 3 : « a.jpg;x » n'est pas de la forme chemin;haut;gauche, le haut et la gauche "
+                       "en nombres entiers.\n\n"
+                       "Ces images du mur viennent de fichiers endommagés ; elles sont montrées telles "
+                       "qu'elles se lisent :\n"
+                       "ligne 1 : Le fichier \"%1/coupe.jpg\" est coupé avant sa fin : ce qui manque de "
+                       "l'image est montré en gris.\n"
+                       "ligne 5 : Le fichier \"%1/brouille.jpg\" est endommagé : des données de l'image sont "
+                       "corrompues, elle peut être montrée en partie grise ou brouillée.")
+            .arg(folder));
+    QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1", "jvimage4"}));
+    for (int number : {0, 4}) {
+        QVERIFY(!wall.picture(number)->is_empty());
+        QCOMPARE(wall.picture(number)->size(), QSize(80, 60));
+        // quadrants.jpg's top left, which both files keep, is red.
+        const QRgb top_left = wall.picture(number)->image().pixel(2, 2);
+        QVERIFY2(qRed(top_left) > 200 && qGreen(top_left) < 60, qPrintable(QColor(top_left).name()));
+    }
+    QCOMPARE(wall.window.mur.liste_mur, lines);
 }
 
 void tst_wall_files::load_in_the_order_of_the_file_data()
