@@ -258,6 +258,7 @@ private:
     qsizetype lowest_panel(const QObject *placed) const;
     void stack_pictures(const QList<PictureControl *> &pictures);
     void montre_details(bool sur_commande);
+    void garde_les_commandes_des_details_dessus();
     void lit_resolution();
     void make_projection();
     void make_screen_choice();
@@ -273,6 +274,8 @@ private:
     // The file the details view decoded last, as it stood then, and whether it could be read.
     QString m_details_file;
     bool m_details_read = false;
+    // The notice's going with the picture it tells of.
+    QMetaObject::Connection m_notice_suit_l_image;
     // The file the picture export wrote last, in whose folder its dialog opens again.
     QString m_dernier_export;
     // The picture whose description "Ouvrir" could not put in the artwork tab's fields, until
