@@ -5,6 +5,7 @@
 #include "wall/wall_state.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -236,6 +237,7 @@ public:
     void Murpleinecran1Click();
     void Rectangledecontrole1Click();
     void RectangleControleClick();
+    void suit_le_rectangle();
     // Screens connected, disconnected or changed: the list, the resolution read and the
     // full-screen wall follow.
     void suit_les_ecrans();
@@ -267,6 +269,9 @@ private:
     void remplit_ecran(const ConnectedScreen &ecran);
     void dit_ou_est_le_mur(const ConnectedScreen &ecran);
     void ramene_mur();
+    QSize aire_du_projecteur() const;
+    void met_les_panneaux_a_part();
+    void rend_les_panneaux_au_mur();
 
     std::unique_ptr<FormStorage> FormStorage1;
     bool m_recording = false;
@@ -290,4 +295,12 @@ private:
     // Where the main window was before it made room for the full-screen wall: its frame's
     // corner and its client size.
     std::optional<QRect> m_place_avant_plein_ecran;
+    // The wall's panels, on its tab while the wall is full screen, each with the widget that lay
+    // right above it on the wall.
+    struct panneau_a_part
+    {
+        Panel *panneau;
+        QPointer<QWidget> dessus;
+    };
+    QList<panneau_a_part> m_panneaux_a_part;
 };
