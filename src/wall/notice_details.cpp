@@ -123,6 +123,10 @@ void Tnexpo::ProButton14Click()
     set_notice_text(ProPanel7, ProLabel2, notice_dimensions(lignes));
     set_notice_text(ProPanel7, ProLabel3, notice_localisation(lignes));
     ProPanel7->show();
+    // The notice tells of a picture on the wall: it goes with it ("Supprimer ", another wall
+    // loaded), and stays while other pictures go.
+    disconnect(m_notice_suit_l_image);
+    m_notice_suit_l_image = connect(picture, &QObject::destroyed, ProPanel7, &QWidget::hide);
 }
 
 void Tnexpo::ProPanel7Click()
@@ -165,8 +169,20 @@ void Tnexpo::montre_details(bool sur_commande)
     }
     Jvdetails->resize(Jvdetails->image().size());
     cyResizer3->attach(Jvdetails);
+    garde_les_commandes_des_details_dessus();
     if (!damage.isEmpty())
         show_information(this, damage);
+}
+
+// The frame comes on top of the tab as it is attached; the tab's own controls ("Loupe" and the
+// others) go above it again, in their order, so that a picture dragged or grown over them never
+// covers them or takes their clicks.
+void Tnexpo::garde_les_commandes_des_details_dessus()
+{
+    const QObjectList stack = TabSheet4->children();
+    for (QObject *child : stack)
+        if (child->isWidgetType() && child != Jvdetails && child != cyResizer3)
+            static_cast<QWidget *>(child)->raise();
 }
 
 void Tnexpo::PageControl1Change()

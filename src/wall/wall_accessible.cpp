@@ -83,7 +83,15 @@ public:
 
 private:
     PictureControl *picture() const { return static_cast<PictureControl *>(widget()); }
-    Tnexpo *main_window() const { return qobject_cast<Tnexpo *>(widget()->window()); }
+    // The wall's window is the main window's own, or the full-screen window that the main window
+    // owns while it holds the wall.
+    Tnexpo *main_window() const
+    {
+        for (QWidget *holder = widget()->window(); holder; holder = holder->parentWidget())
+            if (auto *main = qobject_cast<Tnexpo *>(holder))
+                return main;
+        return nullptr;
+    }
 
     Place place() const
     {
