@@ -5,6 +5,7 @@
 #include "wall/wall_state.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -241,6 +242,7 @@ public:
     void Murpleinecran1Click();
     void Rectangledecontrole1Click();
     void RectangleControleClick();
+    void suit_le_rectangle();
     // Screens connected, disconnected or changed: the list, the resolution read and the
     // full-screen wall follow.
     void suit_les_ecrans();
@@ -263,6 +265,7 @@ private:
     qsizetype lowest_panel(const QObject *placed) const;
     void stack_pictures(const QList<PictureControl *> &pictures);
     void montre_details(bool sur_commande);
+    void garde_les_commandes_des_details_dessus();
     void lit_resolution();
     void make_projection();
     void make_screen_choice();
@@ -271,6 +274,9 @@ private:
     void remplit_ecran(const ConnectedScreen &ecran);
     void dit_ou_est_le_mur(const ConnectedScreen &ecran);
     void ramene_mur();
+    QSize aire_du_projecteur() const;
+    void met_les_panneaux_a_part();
+    void rend_les_panneaux_au_mur();
 
     std::unique_ptr<FormStorage> FormStorage1;
     bool m_recording = false;
@@ -278,6 +284,8 @@ private:
     // The file the details view decoded last, as it stood then, and whether it could be read.
     QString m_details_file;
     bool m_details_read = false;
+    // The notice's going with the picture it tells of.
+    QMetaObject::Connection m_notice_suit_l_image;
     // The file the picture export wrote last, in whose folder its dialog opens again.
     QString m_dernier_export;
     // The picture whose description "Ouvrir" could not put in the artwork tab's fields, until
@@ -292,4 +300,12 @@ private:
     // Where the main window was before it made room for the full-screen wall: its frame's
     // corner and its client size.
     std::optional<QRect> m_place_avant_plein_ecran;
+    // The wall's panels, on its tab while the wall is full screen, each with the widget that lay
+    // right above it on the wall.
+    struct panneau_a_part
+    {
+        Panel *panneau;
+        QPointer<QWidget> dessus;
+    };
+    QList<panneau_a_part> m_panneaux_a_part;
 };
