@@ -3,8 +3,6 @@
 #include "toolkit/system_messages.h"
 #include "toolkit/text_list.h"
 
-#include <QDir>
-
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -98,12 +96,6 @@ QStringList lit_description(const QString &chemin_image)
     return load_text_lines(chemin_description(chemin_image), plus_grande_description);
 }
 
-AppError description_sans_tailles(const QString &chemin_image)
-{
-    return AppError(QStringLiteral("La description \"%1\" n'a pas de lignes de hauteur et de largeur.")
-                        .arg(QDir::toNativeSeparators(chemin_description(chemin_image))));
-}
-
 namespace {
 
 constexpr qsizetype lignes_ecrites = 8;
@@ -166,7 +158,7 @@ QStringList lignes_description(const description_oeuvre &description)
 void ecrit_description(const description_oeuvre &description)
 {
     const QString chemin = chemin_description(description.chemin_image);
-    const QByteArray octets = text_file_bytes(lignes_description(description));
+    const QByteArray octets = encode_text_lines(lignes_description(description));
     if (octets.size() > plus_grande_description)
         throw file_create_error(
             chemin,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "toolkit/conversions.h"
-#include "toolkit/errors.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,9 +47,6 @@ constexpr qint64 plus_grande_description = qint64(1) << 20;
 // French "cannot open" message when it cannot be read, is no ordinary file or holds more than
 // plus_grande_description.
 QStringList lit_description(const QString &chemin_image);
-
-// The reason a description that holds fewer than three lines gives no size to its picture.
-AppError description_sans_tailles(const QString &chemin_image);
 
 // Line n of a description, or the list index error "Indice de liste hors limites (n)" when the
 // file is shorter.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -103,4 +104,13 @@ int OrdinaryFile::release()
 QByteArray read_whole_file(const QString &path, qint64 max_bytes)
 {
     return OrdinaryFile(path, max_bytes).read_rest();
+}
+
+bool file_starts_with(const QString &path, const QByteArray &head)
+{
+    try {
+        return OrdinaryFile(path, std::numeric_limits<qint64>::max()).read(head.size()) == head;
+    } catch (const AppError &) {
+        return false;
+    }
 }

@@ -43,3 +43,7 @@ private:
 
 // The whole content of the ordinary file at `path`, as OrdinaryFile opens it.
 QByteArray read_whole_file(const QString &path, qint64 max_bytes);
+
+// True when `path` is an ordinary file that begins with `head`, whatever its size: what a file
+// holds before the program replaces it. False for any other file, found so without waiting.
+bool file_starts_with(const QString &path, const QByteArray &head);

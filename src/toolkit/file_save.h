@@ -22,6 +22,10 @@ enum class WriteFailure
 void save_whole_file(const QString &path, const QByteArray &bytes,
                      WriteFailure on_write = WriteFailure::CannotCreate);
 
+// Writes all of `bytes` to the open file `descriptor` and waits until they are on the disk; false,
+// with errno set, when that fails.
+bool write_and_sync(int descriptor, const QByteArray &bytes);
+
 // The program's temporaries are named "<name>.nexpo-XXXXXX.tmp" (".nexpo-XXXXXX.tmp" when the
 // name would be too long), so that a user who finds one left by a killed write knows whose it
 // is. Each is held, through a lock on it, by the write that made it; a write that was killed
@@ -29,13 +33,13 @@ void save_whole_file(const QString &path, const QByteArray &bytes,
 //
 // Removes the program's unheld temporaries (files, or folders with what they hold) directly in
 // `folder`. Every write calls it for its own folder; nothing else is touched, and a failure to
-// remove one is left for the next time.
+// remove one is left for the next time. A folder where an interrupted FileSetReplacement had moved
+// files has them put back first, and stays when they cannot be.
 void remove_stale_temporaries(const QString &folder);
 
 // A folder of the program's own inside `parent`, named and held as its temporaries are, where
 // files that must take their places together are made first. It is removed, with whatever it
-// still holds, when the object goes. Raises the French message that `parent` cannot be written
-// to when it cannot be made.
+// still holds, when the object goes. Raises the "cannot create" message when it cannot be made.
 class HeldTemporary;
 class TemporaryFolder
 {
@@ -46,12 +50,10 @@ public:
     TemporaryFolder &operator=(const TemporaryFolder &) = delete;
 
     const QString &path() const;
-    // Writes `bytes` to the file `name` in the folder, whole and on the disk, replacing one of
-    // that name; no temporary is needed in a folder no one else writes to. A failure names the
-    // file `name` of `parent`, where it is to go.
-    void write(const QString &name, const QByteArray &bytes) const;
+    // Leaves the folder in place when the object goes, because it holds what must not be lost;
+    // unheld then, for remove_stale_temporaries.
+    void keep();
 
 private:
-    QString m_parent;
     std::unique_ptr<HeldTemporary> m_held;
 };

@@ -47,6 +47,21 @@ AppError too_large_error(const QString &path, const QSize &size)
                         .arg(size.height()));
 }
 
+// The key of a picture's text under which the decoder leaves jpeg_damage.
+const QString damage_key = QStringLiteral("nexpo-damage");
+
+QString damage_text(const QString &path, int first_warning)
+{
+    if (first_warning == JWRN_JPEG_EOF)
+        return QStringLiteral(
+                   "Le fichier \"%1\" est coupé avant sa fin : ce qui manque de l'image est montré "
+                   "en gris.")
+            .arg(shown_path(path));
+    return QStringLiteral("Le fichier \"%1\" est endommagé : des données de l'image sont corrompues, elle "
+                          "peut être montrée en partie grise ou brouillée.")
+        .arg(shown_path(path));
+}
+
 // The orientation tag (0x0112) of IFD0 in the TIFF structure of an Exif block;
 // 1 when it is missing or when the block does not hold together. Every offset
 // read from the block is checked against its length before it is followed.
@@ -359,6 +374,8 @@ public:
         const DecodedPixels pixels = decoded_pixels(info);
         info.out_color_space = pixels == DecodedPixels::inverted_cmyk ? JCS_CMYK : JCS_RGB;
         keep_within_budget();
+        // What the header's markers warned of leaves the pixels whole.
+        m_libjpeg.errors.forget_warnings();
         run([&info] { jpeg_start_decompress(&info); });
 
         QImage image(displayed(QSize(int(info.output_width), int(info.output_height))),
@@ -373,6 +390,8 @@ public:
             read_in_bands(image, colours);
         // jpeg_finish_decompress is left out: it would only read on to the
         // end marker, and the destructor releases everything anyway.
+        if (m_libjpeg.errors.base.num_warnings > 0)
+            image.setText(damage_key, damage_text(m_path, m_libjpeg.errors.first_warning));
         return image;
     }
 
@@ -522,4 +541,9 @@ QImage decode_jpeg_at_least(const QString &path, const QSize &wanted)
     const QSize stored = decompressor.stored_size();
     const QSize wanted_stored = decompressor.displayed(wanted);
     return decompressor.decode(jpeg_eighths_covering(stored, wanted_stored));
+}
+
+QString jpeg_damage(const QImage &picture)
+{
+    return picture.text(damage_key);
 }

@@ -13,8 +13,8 @@
 // system's message when the file cannot be opened, "n'est pas une image JPEG
 // lisible" for a file libjpeg refuses, "trop grande pour être affichée" for a
 // picture of more than max_jpeg_pixels or whose decode would take more than
-// max_jpeg_decode_bytes. A file that ends early is not refused: the part that
-// is there is decoded, the rest comes out grey.
+// max_jpeg_decode_bytes. A damaged file is not refused: the part that decodes
+// is there, the rest comes out grey, and jpeg_damage tells it on the picture.
 //
 // The functions share nothing: they may run on several threads at once.
 
@@ -56,3 +56,9 @@ QSize jpeg_scaled_size(const QSize &natural, int eighths);
 // 8/8 whose size is at least `wanted` both ways; `wanted` is a displayed size,
 // as jpeg_size gives. Never larger than full size. Upright, Format_RGB888.
 QImage decode_jpeg_at_least(const QString &path, const QSize &wanted);
+
+// Why a picture decoded from a damaged file (cut short, or whose data libjpeg
+// found corrupt and decoded past) is not all there, for the user, naming the
+// file; empty for a picture decoded whole. The decoders leave it on the
+// picture they give, as its text, which QImage keeps through its conversions.
+QString jpeg_damage(const QImage &picture);

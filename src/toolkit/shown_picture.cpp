@@ -32,8 +32,12 @@ QImage in_own_mapping(const QImage &picture)
     if (start == MAP_FAILED)
         return picture;
     std::memcpy(start, picture.constBits(), length);
-    return QImage(static_cast<uchar *>(start), picture.width(), picture.height(), line, picture.format(),
-                  unmap, new Mapping{start, length});
+    QImage owned(static_cast<uchar *>(start), picture.width(), picture.height(), line, picture.format(),
+                 unmap, new Mapping{start, length});
+    // What the decoder said of the picture, such as the damage of its file.
+    for (const QString &key : picture.textKeys())
+        owned.setText(key, picture.text(key));
+    return owned;
 }
 
 } // namespace

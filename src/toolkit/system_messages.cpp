@@ -167,9 +167,3 @@ AppError file_open_error(const QString &path, const QString &reason)
     return AppError(
         QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(shown_path(path), reason));
 }
-
-AppError folder_write_error(const QString &folder, int errnum)
-{
-    return AppError(QStringLiteral("Impossible d'écrire dans le dossier \"%1\". %2")
-                        .arg(shown_path(folder), system_reason(errnum)));
-}

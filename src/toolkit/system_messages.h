@@ -36,5 +36,3 @@ AppError file_create_error(const QString &path, const QString &reason);
 AppError file_open_error(const QString &path, int errnum);
 AppError file_open_error(const QString &path, const QString &reason);
 
-// A folder where the program could not make what it writes before it takes its place.
-AppError folder_write_error(const QString &folder, int errnum);

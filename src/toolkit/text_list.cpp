@@ -115,7 +115,7 @@ QStringList load_text_lines(const QString &path, qint64 max_bytes)
     return split_text_lines(read_whole_file(path, max_bytes));
 }
 
-QByteArray text_file_bytes(const QStringList &lines)
+QByteArray encode_text_lines(const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines) {
@@ -127,5 +127,5 @@ QByteArray text_file_bytes(const QStringList &lines)
 
 void save_text_lines(const QString &path, const QStringList &lines, WriteFailure on_write)
 {
-    save_whole_file(path, text_file_bytes(lines), on_write);
+    save_whole_file(path, encode_text_lines(lines), on_write);
 }

@@ -28,14 +28,9 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-// A named pipe or a device is none, and is not opened in a way that waits.
 bool est_jpeg(const QString &chemin)
 {
-    try {
-        return OrdinaryFile(chemin, max_jpeg_file_bytes).read(3) == QByteArray("\xFF\xD8\xFF");
-    } catch (const AppError &) {
-        return false;
-    }
+    return file_starts_with(chemin, QByteArray("\xFF\xD8\xFF"));
 }
 
 // The export never takes the place of the picture it comes from, or of a file that is no JPEG

@@ -32,7 +32,9 @@ enum class Reader
     Settings,       // read when the main window shows, written when it closes
     Help,
     Splash,
-    NotebookFile, // written by the notebook's "Enregistrer"
+    NotebookFile,  // written by the notebook's "Enregistrer"
+    PictureExport, // the selected picture exported under that name
+    HangingPlan,   // "Plan d'accrochage…" written under that name
 };
 
 const std::pair<Reader, const char *> readers[] = {
@@ -49,6 +51,8 @@ const std::pair<Reader, const char *> readers[] = {
     {Reader::Help, "the help"},
     {Reader::Splash, "the splash"},
     {Reader::NotebookFile, "a note"},
+    {Reader::PictureExport, "the picture export"},
+    {Reader::HangingPlan, "the hanging plan"},
 };
 
 // The name each reader is given.
@@ -69,6 +73,10 @@ QString special_name(Reader reader)
         return QStringLiteral("splash.jpg");
     case Reader::NotebookFile:
         return QStringLiteral("note.rtf");
+    case Reader::PictureExport:
+        return QStringLiteral("export.jpg");
+    case Reader::HangingPlan:
+        return QStringLiteral("plan.pdf");
     default:
         return QStringLiteral("oeuvre.jpg");
     }
@@ -76,7 +84,8 @@ QString special_name(Reader reader)
 
 bool writes(Reader reader)
 {
-    return reader == Reader::Settings || reader == Reader::NotebookFile;
+    return reader == Reader::Settings || reader == Reader::NotebookFile || reader == Reader::PictureExport ||
+           reader == Reader::HangingPlan;
 }
 
 // A picture and its description, as the sandbox holds them unless they are the special file.
@@ -103,8 +112,9 @@ QString create_error(const QString &path, SpecialFile kind)
 QStringList shown(const ScriptedDialogs &dialogs)
 {
     QStringList texts;
+    static const char *const kinds[] = {"Information: ", "Erreur: ", "Message: ", "Question: "};
     for (const ShownMessage &message : dialogs.messages)
-        texts << (message.kind == MessageKind::Information ? "Information: " : "Erreur: ") + message.text;
+        texts << kinds[int(message.kind)] + message.text;
     return texts;
 }
 
@@ -305,6 +315,37 @@ void tst_special_files::each_reader()
             QVERIFY(QFileInfo(special).size() > 0);
         else
             expected << "Erreur: " + create_error(special, kind);
+        break;
+    }
+    case Reader::PictureExport:
+    case Reader::HangingPlan: {
+        WallWindow wall;
+        special = made(wall.sandbox);
+        wall.add(wall.documented(QStringLiteral("oeuvre.jpg"), 20, 30));
+        wall.select(0);
+        wall.dialogs.answer_file(special);
+        wall.dialogs.answer_question(true);
+        if (reader == Reader::PictureExport)
+            QTest::mouseClick(wall.window.ProButton9, Qt::LeftButton);
+        else
+            wall.window.Plandaccrochage1->trigger();
+        messages = shown(wall.dialogs);
+        // What the name holds is no picture and no PDF: the user is asked before it is replaced,
+        // found so without waiting; a folder is left to the writer.
+        if (kind != SpecialFile::Folder)
+            expected
+                << (reader == Reader::PictureExport
+                        ? "Question: Le fichier \"%1\" n'est pas une image JPEG. Le remplacer par l'image "
+                          "exportée\u00a0?"
+                        : "Question: Le fichier \"%1\" n'est pas un document PDF. Le remplacer par le plan "
+                          "d'accrochage\u00a0?");
+        if (kind != SpecialFile::Unreadable)
+            expected << (reader == Reader::PictureExport
+                             ? "Message: Erreur durant la sauvegarde de l'image!\n"
+                             : "Erreur: ") +
+                            create_error(special, kind);
+        for (QString &message : expected)
+            message.replace(QStringLiteral("%1"), special);
         break;
     }
     }

@@ -149,41 +149,64 @@ void tst_error_handler::message_boxes()
     QCOMPARE(dialogs.messages[1].title, QStringLiteral("nexpo"));
 }
 
+// Two lists, "Lignes" then "Images", either of which may be empty.
 void tst_error_handler::list_reports_data()
 {
-    QTest::addColumn<QStringList>("items");
-    QTest::addColumn<QStringList>("text");
-    QTest::addColumn<QStringList>("details");
-    QStringList twenty, one_more;
-    for (int i = 1; i <= 21; ++i)
-        (i <= 20 ? twenty : one_more) += QStringLiteral("fichier %1").arg(i);
-    one_more = twenty + one_more;
-    QTest::newRow("a few, whole") << QStringList{"a", "b"} << QStringList{"Titre", "a", "b"} << QStringList();
-    QTest::newRow("as many as it shows") << twenty << QStringList{"Titre"} + twenty << QStringList();
-    QTest::newRow("one more") << one_more
-                              << QStringList{"Titre"} + twenty +
-                                     QStringList{"… et 1 de plus : la liste entière est dans les détails."}
-                              << one_more;
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("pictures");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("details");
+    const auto numbered = [](const char *what, int count) {
+        QStringList items;
+        for (int i = 1; i <= count; ++i)
+            items += QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(i);
+        return items;
+    };
+    const auto joined = [](const QStringList &lines) {
+        return lines.join(u'\n');
+    };
+    const QString more = QStringLiteral("… et %1 de plus : la liste entière est dans les détails.");
+    QTest::newRow("a few, whole") << QStringList{"a", "b"} << QStringList() << "Lignes\na\nb" << QString();
+    const QStringList twenty = numbered("ligne", 20), twenty_one = numbered("ligne", 21);
+    QTest::newRow("as many as it shows")
+        << twenty << QStringList() << joined(QStringList{"Lignes"} + twenty) << QString();
+    QTest::newRow("one more") << twenty_one << QStringList()
+                              << joined(QStringList{"Lignes"} + twenty + QStringList{more.arg(1)})
+                              << joined(QStringList{"Lignes"} + twenty_one);
+    // Two lists share the room: ten items each.
+    const QStringList fifteen = numbered("ligne", 15), three = numbered("image", 3);
+    QTest::newRow("two lists") << fifteen << three
+                               << joined(QStringList{"Lignes"} + fifteen.first(10) +
+                                         QStringList{more.arg(5)}) +
+                                      "\n\n" + joined(QStringList{"Images"} + three)
+                               << joined(QStringList{"Lignes"} + fifteen) + "\n\n" +
+                                      joined(QStringList{"Images"} + three);
+    QTest::newRow("the second list alone")
+        << QStringList() << three << joined(QStringList{"Images"} + three) << QString();
     const QString long_path = QStringLiteral("/") + QString(400, u'x');
-    QTest::newRow("a line too long")
-        << QStringList{"court", long_path}
-        << QStringList{"Titre", "court", long_path.left(300) + u'…',
-                       "Les lignes coupées par « … » sont entières dans les détails."}
-        << QStringList{"court", long_path};
+    QTest::newRow("a line too long") << QStringList{"court", long_path} << QStringList()
+                                     << joined(
+                                            {"Lignes", "court", long_path.left(300) + u'…',
+                                             "Les lignes coupées par « … » sont entières dans les détails."})
+                                     << joined({"Lignes", "court", long_path});
 }
 
 void tst_error_handler::list_reports()
 {
-    QFETCH(QStringList, items);
-    QFETCH(QStringList, text);
-    QFETCH(QStringList, details);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, pictures);
+    QFETCH(QString, text);
+    QFETCH(QString, details);
     ScriptedDialogs dialogs;
-    show_information_list(nullptr, QStringLiteral("Titre"), items);
+    show_information_list(nullptr, {{QStringLiteral("Lignes"), lines}, {QStringLiteral("Images"), pictures}});
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages[0].kind, MessageKind::Information);
     QCOMPARE(dialogs.messages[0].title, QStringLiteral("Information"));
-    QCOMPARE(dialogs.messages[0].text, text.join(u'\n'));
-    QCOMPARE(dialogs.messages[0].details, details.join(u'\n'));
+    QCOMPARE(dialogs.messages[0].text, text);
+    QCOMPARE(dialogs.messages[0].details, details);
+    // Nothing to tell, no box.
+    show_information_list(nullptr, {{QStringLiteral("Lignes"), {}}, {QStringLiteral("Images"), {}}});
+    QCOMPARE(dialogs.messages.size(), 1);
 }
 
 void tst_error_handler::name_filters_data()

@@ -26,7 +26,6 @@ private slots:
     void through_a_link_with_its_permissions();
     void only_an_ordinary_file_is_replaced_data();
     void only_an_ordinary_file_is_replaced();
-    void folder_of_files_told_by_their_places();
     void killed_write_data();
     void killed_write();
     void what_the_cleaning_leaves();
@@ -185,30 +184,6 @@ void tst_file_save::only_an_ordinary_file_is_replaced()
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(QFileInfo(path).isSymLink(), through_a_link);
     QCOMPARE(entries(sandbox).size(), through_a_link ? 2 : 1);
-}
-
-// The files of a folder made first in a temporary folder are told by the places they are made
-// for: the temporary's name is the program's own, and means nothing to the user.
-void tst_file_save::folder_of_files_told_by_their_places()
-{
-    Sandbox sandbox;
-    const QString exported = sandbox.path(QStringLiteral("exp"));
-    QVERIFY(QDir().mkdir(exported));
-    {
-        const TemporaryFolder folder(exported, QStringLiteral("salon"));
-        const FileSizeLimit limit(1024);
-        QVERIFY(limit.active());
-        QCOMPARE(raised_message([&] { folder.write(QStringLiteral("p0.jpg"), QByteArray(65536, 'j')); }),
-                 QStringLiteral("Impossible de créer le fichier \"%1/p0.jpg\". Le fichier dépasse la taille "
-                                "maximale autorisée.")
-                     .arg(exported));
-    }
-    const QString missing = sandbox.path(QStringLiteral("absent"));
-    QCOMPARE(
-        raised_message([&] { TemporaryFolder(missing, QStringLiteral("salon")); }),
-        QStringLiteral("Impossible d'écrire dans le dossier \"%1\". Le fichier spécifié est introuvable.")
-            .arg(missing));
-    QCOMPARE(QDir(exported).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // Where the file system cannot make a nameless file (FAT keys, network shares), a killed write

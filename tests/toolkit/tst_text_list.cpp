@@ -213,7 +213,7 @@ void tst_text_list::save_failing_midway_keeps_old_file()
     QCOMPARE(QDir(sandbox.path()).entryList(QDir::Files), QStringList({"mur.mur"}));
 
     save_text_lines(path, lines); // the same save goes through once the limit is lifted
-    QCOMPARE(load_text_lines(path, text_file_bytes(lines).size()), lines);
+    QCOMPARE(load_text_lines(path, encode_text_lines(lines).size()), lines);
 }
 
 QTEST_GUILESS_MAIN(tst_text_list)

@@ -3,7 +3,6 @@
 
 #include "jpeg_markers.h"
 #include "scarce_folders.h"
-#include "special_files.h"
 #include "toolkit/jpeg.h"
 #include "toolkit/jpeg_encoder.h"
 #include "toolkit/resizer.h"
@@ -49,7 +48,6 @@ private slots:
     void dialog_cancelled();
     void replacing_data();
     void replacing();
-    void onto_a_named_pipe();
     void destination_that_cannot_be_written_data();
     void destination_that_cannot_be_written();
     void system_temporary_folder_full();
@@ -362,33 +360,6 @@ void tst_picture_export::replacing()
     else
         QCOMPARE(read_bytes(chosen), before);
     QCOMPARE(entries(wall.sandbox.path()).filter(QStringLiteral("nexpo")), QStringList{});
-}
-
-// A named pipe under the chosen name is no JPEG, found so without waiting for its writer; when
-// the user says to replace it, the export says why it cannot, and the pipe stays.
-void tst_picture_export::onto_a_named_pipe()
-{
-    WallWindow wall;
-    select_picture(wall, wall.picture_file(QStringLiteral("vase.jpg"), QSize(100, 50)), 50);
-    const QString chosen = wall.sandbox.path(QStringLiteral("sortie"));
-    make_special_file(SpecialFile::Fifo, chosen);
-    const FifoWatchdog watchdog(chosen);
-    wall.dialogs.answer_file(chosen);
-    wall.dialogs.answer_question(true);
-    QTest::mouseClick(wall.window.ProButton9, Qt::LeftButton);
-
-    QVERIFY2(!watchdog.fired(), "the export waited for the pipe's writer");
-    QCOMPARE(
-        wall.dialogs.message_texts(),
-        QStringList({QStringLiteral("Le fichier \"%1\" n'est pas une image JPEG. Le remplacer par l'image "
-                                    "exportée\u00a0?")
-                         .arg(chosen),
-                     QStringLiteral("Erreur durant la sauvegarde de l'image!\nImpossible de créer le fichier "
-                                    "\"%1\". Ce n'est pas un fichier ordinaire : c'est un tube nommé (FIFO).")
-                         .arg(chosen)}));
-    struct stat status;
-    QCOMPARE(::lstat(QFile::encodeName(chosen).constData(), &status), 0);
-    QVERIFY(S_ISFIFO(status.st_mode));
 }
 
 void tst_picture_export::destination_that_cannot_be_written_data()
