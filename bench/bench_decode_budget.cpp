@@ -1,4 +1,4 @@
-// The decodes' shared memory budget on a wall of hostile pictures: 301-byte files that libjpeg
+// The decodes' shared memory budget on a wall of hostile pictures: 543-byte files that libjpeg
 // takes for progressive pictures of 10500 x 10500 pixels, colours at full resolution, each
 // making it keep 660 MB of coefficients even at 1/8. On the real main window, offscreen:
 // - "Charger un mur" of eight of them, from the command to the end of the wall's repaint,
@@ -131,7 +131,8 @@ int main(int argc, char **argv)
     const double before = status_bytes("VmRSS");
     load();
     const double peak = status_bytes("VmHWM");
-    if (window.wall_pictures().size() != hostile_count || !dialogs.messages.isEmpty())
+    // The load tells the pictures as damaged, which they are past their first 32 x 16 pixels.
+    if (window.wall_pictures().size() != hostile_count)
         qFatal("the wall was not loaded");
     const std::vector<double> times = medians_ms({load, serial, parallel}, runs);
     std::printf("%d pictures of 10500 x 10500, progressive, 4:4:4, shown 40 x 40; budget %.0f MB\n",

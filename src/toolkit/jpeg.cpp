@@ -2,12 +2,12 @@
 
 #include "toolkit/band_workers.h"
 #include "toolkit/errors.h"
+#include "toolkit/file_io.h"
 #include "toolkit/jpeg_errors.h"
 #include "toolkit/srgb_conversion.h"
 #include "toolkit/system_messages.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -61,6 +61,21 @@ AppError too_large_error(const QString &path, const QSize &size)
                         .arg(shown_path(path))
                         .arg(size.width())
                         .arg(size.height()));
+}
+
+// The key of a picture's text under which the decoder leaves jpeg_damage.
+const QString damage_key = QStringLiteral("nexpo-damage");
+
+QString damage_text(const QString &path, int first_warning)
+{
+    if (first_warning == JWRN_JPEG_EOF)
+        return QStringLiteral(
+                   "Le fichier \"%1\" est coupé avant sa fin : ce qui manque de l'image est montré "
+                   "en gris.")
+            .arg(shown_path(path));
+    return QStringLiteral("Le fichier \"%1\" est endommagé : des données de l'image sont corrompues, elle "
+                          "peut être montrée en partie grise ou brouillée.")
+        .arg(shown_path(path));
 }
 
 // The orientation tag (0x0112) of IFD0 in the TIFF structure of an Exif block;
@@ -137,15 +152,14 @@ struct FileCloser
 
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Only an ordinary file, which neither waits for a writer nor goes on for ever.
 File open_file(const QString &path)
 {
-    File file(std::fopen(QFile::encodeName(path).constData(), "rb"));
+    OrdinaryFile ordinary(path, max_jpeg_file_bytes);
+    File file(::fdopen(ordinary.descriptor(), "rb"));
     if (!file)
         throw file_open_error(path, errno);
-    // A folder opens like a file here and only fails at the first read.
-    struct stat status;
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode))
-        throw file_open_error(path, EISDIR);
+    ordinary.release();
     return file;
 }
 
@@ -475,6 +489,8 @@ struct JpegDecoder::Decompressor
         info.out_color_space = pixels == DecodedPixels::inverted_cmyk ? JCS_CMYK : JCS_RGB;
         reserve_memory(then_bytes);
         m_source.read_size = FileSource::body_read;
+        // What the header's markers warned of leaves the pixels whole.
+        m_libjpeg.errors.forget_warnings();
         run([&info] { jpeg_start_decompress(&info); });
 
         QImage image(displayed(QSize(int(info.output_width), int(info.output_height))),
@@ -487,6 +503,8 @@ struct JpegDecoder::Decompressor
             read_in_place(image);
         else
             read_in_bands(image, colours);
+        if (m_libjpeg.errors.base.num_warnings > 0)
+            image.setText(damage_key, damage_text(m_path, m_libjpeg.errors.first_warning));
         // jpeg_finish_decompress is left out: it would only read on to the end marker. What
         // libjpeg holds for this picture goes back now, for what the caller makes of it.
         jpeg_abort_decompress(&info);
@@ -714,4 +732,9 @@ QImage decode_jpeg(const QString &path)
 QImage decode_jpeg_at_least(const QString &path, const QSize &wanted)
 {
     return JpegDecoder(path).decode_at_least(wanted);
+}
+
+QString jpeg_damage(const QImage &picture)
+{
+    return picture.text(damage_key);
 }

@@ -19,9 +19,10 @@
 // lisible" for a file libjpeg refuses, "trop grande pour être affichée" for a
 // picture of more than max_jpeg_pixels or whose decode would take more than
 // max_jpeg_decode_bytes, "pas assez de mémoire" when the system has none left.
-// A file that ends early is not refused: the part that is there is decoded, the
-// rest comes out grey. A file is read as far as its header before anything else
-// of it: a file that is no JPEG is known from its first bytes, whatever its size.
+// A damaged file is not refused: the part that decodes is there, the rest comes
+// out grey, and jpeg_damage tells it on the picture. A file is read as far as its
+// header before anything else of it: a file that is no JPEG is known from its
+// first bytes, whatever its size.
 //
 // The functions share nothing but the memory budget: they may run on several
 // threads at once.
@@ -46,6 +47,12 @@ constexpr qint64 max_jpeg_decode_bytes = qint64(1) << 30;
 // The budget that every decode of the program reserves from, of max_jpeg_decode_bytes.
 DecodeBudget &decode_budget();
 
+// The largest JPEG file opened, refused before anything of it is read. A
+// picture of max_jpeg_pixels takes at the very most about its 600 MB of raw
+// pixels (noise at the highest quality), a photograph far less: past 1 GiB a
+// file is no picture the program could show.
+constexpr qint64 max_jpeg_file_bytes = qint64(1) << 30;
+
 // The size of the picture as it is displayed (orientations 5 to 8 swap width
 // and height), read from the header without decoding.
 QSize jpeg_size(const QString &path);
@@ -63,6 +70,12 @@ QSize jpeg_scaled_size(const QSize &natural, int eighths);
 // 8/8 whose size is at least `wanted` both ways; `wanted` is a displayed size,
 // as jpeg_size gives. Never larger than full size. Upright, Format_RGB888.
 QImage decode_jpeg_at_least(const QString &path, const QSize &wanted);
+
+// Why a picture decoded from a damaged file (cut short, or whose data libjpeg
+// found corrupt and decoded past) is not all there, for the user, naming the
+// file; empty for a picture decoded whole. The decoders leave it on the
+// picture they give, as its text, which QImage keeps through its conversions.
+QString jpeg_damage(const QImage &picture);
 
 // One JPEG file, opened and its header read when the decoder is made, decoded once. What the
 // decode reserved of decode_budget() is held until the decoder is destroyed, so that what the

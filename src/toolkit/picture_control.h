@@ -48,6 +48,14 @@ public:
     // file can no longer be read, what it holds is drawn scaled.
     void set_decoded_file(const QString &path, QImage shown);
 
+    // What an empty control shows, such as the name of a file that could not be read: the text
+    // inside a frame, both drawn in black or white, whichever stands out more from the colour
+    // behind the control, over that colour, so that the place can be seen, clicked and removed.
+    // An empty control without one (the default) is see-through.
+    void set_empty_caption(const QString &caption);
+    const QString &empty_caption() const { return m_empty_caption; }
+    bool shows_empty_frame() const { return m_image.isNull() && !m_empty_caption.isEmpty(); }
+
 signals:
     void clicked();
     void mouse_left();
@@ -69,8 +77,11 @@ private:
     QSize m_redecode_for;
     QTimer m_sharpen;
     QFutureWatcher<QImage> m_redecode;
+    QString m_empty_caption;
 
     void show_pixels(QImage image);
+    void mark_opacity();
+    void paint_empty_frame(QPainter &painter);
     void sharpen();
     void take_sharper();
 };

@@ -42,6 +42,9 @@ QImage in_own_mapping(const QImage &picture)
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, picture);
     painter.end();
+    // What the decoder said of the picture, such as the damage of its file.
+    for (const QString &key : picture.textKeys())
+        mapped.setText(key, picture.text(key));
     return mapped;
 }
 

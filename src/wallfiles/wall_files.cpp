@@ -3,6 +3,7 @@
 #include "app/nexpo_window.h"
 #include "toolkit/error_handler.h"
 #include "toolkit/errors.h"
+#include "toolkit/jpeg.h"
 #include "toolkit/picture_control.h"
 #include "toolkit/resizer.h"
 #include "toolkit/text_list.h"
@@ -27,6 +28,9 @@ const QString echec_lecture = QStringLiteral("Echec de la lecture du fichier");
 const QString lignes_non_placees =
     QStringLiteral("Ces lignes du mur n'ont pas été placées ; le mur les garde telles qu'elles sont, "
                    "et les enregistre avec lui :");
+const QString images_endommagees = QStringLiteral(
+    "Ces images du mur viennent de fichiers endommagés ; elles sont montrées telles qu'elles se "
+    "lisent :");
 
 // Past this time a load shows how far it has gone, and its "Annuler".
 constexpr int delai_progression_ms = 500;
@@ -38,6 +42,13 @@ void vide_mur(Tnexpo &fenetre)
     qDeleteAll(fenetre.wall_pictures());
     fenetre.mur.compteur_images = 0;
 }
+
+// What a load tells the user once it has ended, line by line.
+struct rapports_chargement
+{
+    QStringList non_placees; // the lines it could not place, and why
+    QStringList endommagees; // the pictures it placed from damaged files
+};
 
 // Places the picture of every picture line of `liste_mur` under the number of its line, in the
 // order of the lines, and gives a report for each line it cannot place. Such a line is not given
@@ -76,8 +87,8 @@ public:
         QObject::connect(&m_preparation, &QFutureWatcher<ligne_preparee>::finished, avance_guardee);
     }
 
-    // The lines that could not be placed, once the load has ended.
-    QStringList place()
+    // What the load tells, once it has ended.
+    rapports_chargement place()
     {
         if (m_lignes == 0)
             return {};
@@ -113,7 +124,7 @@ private:
     qint32 m_suivante = 0;
     bool m_fini = false;
     bool m_en_pose = false;
-    QStringList m_rapports;
+    rapports_chargement m_rapports;
 
     // Places every line whose turn has come and that is ready.
     void avance()
@@ -140,7 +151,7 @@ private:
         case ligne_preparee::Etat::vide:
             break;
         case ligne_preparee::Etat::non_placee:
-            m_rapports += rapport_ligne(numero, ligne.raison);
+            m_rapports.non_placees += rapport_ligne(numero, ligne.raison);
             break;
         case ligne_preparee::Etat::image:
             etat_mur &mur = m_fenetre.mur;
@@ -148,6 +159,8 @@ private:
             const image_mur &image = ligne.image;
             m_fenetre.pose_image(image.gauche, image.haut, image.taille.largeur, image.taille.hauteur,
                                  mur.compteur_images, image.chemin, ligne.affichage, ligne.raison_affichage);
+            if (const QString damage = jpeg_damage(ligne.affichage); !damage.isEmpty())
+                m_rapports.endommagees += rapport_ligne(numero, damage);
             break;
         }
     }
@@ -191,19 +204,20 @@ void Tnexpo::Chargerunmur2Click()
         return;
     QStringList lignes;
     try {
-        lignes = load_text_lines(JvOpenDialog1.file_name);
-    } catch (const AppError &) {
-        show_information(this, echec_lecture);
+        lignes = load_text_lines(JvOpenDialog1.file_name, plus_grand_mur);
+    } catch (const AppError &raison) {
+        show_information(this, echec_lecture + u'\n' + raison.message());
         return;
     }
 
     vide_mur(*this);
     mur.liste_mur = lignes;
     mur.dossier_mur = dossier_de(JvOpenDialog1.file_name);
+    mur.fichier_mur = JvOpenDialog1.file_name;
     // The wall can be saved whole while it loads, and after a cancelled load.
     if (!mur.liste_mur.isEmpty())
         ProButton13->show();
-    QStringList rapports;
+    rapports_chargement rapports;
     {
         m_chargement_en_cours = true;
         suspend_commandes(*this, true);
@@ -214,8 +228,8 @@ void Tnexpo::Chargerunmur2Click()
         rapports = PoseMur(*this).place();
     }
     mur.compteur_images = qint32(mur.liste_mur.size());
-    if (!rapports.isEmpty())
-        show_information(this, (QStringList{lignes_non_placees} + rapports).join(u'\n'));
+    show_information_list(
+        this, {{lignes_non_placees, rapports.non_placees}, {images_endommagees, rapports.endommagees}});
 }
 
 void Tnexpo::Enregistrerlemur1Click()
@@ -229,4 +243,5 @@ void Tnexpo::ProButton13Click()
         return;
     const QString &fichier = JvSaveDialog1.file_name;
     save_text_lines(fichier, lignes_pour_dossier(mur.liste_mur, mur.dossier_mur, dossier_de(fichier)));
+    mur.fichier_mur = fichier;
 }

@@ -4,6 +4,7 @@
 #include "toolkit/errors.h"
 #include "toolkit/jpeg.h"
 #include "toolkit/jpeg_encoder.h"
+#include "toolkit/shown_picture.h"
 #include "toolkit/system_messages.h"
 
 #include <QDir>
@@ -237,6 +238,8 @@ private slots:
     void smallest_scale_that_covers_the_wanted_size();
     void damaged_data_keeps_what_is_there_data();
     void damaged_data_keeps_what_is_there();
+    void damage_is_told_on_the_picture_data();
+    void damage_is_told_on_the_picture();
     void unreadable_pictures_are_refused_data();
     void unreadable_pictures_are_refused();
     void unopenable_files_give_the_system_message_data();
@@ -615,6 +618,46 @@ void TestJpeg::damaged_data_keeps_what_is_there()
     QCOMPARE(eighth.size(), QSize(50, 38));
     const QString eighth_mismatches = corner_mismatches(eighth, corners);
     QVERIFY2(eighth_mismatches.isEmpty(), qPrintable(eighth_mismatches));
+}
+
+void TestJpeg::damage_is_told_on_the_picture_data()
+{
+    // %1 is the file's full native path.
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QString>("damage");
+    const QByteArray whole = quadrants();
+    const QString cut = QStringLiteral(
+        "Le fichier \"%1\" est coupé avant sa fin : ce qui manque de l'image est montré en gris.");
+    const QString corrupt =
+        QStringLiteral("Le fichier \"%1\" est endommagé : des données de l'image sont "
+                       "corrompues, elle peut être montrée en partie grise ou brouillée.");
+    QTest::newRow("whole") << whole << QString();
+    // The pixels are all there, but the file is cut: its end marker is missing.
+    QTest::newRow("end marker missing") << whole.left(whole.size() - 2) << cut;
+    // libjpeg warns of a JFIF version it does not know, and reads the picture whole.
+    QTest::newRow("unknown JFIF version") << patched(whole, 11, "\x02") << QString();
+    QTest::newRow("cut in half") << whole.left(whole.size() / 2) << cut;
+    QTest::newRow("cut inside the scan's first blocks") << whole.left(700) << cut;
+    QTest::newRow("stray marker in the scan") << patched(whole, whole.size() * 6 / 10, "\xFF\xD3") << corrupt;
+    QTest::newRow("corrupt entropy data")
+        << patched(whole, whole.size() * 6 / 10, QByteArray(64, '\x55')) << corrupt;
+}
+
+// Every decode of a damaged file says so, whatever its scale, and so does the picture reduced
+// for the wall.
+void TestJpeg::damage_is_told_on_the_picture()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QString, damage);
+    Sandbox sandbox;
+    const QString path = sandbox.write("picture.jpg", jpeg);
+    if (!damage.isEmpty())
+        damage = damage.arg(QDir::toNativeSeparators(path));
+
+    QCOMPARE(jpeg_damage(decode_jpeg(path)), damage);
+    QCOMPARE(jpeg_damage(decode_jpeg_at_least(path, QSize(50, 38))), damage);
+    QCOMPARE(jpeg_damage(decode_for_display(path, QSize(37, 29))), damage);
+    QCOMPARE(jpeg_damage(decode_for_display(path, QSize(100, 75))), damage);
 }
 
 void TestJpeg::unreadable_pictures_are_refused_data()
