@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString saved = scratch_path(QStringLiteral("saved.txt"));
     save_text_lines(saved, lines);
-    FUZZ_CHECK(load_text_lines(saved) == lines);
+    FUZZ_CHECK(load_text_lines(saved, encode_text_lines(lines).size()) == lines);
 
     // The same bytes taken as UTF-16 text: one byte for each character, a surrogate pair counting
     // as one.

@@ -29,7 +29,11 @@ inline QByteArray crlf(const QStringList &lines)
 class WallWindow
 {
 public:
-    WallWindow() : window(sandbox.path(QStringLiteral("videoproj.ini")))
+    WallWindow() : WallWindow(QString()) {}
+    // With the settings file at `settings_path`, as another run of the program on the machine
+    // finds it; the sandbox's own when it is empty.
+    explicit WallWindow(const QString &settings_path)
+        : window(settings_path.isEmpty() ? sandbox.path(QStringLiteral("videoproj.ini")) : settings_path)
     {
         window.show();
         window.Edit6->setText(QStringLiteral("1024"));

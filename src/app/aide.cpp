@@ -57,7 +57,7 @@ Taide::Taide(const QString &help_path)
 
 void Taide::load_help(const QString &help_path)
 {
-    read_rtf(read_whole_file(help_path), JvRichEdit1->document());
+    read_rtf(read_whole_file(help_path, plus_grande_aide), JvRichEdit1->document());
     choose_document_fonts(*JvRichEdit1->document());
     // The guide opens on its first page.
     JvRichEdit1->moveCursor(QTextCursor::Start);

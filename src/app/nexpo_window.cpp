@@ -147,6 +147,7 @@ Tnexpo::Tnexpo(const QString &settings_path)
     make_popup_menu();
     // Made maximized: the settings file decides the state at the first show.
     FormStorage1 = std::make_unique<FormStorage>(this, settings_path, Qt::WindowMaximized);
+    reprend_exportations(settings_path);
     make_projection();
     new WindowKeys(*this);
     run_guarded(this, [this] { FormCreate(); });
@@ -183,11 +184,20 @@ void Tnexpo::make_menu_bar()
     // Shown once the wall holds something worth saving.
     Enregistrerlemur1->setVisible(false);
     Exporterunmur1->setVisible(false);
-    Chargerunmur1->addActions({Chargerunmur2, Enregistrerlemur1, Exporterunmur1});
+    Plandaccrochage1 = make_action(this, "Plandaccrochage1", QStringLiteral("Plan d'accrochage…"));
+    Plandaccrochage1->setToolTip(
+        QStringLiteral("Pour imprimer le plan du mur à l'échelle, avec les mesures de chaque œuvre (PDF)"));
+    Plandaccrochage1->setStatusTip(Plandaccrochage1->toolTip());
+    // Offered with the wall's other file commands, once there is a wall to save.
+    Plandaccrochage1->setVisible(false);
+    connect(Enregistrerlemur1, &QAction::visibleChanged, Plandaccrochage1,
+            [this] { Plandaccrochage1->setVisible(Enregistrerlemur1->isVisible()); });
+    Chargerunmur1->addActions({Chargerunmur2, Enregistrerlemur1, Exporterunmur1, Plandaccrochage1});
 
     connect(Chargerunmur2, &QAction::triggered, this, guarded(this, &Tnexpo::Chargerunmur2Click));
     connect(Enregistrerlemur1, &QAction::triggered, this, guarded(this, &Tnexpo::Enregistrerlemur1Click));
     connect(Exporterunmur1, &QAction::triggered, this, guarded(this, &Tnexpo::Exporterunmur1Click));
+    connect(Plandaccrochage1, &QAction::triggered, this, guarded(this, &Tnexpo::Plandaccrochage1Click));
 
     Aide1 = make_action(this, "Aide1", QStringLiteral("Aide"));
     JvMainMenu1->addAction(Aide1);
@@ -222,12 +232,14 @@ void Tnexpo::make_popup_menu()
     Chargerunmur3 = make_action(this, "Chargerunmur3", QStringLiteral("Charger un mur"));
     Enregistrerunmur1 = make_action(this, "Enregistrerunmur1", QStringLiteral("Enregistrer un mur"));
     Exporterunmur2 = make_action(this, "Exporterunmur2", QStringLiteral("Exporter un mur"));
+    Plandaccrochage2 = make_action(this, "Plandaccrochage2", QStringLiteral("Plan d'accrochage…"));
     Fermerlapplication1 = make_action(this, "Fermerlapplication1", QStringLiteral("Fermer l'application"));
     PopupMenu1->addActions(
-        {Fichiers1, Chargerunmur3, Enregistrerunmur1, Exporterunmur2, Fermerlapplication1});
+        {Fichiers1, Chargerunmur3, Enregistrerunmur1, Exporterunmur2, Plandaccrochage2, Fermerlapplication1});
     connect(Chargerunmur3, &QAction::triggered, this, guarded(this, &Tnexpo::Chargerunmur2Click));
     connect(Enregistrerunmur1, &QAction::triggered, this, guarded(this, &Tnexpo::Enregistrerlemur1Click));
     connect(Exporterunmur2, &QAction::triggered, this, guarded(this, &Tnexpo::Exporterunmur1Click));
+    connect(Plandaccrochage2, &QAction::triggered, this, guarded(this, &Tnexpo::Plandaccrochage1Click));
     connect(Fermerlapplication1, &QAction::triggered, this, guarded(this, &Tnexpo::Fermerlapplication1Click));
 
     // A right click anywhere inside the tabs reaches the page control, since

@@ -18,6 +18,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -68,11 +69,16 @@ SpinEdit *make_size_field(QWidget *panel, const char *caption_name, const QStrin
     return field;
 }
 
+// A field takes the whole of its line, however long: an edit's own limit, 32767 characters, would
+// cut a long notice without a word, and "Enregistrer" would write it cut. The description's own
+// limit is told when it is written.
 QLineEdit *make_text_field(QWidget *panel, const char *caption_name, const QString &caption, const char *name,
                            int row)
 {
-    return make_edit(panel, name, field_bounds(row, 193),
-                     make_row_label(panel, caption_name, caption, caption_left, row));
+    QLineEdit *field = make_edit(panel, name, field_bounds(row, 193),
+                                 make_row_label(panel, caption_name, caption, caption_left, row));
+    field->setMaxLength(std::numeric_limits<int>::max());
+    return field;
 }
 
 // The picture at its own size where the area holds it, reduced otherwise, and decoded at the

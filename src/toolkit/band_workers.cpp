@@ -90,7 +90,7 @@ void BandWorkers::run(Job job, std::unique_lock<std::mutex> &lock)
     m_changed.notify_all();
 }
 
-int BandWorkers::helpers_for(qint64 pixels)
+int BandWorkers::helpers_for(qint64 pixels, int decodes_running)
 {
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     // Threads that share the fuzzer's coverage counters run hundreds of times slower than one
@@ -98,8 +98,8 @@ int BandWorkers::helpers_for(qint64 pixels)
     return 0;
 #endif
     constexpr qint64 pixels_worth_helpers = qint64(1) << 20;
-    constexpr int most_helpers = 3;
     if (pixels < pixels_worth_helpers)
         return 0;
-    return std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, most_helpers);
+    return std::clamp(int(std::thread::hardware_concurrency()) - std::max(decodes_running, 1), 0,
+                      most_helpers);
 }

@@ -32,10 +32,13 @@ public:
     // Runs the jobs still waiting on this thread too, and returns when every job has ended.
     void finish();
 
-    // How many helpers a picture of `pixels` pixels is worth: none for a small one, whose
-    // colours cost less than starting threads; for a large one, as many as keep up with the
-    // decode, one core being left to it.
-    static int helpers_for(qint64 pixels);
+    static constexpr int most_helpers = 3;
+
+    // How many helpers a picture of `pixels` pixels is worth while `decodes_running` decodes,
+    // its own among them, keep as many cores busy: none for a small picture, whose colours cost
+    // less than starting threads, and none where every core is busy already; for a large one,
+    // as many as keep up with the decode, among the cores left idle.
+    static int helpers_for(qint64 pixels, int decodes_running);
 
 private:
     struct Job

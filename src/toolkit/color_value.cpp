@@ -1,5 +1,7 @@
 #include "toolkit/color_value.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -89,4 +91,31 @@ QColor ColorValue::toQColor(const QPalette &palette) const
     if (!entry)
         return QColor(Qt::black);
     return palette.color(entry->group, entry->role);
+}
+
+namespace {
+
+// The light a colour gives off, from 0 for black to 1 for white, its sRGB channels taken back to
+// linear light and weighed as the eye sees them.
+double relative_luminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+} // namespace
+
+double contrast_ratio(const QColor &a, const QColor &b)
+{
+    const double first = relative_luminance(a), second = relative_luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor ink_for(const QColor &background)
+{
+    const QColor black(Qt::black), white(Qt::white);
+    return contrast_ratio(background, black) >= contrast_ratio(background, white) ? black : white;
 }

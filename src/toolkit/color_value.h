@@ -48,3 +48,11 @@ private:
 inline constexpr ColorValue ColorValue::ButtonFace = ColorValue::fromSystemIndex(15);
 inline constexpr ColorValue ColorValue::Window = ColorValue::fromSystemIndex(5);
 inline constexpr ColorValue ColorValue::WindowText = ColorValue::fromSystemIndex(8);
+
+// The contrast of two colours as the Web's accessibility guidelines measure it, from their
+// relative luminance: 1 for a colour on itself, 21 for black on white.
+double contrast_ratio(const QColor &a, const QColor &b);
+
+// Black or white, whichever stands out more from `background`: on any colour one of them has a
+// contrast of at least 4.5:1.
+QColor ink_for(const QColor &background);

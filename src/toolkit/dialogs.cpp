@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -130,6 +132,7 @@ public:
                                                   QMessageBox::NoIcon, QMessageBox::Question};
         QMessageBox box(icons[static_cast<int>(message.kind)], message.title, message.text, QMessageBox::Ok,
                         parent);
+        box.setDetailedText(message.details);
         box.exec();
     }
 
@@ -188,6 +191,39 @@ QString application_title()
 void show_information(QWidget *parent, const QString &text)
 {
     dialogs().show_message(parent, {MessageKind::Information, QStringLiteral("Information"), text});
+}
+
+void show_information_list(QWidget *parent, const QList<ReportList> &lists)
+{
+    QList<ReportList> shown_lists;
+    for (const ReportList &list : lists)
+        if (!list.items.isEmpty())
+            shown_lists += list;
+    if (shown_lists.isEmpty())
+        return;
+    const qsizetype listed_each = std::max<qsizetype>(1, listed_in_report / shown_lists.size());
+    QStringList text, details;
+    bool some_left_out = false, some_cut = false;
+    for (const ReportList &list : shown_lists) {
+        QStringList shown{list.heading};
+        for (const QString &item : list.items.first(std::min(list.items.size(), listed_each))) {
+            const bool too_long = item.size() > listed_item_length;
+            some_cut = some_cut || too_long;
+            shown += too_long ? item.left(listed_item_length) + u'…' : item;
+        }
+        if (const qsizetype more = list.items.size() - listed_each; more > 0) {
+            some_left_out = true;
+            shown += QStringLiteral("… et %1 de plus : la liste entière est dans les détails.")
+                         .arg(QLocale(QLocale::French, QLocale::France).toString(more));
+        }
+        text += shown.join(u'\n');
+        details += (QStringList{list.heading} + list.items).join(u'\n');
+    }
+    if (some_cut)
+        text.last() += QStringLiteral("\nLes lignes coupées par « … » sont entières dans les détails.");
+    dialogs().show_message(
+        parent, {MessageKind::Information, QStringLiteral("Information"), text.join(QStringLiteral("\n\n")),
+                 some_left_out || some_cut ? details.join(QStringLiteral("\n\n")) : QString()});
 }
 
 void show_plain(QWidget *parent, const QString &text)

@@ -62,6 +62,8 @@ struct ShownMessage
     MessageKind kind;
     QString title;
     QString text;
+    // Shown on demand below the text ("Afficher les détails..."); none when empty.
+    QString details = {};
 };
 
 class Dialogs
@@ -93,6 +95,24 @@ QString application_title();
 
 // Information box: title "Information", information icon, one button "OK".
 void show_information(QWidget *parent, const QString &text);
+// A report that lists lines or files stays readable however long its lists: its text shows the
+// first `listed_in_report` items (shared between its lists), each cut to `listed_item_length`
+// characters, and how many more there are; every list, each item whole, is in its details.
+// Twenty items of two rows leave room for the details below them on a laptop's screen.
+constexpr int listed_in_report = 20;
+constexpr int listed_item_length = 300;
+struct ReportList
+{
+    QString heading;
+    QStringList items;
+};
+// An information box of the lists that have items, one item a line, a blank line between lists.
+void show_information_list(QWidget *parent, const QList<ReportList> &lists);
+inline void show_information_list(QWidget *parent, const QString &heading, const QStringList &items)
+{
+    show_information_list(parent, {{heading, items}});
+}
+
 // Plain box: the application's title, no icon, one button "OK".
 void show_plain(QWidget *parent, const QString &text);
 // Error box: the application's title, error icon, one button "OK", the text as given.

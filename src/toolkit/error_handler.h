@@ -18,6 +18,11 @@ QString error_box_text(const QString &message);
 // Shows `message` as the general error handler does.
 void report_error(QWidget *parent, const QString &message);
 
+// The French message for an error the program did not raise itself: the C++ library's and Qt's
+// own (memory that could not be had, a system call's failure) speak English, or in terms no user
+// can act on.
+QString unexpected_error_message(const std::exception &error);
+
 // Runs `step`, reporting any error it raises. Errors never cross into Qt's
 // event dispatch, which is not built to carry them.
 template <class Step> void run_guarded(QWidget *parent, Step &&step)
@@ -27,7 +32,7 @@ template <class Step> void run_guarded(QWidget *parent, Step &&step)
     } catch (const AppError &error) {
         report_error(parent, error.message());
     } catch (const std::exception &error) {
-        report_error(parent, QString::fromLocal8Bit(error.what()));
+        report_error(parent, unexpected_error_message(error));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "toolkit/file_save.h"
 
+#include "toolkit/file_set_replacement.h"
 #include "toolkit/system_messages.h"
 
 #include <QDir>
@@ -45,15 +46,16 @@ void remove_if_unheld(const QFileInfo &entry)
     const QByteArray native = QFile::encodeName(entry.filePath());
     const bool folder = entry.isDir();
     // Read and write, because network shares that keep locks ask for it to take a whole lock.
-    const int descriptor =
-        ::open(native.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_NOFOLLOW | O_CLOEXEC);
+    // Without waiting: a named pipe of that name would hold the open.
+    const int descriptor = ::open(native.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) |
+                                                          O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-        if (folder)
-            QDir(entry.filePath()).removeRecursively();
-        else
+        if (!folder)
             ::unlink(native.constData());
+        else if (put_back_interrupted_replacement(entry.filePath()))
+            QDir(entry.filePath()).removeRecursively();
     }
     ::close(descriptor);
 }
@@ -69,7 +71,21 @@ QString written_path(const QString &path)
     return depth > 0 ? file.filePath() : path;
 }
 
-// Returns false with errno set when a write fails.
+// A folder, a named pipe, a device or a socket is not replaced by a file: the program would
+// take away what the system or another program uses there (a link to /dev/null would leave a file
+// in place of the device). Told by the name the user gave.
+void refuse_unless_replaceable(const QString &path, const QFileInfo &target)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(target.filePath()).constData(), &status) != 0)
+        return;
+    // A loop of links is replaced itself.
+    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+        throw file_create_error(path, special_file_reason(status.st_mode));
+}
+
+} // namespace
+
 bool write_and_sync(int descriptor, const QByteArray &bytes)
 {
     const char *data = bytes.constData();
@@ -87,8 +103,6 @@ bool write_and_sync(int descriptor, const QByteArray &bytes)
     // Some file systems report a full disk only when the data reaches it.
     return ::fsync(descriptor) == 0;
 }
-
-} // namespace
 
 // A temporary of the program's: the entry made in a folder under a new temporary name, held by
 // a shared lock on an open descriptor of it while the object lives. Unless it was put in place,
@@ -157,8 +171,7 @@ private:
 void save_whole_file(const QString &path, const QByteArray &bytes, WriteFailure on_write)
 {
     const QFileInfo target(written_path(path));
-    if (target.isDir())
-        throw file_create_error(path, EISDIR);
+    refuse_unless_replaceable(path, target);
     const QString folder = target.absolutePath();
     remove_stale_temporaries(folder);
 
@@ -190,7 +203,8 @@ void remove_stale_temporaries(const QString &folder)
     while (entries.hasNext()) {
         entries.next();
         const QFileInfo entry = entries.fileInfo();
-        if (is_temporary_name(entry.fileName()) && !entry.isSymLink())
+        // The program makes files and folders only: anything else of that name is someone else's.
+        if (is_temporary_name(entry.fileName()) && !entry.isSymLink() && (entry.isFile() || entry.isDir()))
             remove_if_unheld(entry);
     }
 }
@@ -210,16 +224,7 @@ const QString &TemporaryFolder::path() const
     return m_held->path();
 }
 
-void TemporaryFolder::write(const QString &name, const QByteArray &bytes) const
+void TemporaryFolder::keep()
 {
-    const QString path = QDir(m_held->path()).filePath(name);
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        throw file_create_error(path, errno);
-    const bool written = write_and_sync(descriptor, bytes);
-    const int reason = errno;
-    ::close(descriptor);
-    if (!written)
-        throw file_create_error(path, reason);
+    m_held->placed();
 }

@@ -7,8 +7,10 @@
 // Creates or replaces the file at `path` with `bytes`, whole: the bytes go to a temporary file of
 // the program's own beside it, which takes the old one's place only once they are all on the
 // disk. When anything fails, the French "cannot create" message with the system's reason is
-// raised and the file that was there stays as it was. A symbolic link is written through, and
-// an existing file keeps its permissions.
+// raised, naming the file by `path`, and the file that was there stays as it was. A symbolic
+// link is written through, and an existing file keeps its permissions. Only an ordinary file is
+// replaced: a folder, a named pipe, a device or a socket, at `path` or where its links lead, is
+// refused.
 //
 // A failure while the bytes are written is told as the "cannot create" message too, unless
 // `on_write` asks for the stream's own message, "Erreur à l'enregistrement du flux".
@@ -20,6 +22,10 @@ enum class WriteFailure
 void save_whole_file(const QString &path, const QByteArray &bytes,
                      WriteFailure on_write = WriteFailure::CannotCreate);
 
+// Writes all of `bytes` to the open file `descriptor` and waits until they are on the disk; false,
+// with errno set, when that fails.
+bool write_and_sync(int descriptor, const QByteArray &bytes);
+
 // The program's temporaries are named "<name>.nexpo-XXXXXX.tmp" (".nexpo-XXXXXX.tmp" when the
 // name would be too long), so that a user who finds one left by a killed write knows whose it
 // is. Each is held, through a lock on it, by the write that made it; a write that was killed
@@ -27,7 +33,8 @@ void save_whole_file(const QString &path, const QByteArray &bytes,
 //
 // Removes the program's unheld temporaries (files, or folders with what they hold) directly in
 // `folder`. Every write calls it for its own folder; nothing else is touched, and a failure to
-// remove one is left for the next time.
+// remove one is left for the next time. A folder where an interrupted FileSetReplacement had moved
+// files has them put back first, and stays when they cannot be.
 void remove_stale_temporaries(const QString &folder);
 
 // A folder of the program's own inside `parent`, named and held as its temporaries are, where
@@ -43,9 +50,9 @@ public:
     TemporaryFolder &operator=(const TemporaryFolder &) = delete;
 
     const QString &path() const;
-    // Writes `bytes` to the file `name` in the folder, whole and on the disk, replacing one of
-    // that name; no temporary is needed in a folder no one else writes to.
-    void write(const QString &name, const QByteArray &bytes) const;
+    // Leaves the folder in place when the object goes, because it holds what must not be lost;
+    // unheld then, for remove_stale_temporaries.
+    void keep();
 
 private:
     std::unique_ptr<HeldTemporary> m_held;

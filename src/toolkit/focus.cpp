@@ -1,5 +1,7 @@
 #include "toolkit/focus.h"
 
+#include "toolkit/color_value.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFocusFrame>
@@ -7,21 +9,10 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPointer>
-#include <cmath>
 
 namespace {
 
 const char own_mark_property[] = "nexpo_draws_its_own_focus_mark";
-
-// The share of light of a colour of the sRGB screen, from 0 (black) to 1 (white).
-double relative_luminance(const QColor &colour)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
 
 // The colour that shows where a control stands: that of the nearest of it or its parents that
 // fills its background (a panel, the wall, the window).
@@ -155,23 +146,9 @@ private:
 
 } // namespace
 
-double contrast_ratio(const QColor &a, const QColor &b)
-{
-    const double lighter = std::max(relative_luminance(a), relative_luminance(b));
-    const double darker = std::min(relative_luminance(a), relative_luminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
-QColor focus_mark_colour(const QColor &background)
-{
-    const QColor black(Qt::black);
-    const QColor white(Qt::white);
-    return contrast_ratio(background, black) >= contrast_ratio(background, white) ? black : white;
-}
-
 void draw_focus_mark(QPainter &painter, const QRect &bounds, const QColor &background)
 {
-    const QColor colour = focus_mark_colour(background);
+    const QColor colour = ink_for(background);
     const int width = std::min({focus_mark_width, bounds.width() / 2, bounds.height() / 2});
     painter.fillRect(QRect(bounds.left(), bounds.top(), bounds.width(), width), colour);
     painter.fillRect(QRect(bounds.left(), bounds.bottom() - width + 1, bounds.width(), width), colour);

@@ -25,14 +25,8 @@ inline bool is_tab_focus(const QFocusEvent &event)
 }
 
 // The focus mark is a solid line this wide, black or white, whichever stands out more from the
-// colour it is drawn on: a contrast of 4.5:1 at least, whatever the colour.
+// colour it is drawn on (ink_for): a contrast of 4.5:1 at least, whatever the colour.
 constexpr int focus_mark_width = 2;
-
-// The contrast of two colours, from 1 (the same light) to 21 (black and white), computed from
-// their relative luminance as the accessibility guidelines (WCAG) compute it.
-double contrast_ratio(const QColor &a, const QColor &b);
-
-QColor focus_mark_colour(const QColor &background);
 
 // The mark along the inside of `bounds`, over `background`.
 void draw_focus_mark(QPainter &painter, const QRect &bounds, const QColor &background);

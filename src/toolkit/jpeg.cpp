@@ -2,20 +2,24 @@
 
 #include "toolkit/band_workers.h"
 #include "toolkit/errors.h"
+#include "toolkit/file_io.h"
 #include "toolkit/jpeg_errors.h"
 #include "toolkit/srgb_conversion.h"
 #include "toolkit/system_messages.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include <jpeglib.h>
@@ -39,12 +43,39 @@ AppError unreadable_error(const QString &path)
         QStringLiteral("Le fichier \"%1\" n'est pas une image JPEG lisible.").arg(shown_path(path)));
 }
 
+AppError out_of_memory_error(const QString &path)
+{
+    return AppError(
+        QStringLiteral("Il n'y a pas assez de mémoire pour lire l'image \"%1\".").arg(shown_path(path)));
+}
+
+// Never shown: only a load that the user stopped stops its decodes.
+AppError stopped_error(const QString &path)
+{
+    return AppError(QStringLiteral("La lecture de l'image \"%1\" a été arrêtée.").arg(shown_path(path)));
+}
+
 AppError too_large_error(const QString &path, const QSize &size)
 {
     return AppError(QStringLiteral("L'image \"%1\" est trop grande pour être affichée (%2 × %3 pixels).")
                         .arg(shown_path(path))
                         .arg(size.width())
                         .arg(size.height()));
+}
+
+// The key of a picture's text under which the decoder leaves jpeg_damage.
+const QString damage_key = QStringLiteral("nexpo-damage");
+
+QString damage_text(const QString &path, int first_warning)
+{
+    if (first_warning == JWRN_JPEG_EOF)
+        return QStringLiteral(
+                   "Le fichier \"%1\" est coupé avant sa fin : ce qui manque de l'image est montré "
+                   "en gris.")
+            .arg(shown_path(path));
+    return QStringLiteral("Le fichier \"%1\" est endommagé : des données de l'image sont corrompues, elle "
+                          "peut être montrée en partie grise ou brouillée.")
+        .arg(shown_path(path));
 }
 
 // The orientation tag (0x0112) of IFD0 in the TIFF structure of an Exif block;
@@ -121,38 +152,109 @@ struct FileCloser
 
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Only an ordinary file, which neither waits for a writer nor goes on for ever.
 File open_file(const QString &path)
 {
-    File file(std::fopen(QFile::encodeName(path).constData(), "rb"));
+    OrdinaryFile ordinary(path, max_jpeg_file_bytes);
+    File file(::fdopen(ordinary.descriptor(), "rb"));
     if (!file)
         throw file_open_error(path, errno);
-    // A folder opens like a file here and only fails at the first read.
-    struct stat status;
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode))
-        throw file_open_error(path, EISDIR);
+    ordinary.release();
     return file;
 }
 
-struct Contents
+// libjpeg's input, read from the file as the decode asks for it: the header from the start of
+// the file in a small read, then the body in large ones. libjpeg's own stdio source reads 4 KiB
+// at a time, which makes a decode 3 to 10 % slower than from memory; reading the whole file
+// first would read a large file that is no JPEG at all before its first bytes say so.
+struct FileSource
 {
-    std::unique_ptr<JOCTET[]> bytes;
-    size_t length = 0;
-};
+    static constexpr size_t header_read = size_t(64) << 10;
+    static constexpr size_t body_read = size_t(1) << 20;
 
-// The whole file in one read: libjpeg's stdio source goes through it 4 KiB at
-// a time, which makes a decode 3 to 10 % slower than from memory.
-Contents read_contents(const QString &path, std::FILE *file)
+    jpeg_source_mgr base;
+    std::FILE *file;
+    std::vector<JOCTET> buffer;
+    size_t read_size = header_read;
+    bool read_before = false;
+    int read_error = 0;
+
+    explicit FileSource(std::FILE *from) : base{}, file(from)
+    {
+        base.init_source = nothing_to_do;
+        base.fill_input_buffer = fill;
+        base.skip_input_data = skip;
+        base.resync_to_restart = jpeg_resync_to_restart;
+        base.term_source = nothing_to_do;
+    }
+
+    // The file is opened and closed by its owner.
+    static void nothing_to_do(j_decompress_ptr) {}
+
+    static FileSource &of(j_decompress_ptr info) { return *reinterpret_cast<FileSource *>(info->src); }
+
+    // Called only once libjpeg has taken every byte given before: the buffer is free.
+    static boolean fill(j_decompress_ptr info)
+    {
+        FileSource &source = of(info);
+        source.buffer.resize(source.read_size);
+        size_t length = std::fread(source.buffer.data(), 1, source.buffer.size(), source.file);
+        if (length == 0) {
+            if (std::ferror(source.file)) {
+                source.read_error = errno;
+                ERREXIT(info, JERR_FILE_READ);
+            }
+            if (!source.read_before)
+                ERREXIT(info, JERR_INPUT_EMPTY);
+            // As libjpeg's own sources do, an end marker in place of what is missing, so that
+            // what is there is decoded.
+            WARNMS(info, JWRN_JPEG_EOF);
+            source.buffer[0] = 0xFF;
+            source.buffer[1] = JPEG_EOI;
+            length = 2;
+        }
+        source.read_before = true;
+        source.base.next_input_byte = source.buffer.data();
+        source.base.bytes_in_buffer = length;
+        return TRUE;
+    }
+
+    static void skip(j_decompress_ptr info, long count)
+    {
+        FileSource &source = of(info);
+        if (count <= 0)
+            return;
+        while (size_t(count) > source.base.bytes_in_buffer) {
+            count -= long(source.base.bytes_in_buffer);
+            fill(info);
+        }
+        source.base.next_input_byte += count;
+        source.base.bytes_in_buffer -= size_t(count);
+    }
+};
+static_assert(std::is_standard_layout_v<FileSource>, "libjpeg reaches the source through its first member");
+
+// Stops a decode, from inside libjpeg, once its caller has given it up. libjpeg calls it many
+// times a second: once for each row of blocks it reads or gives out.
+struct CancelWatch
 {
-    struct stat status;
-    if (fstat(fileno(file), &status) != 0)
-        throw file_open_error(path, errno);
-    Contents contents;
-    contents.bytes.reset(new JOCTET[size_t(status.st_size)]);
-    contents.length = std::fread(contents.bytes.get(), 1, size_t(status.st_size), file);
-    if (std::ferror(file))
-        throw file_open_error(path, errno);
-    return contents;
-}
+    jpeg_progress_mgr base;
+    const std::atomic<bool> *cancelled;
+
+    explicit CancelWatch(const std::atomic<bool> *flag) : base{}, cancelled(flag)
+    {
+        base.progress_monitor = look;
+    }
+
+    bool is_set() const { return cancelled && cancelled->load(std::memory_order_relaxed); }
+
+    static void look(j_common_ptr info)
+    {
+        if (reinterpret_cast<const CancelWatch *>(info->progress)->is_set())
+            (*info->err->error_exit)(info);
+    }
+};
+static_assert(std::is_standard_layout_v<CancelWatch>, "libjpeg reaches the watch through its first member");
 
 // A fresh buffer is mapped by the kernel 4 KiB at a time, one fault each: for
 // a 24-megapixel picture that costs half as much again as the decode itself.
@@ -304,44 +406,64 @@ struct Band
     }
 };
 
-// One libjpeg decompressor reading one file. Members are destroyed in reverse
-// order, so libjpeg's memory is released before the bytes it reads and the
-// file go, on every path out, the failing ones included.
-class Decompressor
+// What a decode takes beside the picture and the coefficients: libjpeg's rows of samples, a few
+// dozen rows of each component at most; the bands of rows whose colours are converted on the
+// side; the markers saved and the buffer the file is read into.
+qint64 working_bytes(const jpeg_decompress_struct &info)
 {
-public:
-    // The size alone is read from the start of the file; a decode reads all of it.
-    enum class Reading
+    constexpr qint64 libjpeg_rows = 64;
+    constexpr qint64 most_bands = BandWorkers::most_helpers + 2;
+    const qint64 band_pixel = info.out_color_components + (info.out_color_components == 3 ? 0 : 3);
+    qint64 markers = 0;
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
+        markers += marker->data_length;
+    return libjpeg_rows * info.image_width * info.num_components +
+           most_bands * band_height * qint64(info.output_width) * band_pixel + markers +
+           qint64(FileSource::body_read);
+}
+
+} // namespace
+
+// One libjpeg decompressor reading one file. Members are destroyed in reverse
+// order, so libjpeg's memory is released before the buffer it reads and the
+// file go, and the reservation of the budget after both, on every path out, the
+// failing ones included.
+struct JpegDecoder::Decompressor
+{
+    // The size alone is read from the header; a decode also keeps the colour profile.
+    enum class Purpose
     {
-        header,
-        whole_file
+        size,
+        decode
     };
 
     // Opens the file and reads its header; refuses a picture too large.
-    Decompressor(const QString &path, Reading reading) : m_path(path), m_file(open_file(path))
+    Decompressor(const QString &path, Purpose purpose, const std::atomic<bool> *cancelled)
+        : m_path(path), m_file(open_file(path)), m_source(m_file.get()), m_cancel(cancelled)
     {
-        if (reading == Reading::whole_file)
-            m_contents = read_contents(path, m_file.get());
-        m_libjpeg.errors.install(m_libjpeg.info);
-        run([this] {
-            jpeg_create_decompress(&m_libjpeg.info);
-            if (m_contents.bytes)
-                jpeg_mem_src(&m_libjpeg.info, m_contents.bytes.get(), m_contents.length);
-            else
-                jpeg_stdio_src(&m_libjpeg.info, m_file.get());
-            jpeg_save_markers(&m_libjpeg.info, JPEG_APP0 + 1, 0xFFFF);
-            // The colour profile matters to a decode only.
-            if (m_contents.bytes)
-                jpeg_save_markers(&m_libjpeg.info, JPEG_APP0 + 2, 0xFFFF);
-            jpeg_read_header(&m_libjpeg.info, TRUE);
+        jpeg_decompress_struct &info = m_libjpeg.info;
+        m_libjpeg.errors.install(info);
+        run([&] {
+            jpeg_create_decompress(&info);
+            info.src = &m_source.base;
+            info.client_data = this;
+            if (cancelled)
+                info.progress = &m_cancel.base;
+            m_libjpeg_sample_rows = info.mem->alloc_sarray;
+            info.mem->alloc_sarray = zeroed_sample_rows;
+            jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+            if (purpose == Purpose::decode)
+                jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+            jpeg_read_header(&info, TRUE);
         });
-        m_orientation = exif_orientation(m_libjpeg.info);
-        const jpeg_decompress_struct &info = m_libjpeg.info;
+        m_orientation = exif_orientation(info);
         if (qint64(info.image_width) * info.image_height > max_jpeg_pixels)
             throw too_large_error(path, displayed(stored_size()));
-        if (m_contents.bytes)
+        if (purpose == Purpose::decode)
             m_icc_profile = icc_profile();
     }
+
+    const QString &path() const { return m_path; }
 
     QSize stored_size() const
     {
@@ -351,29 +473,41 @@ public:
     // A size in the stored orientation turned as the picture is displayed, or back.
     QSize displayed(const QSize &size) const { return m_orientation >= 5 ? size.transposed() : size; }
 
+    // The eighths at which the stored picture covers `wanted`, a displayed size.
+    int eighths_covering(const QSize &wanted) const
+    {
+        return jpeg_eighths_covering(stored_size(), displayed(wanted));
+    }
+
     // The picture at eighths/8 of its size, upright, in sRGB.
-    QImage decode(int eighths)
+    QImage decode(int eighths, qint64 then_bytes)
     {
         jpeg_decompress_struct &info = m_libjpeg.info;
         info.scale_num = unsigned(eighths);
         info.scale_denom = 8;
         const DecodedPixels pixels = decoded_pixels(info);
         info.out_color_space = pixels == DecodedPixels::inverted_cmyk ? JCS_CMYK : JCS_RGB;
-        keep_within_budget();
+        reserve_memory(then_bytes);
+        m_source.read_size = FileSource::body_read;
+        // What the header's markers warned of leaves the pixels whole.
+        m_libjpeg.errors.forget_warnings();
         run([&info] { jpeg_start_decompress(&info); });
 
         QImage image(displayed(QSize(int(info.output_width), int(info.output_height))),
                      QImage::Format_RGB888);
         if (image.isNull())
-            throw too_large_error(m_path, displayed(stored_size()));
+            throw out_of_memory_error(m_path);
         ask_huge_pages(image);
         const SrgbConversion colours(pixels, m_icc_profile);
         if (m_orientation == 1 && !colours.changes_pixels())
             read_in_place(image);
         else
             read_in_bands(image, colours);
-        // jpeg_finish_decompress is left out: it would only read on to the
-        // end marker, and the destructor releases everything anyway.
+        if (m_libjpeg.errors.base.num_warnings > 0)
+            image.setText(damage_key, damage_text(m_path, m_libjpeg.errors.first_warning));
+        // jpeg_finish_decompress is left out: it would only read on to the end marker. What
+        // libjpeg holds for this picture goes back now, for what the caller makes of it.
+        jpeg_abort_decompress(&info);
         return image;
     }
 
@@ -391,10 +525,29 @@ private:
     {
         if (run_guarded(m_libjpeg.errors, step))
             return;
+        if (m_cancel.is_set())
+            throw stopped_error(m_path);
+        if (m_source.read_error)
+            throw file_open_error(m_path, m_source.read_error);
         const int error = m_libjpeg.errors.base.msg_code;
         if ((error == JERR_OUT_OF_MEMORY || error == JERR_NO_BACKING_STORE) && m_libjpeg.info.image_width > 0)
             throw too_large_error(m_path, displayed(stored_size()));
         throw unreadable_error(m_path);
+    }
+
+    // libjpeg-turbo's vector code reads its rows of samples past their last pixel, to the end
+    // of a whole vector, where nothing was written. What it gives does not depend on those
+    // bytes, but a memory checker cannot tell, and reports every pixel of the edge as made of
+    // memory never set. Each row is asked for a whole number of 64 bytes long, libjpeg's own
+    // rounding, and zeroed.
+    static JSAMPARRAY zeroed_sample_rows(j_common_ptr info, int pool, JDIMENSION width, JDIMENSION rows)
+    {
+        const auto *self = static_cast<const Decompressor *>(info->client_data);
+        const JDIMENSION padded = (width + 63) / 64 * 64;
+        const JSAMPARRAY array = self->m_libjpeg_sample_rows(info, pool, padded, rows);
+        for (JDIMENSION r = 0; r < rows; ++r)
+            std::memset(array[r], 0, padded * sizeof(JSAMPLE));
+        return array;
     }
 
     // The ICC profile of the file's APP2 blocks, put together again in the order of their
@@ -409,9 +562,10 @@ private:
         return found ? QByteArray(reinterpret_cast<const char *>(data), qsizetype(length)) : QByteArray();
     }
 
-    // Refuses a decode that would take more than max_jpeg_decode_bytes, before libjpeg
-    // allocates anything large, and holds libjpeg to what the picture leaves of the budget.
-    void keep_within_budget()
+    // Reserves from the budget, before libjpeg allocates anything large, what the decode and
+    // then the caller will take; refuses a decode that could never fit, and holds libjpeg to
+    // what the picture leaves of the budget.
+    void reserve_memory(qint64 then_bytes)
     {
         jpeg_decompress_struct &info = m_libjpeg.info;
         boolean whole_image_buffered = FALSE;
@@ -421,8 +575,14 @@ private:
         });
         const qint64 picture = picture_bytes(info.output_width, info.output_height);
         const qint64 coefficients = whole_image_buffered ? whole_image_coefficient_bytes(info) : 0;
-        if (picture + coefficients > max_jpeg_decode_bytes)
+        const qint64 needed = picture + std::max(coefficients + working_bytes(info), then_bytes);
+        std::optional<DecodeBudget::Reservation> reserved =
+            decode_budget().reserve(needed, m_cancel.cancelled);
+        if (!reserved && m_cancel.is_set())
+            throw stopped_error(m_path);
+        if (!reserved)
             throw too_large_error(m_path, displayed(stored_size()));
+        m_reservation = std::move(*reserved);
         info.mem->max_memory_to_use = long(max_jpeg_decode_bytes - picture);
     }
 
@@ -447,12 +607,14 @@ private:
     // pixels set upright in the image: turning the whole picture afterwards would cost a
     // second picture's memory and, for a photograph, more than the decode, and so would
     // converting its colours after libjpeg wrote them into the image. Helpers finish the bands
-    // of a large picture while the next ones are decoded.
+    // of a large picture while the next ones are decoded, on the cores that the other decodes
+    // running leave idle.
     void read_in_bands(QImage &image, const SrgbConversion &colours)
     {
         jpeg_decompress_struct &info = m_libjpeg.info;
         const int width = int(info.output_width), height = int(info.output_height);
-        const int helpers = BandWorkers::helpers_for(qint64(width) * height);
+        const int helpers =
+            BandWorkers::helpers_for(qint64(width) * height, decode_budget().decodes_running());
         // One band for each helper, one being decoded and one waiting.
         const size_t band_count = helpers == 0 ? 1 : size_t(helpers) + 2;
         std::vector<Band> bands;
@@ -479,15 +641,62 @@ private:
         workers.finish();
     }
 
+    DecodeBudget::Reservation m_reservation;
     QString m_path;
     File m_file;
-    Contents m_contents;
+    FileSource m_source;
+    CancelWatch m_cancel;
     Libjpeg m_libjpeg;
+    decltype(jpeg_memory_mgr::alloc_sarray) m_libjpeg_sample_rows = nullptr;
     int m_orientation = 1;
     QByteArray m_icc_profile;
 };
 
+namespace {
+
+// The French message in place of the system's want of memory, which says nothing to the user.
+template <typename Step> auto telling_memory_out(const QString &path, const Step &step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const std::bad_alloc &) {
+        throw out_of_memory_error(path);
+    }
+}
+
 } // namespace
+
+DecodeBudget &decode_budget()
+{
+    static DecodeBudget budget(max_jpeg_decode_bytes);
+    return budget;
+}
+
+JpegDecoder::JpegDecoder(const QString &path, const std::atomic<bool> *cancelled)
+    : m_decompressor(telling_memory_out(path, [&] {
+          return std::make_unique<Decompressor>(path, Decompressor::Purpose::decode, cancelled);
+      }))
+{}
+
+JpegDecoder::~JpegDecoder() = default;
+
+QSize JpegDecoder::size() const
+{
+    return m_decompressor->displayed(m_decompressor->stored_size());
+}
+
+QSize JpegDecoder::size_at_least(const QSize &wanted) const
+{
+    const int eighths = m_decompressor->eighths_covering(wanted);
+    return m_decompressor->displayed(jpeg_scaled_size(m_decompressor->stored_size(), eighths));
+}
+
+QImage JpegDecoder::decode_at_least(const QSize &wanted, qint64 then_bytes)
+{
+    return telling_memory_out(m_decompressor->path(), [&] {
+        return m_decompressor->decode(m_decompressor->eighths_covering(wanted), then_bytes);
+    });
+}
 
 int jpeg_eighths_covering(const QSize &natural, const QSize &wanted)
 {
@@ -508,19 +717,24 @@ QSize jpeg_scaled_size(const QSize &natural, int eighths)
 
 QSize jpeg_size(const QString &path)
 {
-    Decompressor decompressor(path, Decompressor::Reading::header);
-    return decompressor.displayed(decompressor.stored_size());
+    return telling_memory_out(path, [&] {
+        JpegDecoder::Decompressor decompressor(path, JpegDecoder::Decompressor::Purpose::size, nullptr);
+        return decompressor.displayed(decompressor.stored_size());
+    });
 }
 
 QImage decode_jpeg(const QString &path)
 {
-    return Decompressor(path, Decompressor::Reading::whole_file).decode(8);
+    JpegDecoder decoder(path);
+    return decoder.decode_at_least(decoder.size());
 }
 
 QImage decode_jpeg_at_least(const QString &path, const QSize &wanted)
 {
-    Decompressor decompressor(path, Decompressor::Reading::whole_file);
-    const QSize stored = decompressor.stored_size();
-    const QSize wanted_stored = decompressor.displayed(wanted);
-    return decompressor.decode(jpeg_eighths_covering(stored, wanted_stored));
+    return JpegDecoder(path).decode_at_least(wanted);
+}
+
+QString jpeg_damage(const QImage &picture)
+{
+    return picture.text(damage_key);
 }

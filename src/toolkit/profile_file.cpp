@@ -53,7 +53,7 @@ ProfileFile::ProfileFile(QString path) : m_path(std::move(path))
     // missing one.
     const QFileInfo file(m_path);
     if (file.exists() || file.isSymLink())
-        m_lines = load_text_lines(m_path);
+        m_lines = load_text_lines(m_path, max_profile_file_bytes);
 }
 
 ProfileFile ProfileFile::empty(QString path)

@@ -8,11 +8,16 @@
 // "key=value" lines. Section and key names match whatever their letter case; values are read
 // without the blanks at either end. Writing a key changes only that key's line, so the other
 // sections, keys, comments and blank lines of the file come back as they were.
+// The most a profile file holds. The program's settings file keeps some thirty short lines; a
+// file of more than 1 MB is none of its own, and is refused before it is read.
+constexpr qint64 max_profile_file_bytes = qint64(1) << 20;
+
 class ProfileFile
 {
 public:
     // Reads the whole file; a file that does not exist reads as an empty one. Raises the
-    // platform's French message when the file exists but cannot be read.
+    // platform's French message when the file exists but cannot be read, is no ordinary file or
+    // holds more than max_profile_file_bytes.
     explicit ProfileFile(QString path);
     // The file at `path` taken as empty, whatever it holds: saving it replaces the file.
     static ProfileFile empty(QString path);

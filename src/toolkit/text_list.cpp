@@ -110,17 +110,22 @@ QStringList split_text_lines(const QByteArray &bytes)
     return lines;
 }
 
-QStringList load_text_lines(const QString &path)
+QStringList load_text_lines(const QString &path, qint64 max_bytes)
 {
-    return split_text_lines(read_whole_file(path));
+    return split_text_lines(read_whole_file(path, max_bytes));
 }
 
-void save_text_lines(const QString &path, const QStringList &lines, WriteFailure on_write)
+QByteArray encode_text_lines(const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines) {
         bytes += encode_windows1252(line);
         bytes += "\r\n";
     }
-    save_whole_file(path, bytes, on_write);
+    return bytes;
+}
+
+void save_text_lines(const QString &path, const QStringList &lines, WriteFailure on_write)
+{
+    save_whole_file(path, encode_text_lines(lines), on_write);
 }

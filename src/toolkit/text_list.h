@@ -27,8 +27,12 @@ QStringList unrepresentable_characters(const QStringList &lines);
 // Empty when there were none.
 QString replaced_characters_report(const QString &path, const QStringList &lines);
 
-// Raises the French "cannot open" message with the system's reason.
-QStringList load_text_lines(const QString &path);
+// The bytes of a text file holding `lines`.
+QByteArray encode_text_lines(const QStringList &lines);
+
+// The lines of the ordinary file at `path`, which holds at most `max_bytes`; raises the French
+// "cannot open" message with the reason (see read_whole_file).
+QStringList load_text_lines(const QString &path, qint64 max_bytes);
 
 // Creates or replaces the file whole: when anything fails, the French "cannot create" message
 // with the system's reason is raised (or, for a write that fails part-way, the message that

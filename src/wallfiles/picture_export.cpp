@@ -2,6 +2,7 @@
 
 #include "app/nexpo_window.h"
 #include "toolkit/errors.h"
+#include "toolkit/file_io.h"
 #include "toolkit/jpeg.h"
 #include "toolkit/picture_control.h"
 #include "toolkit/resizer.h"
@@ -10,7 +11,6 @@
 #include "wallfiles/wall_file_rules.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -30,8 +30,7 @@ QString shown(const QString &path)
 
 bool est_jpeg(const QString &chemin)
 {
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) && fichier.read(3) == QByteArray("\xFF\xD8\xFF");
+    return file_starts_with(chemin, QByteArray("\xFF\xD8\xFF"));
 }
 
 // The export never takes the place of the picture it comes from, or of a file that is no JPEG

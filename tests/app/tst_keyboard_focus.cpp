@@ -9,6 +9,7 @@
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "notebook/keyboard_controls.h"
+#include "toolkit/color_value.h"
 #include "toolkit/focus.h"
 #include "toolkit/resizer.h"
 #include "toolkit/spin_edit.h"

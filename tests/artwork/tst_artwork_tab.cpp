@@ -127,6 +127,7 @@ private slots:
     void save_right_after_adding_on_the_wall();
     void dot_in_a_directory_name();
     void unwritable_folder();
+    void fields_too_long_for_a_description();
     void save_before_any_picture();
     void fields_in_order_with_their_labels();
 };
@@ -213,6 +214,18 @@ void tst_artwork_tab::open_fills_the_fields_data()
         << true;
     // A picture not yet documented: the fields stay, ready for it, and are written for it.
     QTest::newRow("no description") << QByteArray("<none>") << earlier_fields << QStringList() << false;
+    // Longer than an edit takes by itself: nothing is cut, "Enregistrer" writes them whole.
+    const QString title(40000, u'T'), place(40000, u'L');
+    QTest::newRow("a title and a localisation of 40,000 characters")
+        << head + title.toLatin1() + "\r\nArtiste\r\nHuile\r\n2020\r\n" + place.toLatin1() + "\r\n"
+        << QStringList{"120", "80", title, "Artiste", "Huile", "2020", place} << QStringList() << false;
+    // No description is that large: the file is refused before it is read.
+    QTest::newRow("2 MB") << QByteArray("<2 MB>") << QStringList{"", "", "", "", "", "", ""}
+                          << QStringList{not_read +
+                                         "Impossible d'ouvrir le fichier \"%1\". Il est trop grand : "
+                                         "2\u202F097\u202F152 octets, quand un fichier de ce genre ne "
+                                         "dépasse pas 1 Mo."}
+                          << true;
 }
 
 // "Ouvrir" on a picture, then "Enregistrer" at once: the description written is the one the
@@ -233,6 +246,8 @@ void tst_artwork_tab::open_fills_the_fields()
         QVERIFY(QFile::link(path, path));
     else if (description == "<empty>")
         tab.sandbox.write(QStringLiteral("vase.txt"), QByteArray());
+    else if (description == "<2 MB>")
+        QVERIFY(QFile::resize(tab.sandbox.write(QStringLiteral("vase.txt"), QByteArray()), 2 << 20));
     else if (description != "<none>")
         tab.sandbox.write(QStringLiteral("vase.txt"), description);
     const QByteArray before = read_bytes(path);
@@ -520,6 +535,30 @@ void tst_artwork_tab::unwritable_folder()
     QCOMPARE(tab.sandbox.read(QStringLiteral("fichier")), QByteArray("un fichier, pas un dossier"));
     QCOMPARE(tab.texts(), earlier_fields);
     QCOMPARE(tab.window.OpenPictureDialog1.file_name, picture);
+}
+
+// What is written must read again: fields longer than a description can hold are refused, and
+// the description that was there stays.
+void tst_artwork_tab::fields_too_long_for_a_description()
+{
+    ArtworkTab tab;
+    const QString picture = tab.picture(QStringLiteral("vase.jpg"));
+    const QByteArray before = crlf_lines({picture, "120", "80", "Vase", "Gallé", "Verre", "1900", "Nancy"});
+    const QString path = tab.sandbox.write(QStringLiteral("vase.txt"), before);
+    tab.open(picture);
+    tab.window.titre->setText(QString(1100000, u'T'));
+    tab.save();
+    QCOMPARE(tab.window.titre->text().size(), 1100000);
+    QCOMPARE(tab.messages().size(), 1);
+    const QString message = tab.messages().first();
+    QVERIFY2(message.startsWith(QStringLiteral("Erreur: Impossible de créer le fichier \"%1\". Ses champs "
+                                               "sont trop longs : 1\u202F100\u202F")
+                                    .arg(path)),
+             qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral(
+                 " octets, quand une description ne dépasse pas 1 Mo. Raccourcissez-les, puis enregistrez.")),
+             qPrintable(message));
+    QCOMPARE(read_bytes(path), before);
 }
 
 void tst_artwork_tab::save_before_any_picture()
