@@ -13,11 +13,11 @@
 #include "app/nexpo_window.h"
 #include "bench_support.h"
 #include "jpeg_markers.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/shape.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/pictures/jpeg.h"
 
 #include <QAction>
 #include <QApplication>

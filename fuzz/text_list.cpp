@@ -2,9 +2,9 @@
 // as Windows-1252 lines; each byte comes back unchanged when written again, and lines saved are
 // the lines read back.
 
-#include "toolkit/text_list.h"
+#include "toolkit/formats/text_list.h"
 #include "fuzz_support.h"
-#include "toolkit/errors.h"
+#include "toolkit/platform/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

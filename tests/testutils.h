@@ -15,7 +15,7 @@
 #include <functional>
 #include <sys/resource.h>
 
-#include "toolkit/errors.h"
+#include "toolkit/platform/errors.h"
 
 // A file of tests/data.
 inline QString fixture(const QString &name)

@@ -13,11 +13,11 @@
 #include "app/startup.h"
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/picture_preview_pane.h"
-#include "toolkit/shape.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/dialogs/picture_preview_pane.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QColorDialog>
 #include <QCursor>

@@ -1,11 +1,11 @@
 #include "app/aide.h"
 
-#include "toolkit/controls.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/file_io.h"
-#include "toolkit/fonts.h"
-#include "toolkit/rtf_reader.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/formats/file_io.h"
+#include "toolkit/formats/rtf/rtf_reader.h"
+#include "toolkit/platform/fonts.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QPushButton>
 #include <QTextEdit>

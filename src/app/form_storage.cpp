@@ -1,11 +1,11 @@
 #include "app/form_storage.h"
 
-#include "toolkit/error_handler.h"
-#include "toolkit/panel.h"
-#include "toolkit/profile_file.h"
-#include "toolkit/screen.h"
-#include "toolkit/shape.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/formats/profile_file.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QDir>
 #include <QFileInfo>

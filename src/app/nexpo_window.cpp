@@ -4,11 +4,11 @@
 #include "app/form_storage.h"
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
-#include "toolkit/controls.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/panel.h"
-#include "toolkit/shape.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/dialogs.h"
+#include "toolkit/dialogs/dialogs.h"
 #include "wall/ecran_projecteur.h"
 #include "wall/wall_state.h"
 

@@ -7,10 +7,10 @@
 #include "app/splash_screen.h"
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
-#include "toolkit/focus.h"
-#include "toolkit/fonts.h"
-#include "toolkit/screen.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/focus.h"
+#include "toolkit/platform/fonts.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QIcon>
 

@@ -3,14 +3,14 @@
 #include "app/nexpo_window.h"
 #include "artwork/description.h"
 #include "artwork/preview.h"
-#include "toolkit/controls.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/label.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/spin_edit.h"
-#include "toolkit/text_list.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/spin_edit.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/pictures/jpeg.h"
 
 #include <QDir>
 #include <QFileInfo>

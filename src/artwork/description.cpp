@@ -1,7 +1,7 @@
 #include "artwork/description.h"
 
-#include "toolkit/system_messages.h"
-#include "toolkit/text_list.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/platform/system_messages.h"
 
 #include <algorithm>
 #include <clocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/conversions.h"
+#include "toolkit/formats/conversions.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "notebook/keyboard_controls.h"
 
 #include "notebook/key_tables.h"
-#include "toolkit/focus.h"
-#include "toolkit/fonts.h"
+#include "toolkit/controls/focus.h"
+#include "toolkit/platform/fonts.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

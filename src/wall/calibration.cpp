@@ -2,12 +2,12 @@
 // gives the pixels per metre, and the wall and ruler colours.
 
 #include "app/nexpo_window.h"
-#include "toolkit/controls.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/label.h"
-#include "toolkit/panel.h"
-#include "toolkit/resizer.h"
-#include "toolkit/shape.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/error_handler.h"
 
 #include <QLineEdit>
 #include <QPushButton>

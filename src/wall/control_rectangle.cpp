@@ -1,7 +1,7 @@
 #include "wall/control_rectangle.h"
 
-#include "toolkit/centimetres.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/formats/centimetres.h"
+#include "toolkit/platform/ui_style.h"
 #include "wall/control_rectangle_size.h"
 
 #include <QFontMetrics>

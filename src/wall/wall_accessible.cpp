@@ -2,9 +2,9 @@
 
 #include "app/nexpo_window.h"
 #include "artwork/description.h"
-#include "toolkit/errors.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/platform/errors.h"
 #include "wall/accessible_texts.h"
 #include "wallfiles/wall_file_rules.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/color_value.h"
+#include "toolkit/formats/color_value.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "wallfiles/chargement_mur.h"
 
 #include "artwork/description.h"
-#include "toolkit/errors.h"
-#include "toolkit/shown_picture.h"
+#include "toolkit/pictures/shown_picture.h"
+#include "toolkit/platform/errors.h"
 
 #include <QDir>
 #include <QFileInfo>

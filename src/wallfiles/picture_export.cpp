@@ -1,11 +1,11 @@
 // The export of the selected picture at the size it is shown on the wall.
 
 #include "app/nexpo_window.h"
-#include "toolkit/errors.h"
-#include "toolkit/file_io.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/resizer.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/formats/file_io.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/platform/errors.h"
 #include "wallfiles/redimensionne_jpeg.h"
 #include "wallfiles/rescale_rules.h"
 #include "wallfiles/wall_file_rules.h"

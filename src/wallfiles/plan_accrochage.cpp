@@ -1,7 +1,7 @@
 #include "wallfiles/plan_accrochage.h"
 
 #include "artwork/description.h"
-#include "toolkit/errors.h"
+#include "toolkit/platform/errors.h"
 #include "wallfiles/wall_file_rules.h"
 
 #include <QLocale>

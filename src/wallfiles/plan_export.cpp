@@ -3,11 +3,11 @@
 
 #include "app/nexpo_window.h"
 #include "artwork/description.h"
-#include "toolkit/errors.h"
-#include "toolkit/file_io.h"
-#include "toolkit/file_save.h"
-#include "toolkit/off_thread.h"
-#include "toolkit/shown_picture.h"
+#include "toolkit/formats/file_io.h"
+#include "toolkit/formats/file_save.h"
+#include "toolkit/pictures/shown_picture.h"
+#include "toolkit/platform/errors.h"
+#include "toolkit/platform/off_thread.h"
 #include "wallfiles/plan_accrochage.h"
 #include "wallfiles/plan_pdf.h"
 

@@ -1,8 +1,8 @@
 #include "wallfiles/wall_file_rules.h"
 
 #include "artwork/description.h"
-#include "toolkit/conversions.h"
-#include "toolkit/errors.h"
+#include "toolkit/formats/conversions.h"
+#include "toolkit/platform/errors.h"
 
 #include <QDir>
 #include <QFileInfo>

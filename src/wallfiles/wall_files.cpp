@@ -1,12 +1,12 @@
 // Saving and loading walls.
 
 #include "app/nexpo_window.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/errors.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/resizer.h"
-#include "toolkit/text_list.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/platform/errors.h"
 #include "wallfiles/chargement_mur.h"
 #include "wallfiles/wall_file_rules.h"
 

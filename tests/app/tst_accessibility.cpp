@@ -12,9 +12,9 @@
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "notebook/keyboard_controls.h"
-#include "toolkit/accessible.h"
-#include "toolkit/resizer.h"
-#include "toolkit/size_dialog.h"
+#include "toolkit/controls/accessible.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/dialogs/size_dialog.h"
 #include "wall_window.h"
 
 #include <QAbstractButton>

@@ -5,11 +5,11 @@
 #include "app/nexpo_window.h"
 #include "magnifier/fake_screen.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/panel.h"
-#include "toolkit/profile_file.h"
-#include "toolkit/shape.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/formats/profile_file.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QCloseEvent>
 #include <QRegularExpression>

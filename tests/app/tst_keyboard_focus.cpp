@@ -9,10 +9,10 @@
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "notebook/keyboard_controls.h"
-#include "toolkit/color_value.h"
-#include "toolkit/focus.h"
-#include "toolkit/resizer.h"
-#include "toolkit/spin_edit.h"
+#include "toolkit/controls/focus.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/controls/spin_edit.h"
+#include "toolkit/formats/color_value.h"
 #include "wall_window.h"
 
 #include <QApplication>

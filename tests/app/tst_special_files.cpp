@@ -8,7 +8,7 @@
 #include "app/splash_screen.h"
 #include "notebook/cahier.h"
 #include "special_files.h"
-#include "toolkit/picture_preview.h"
+#include "toolkit/pictures/picture_preview.h"
 #include "wall_window.h"
 
 #include <QApplication>

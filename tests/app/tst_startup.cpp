@@ -8,10 +8,10 @@
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -4,8 +4,8 @@
 
 #include "app/nexpo_window.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/profile_file.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/formats/profile_file.h"
 #include "x11_test.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // a slot's buffer is never in two jobs at once, nothing is left running once the work is said to
 // be finished, and none is started where the decodes running keep every core busy.
 
-#include "toolkit/band_workers.h"
+#include "toolkit/pictures/band_workers.h"
 
 #include <QTest>
 

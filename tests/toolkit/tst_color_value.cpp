@@ -2,7 +2,7 @@
 // stands out from a colour.
 
 #include "testutils.h"
-#include "toolkit/color_value.h"
+#include "toolkit/formats/color_value.h"
 
 class tst_color_value : public QObject
 {

@@ -2,7 +2,7 @@
 // order of the requests, one that could never fit is refused at once, and one given up while it
 // waits leaves its place to the next.
 
-#include "toolkit/decode_budget.h"
+#include "toolkit/pictures/decode_budget.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 // French reasons given for a file operation that fails.
 
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/system_messages.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/platform/system_messages.h"
 
 #include <cerrno>
 #include <new>

@@ -3,7 +3,7 @@
 
 #include "special_files.h"
 #include "testutils.h"
-#include "toolkit/file_io.h"
+#include "toolkit/formats/file_io.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 
 #include "special_files.h"
 #include "testutils.h"
-#include "toolkit/file_save.h"
+#include "toolkit/formats/file_save.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -2,9 +2,9 @@
 // back whole from its journal, whatever its files are named.
 
 #include "testutils.h"
-#include "toolkit/file_save.h"
-#include "toolkit/file_set_replacement.h"
-#include "toolkit/system_messages.h"
+#include "toolkit/formats/file_save.h"
+#include "toolkit/formats/file_set_replacement.h"
+#include "toolkit/platform/system_messages.h"
 
 #include <QScopeGuard>
 #include <cerrno>

@@ -1,11 +1,11 @@
 #include "icc_profiles.h"
 #include "jpeg_markers.h"
 #include "testutils.h"
-#include "toolkit/errors.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/jpeg_encoder.h"
-#include "toolkit/shown_picture.h"
-#include "toolkit/system_messages.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/jpeg_encoder.h"
+#include "toolkit/pictures/shown_picture.h"
+#include "toolkit/platform/errors.h"
+#include "toolkit/platform/system_messages.h"
 
 #include <QDir>
 #include <QFileInfo>

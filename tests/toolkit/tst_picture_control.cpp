@@ -4,10 +4,10 @@
 // any thread but the window's.
 
 #include "testutils.h"
-#include "toolkit/errors.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/shown_picture.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/shown_picture.h"
+#include "toolkit/platform/errors.h"
 
 #include <QPainter>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 // written by WordPad, Word and LibreOffice, and input that is broken or hostile.
 
 #include "testutils.h"
-#include "toolkit/rtf_reader.h"
+#include "toolkit/formats/rtf/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>

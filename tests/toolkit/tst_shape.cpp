@@ -2,7 +2,7 @@
 // names of its fill styles.
 
 #include "testutils.h"
-#include "toolkit/shape.h"
+#include "toolkit/controls/shape.h"
 
 #include <QSignalSpy>
 

@@ -2,8 +2,8 @@
 // a failed save that leaves the previous file as it was.
 
 #include "testutils.h"
-#include "toolkit/errors.h"
-#include "toolkit/text_list.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/platform/errors.h"
 
 namespace {
 

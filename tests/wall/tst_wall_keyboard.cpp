@@ -5,7 +5,7 @@
 #include "magnifier/fake_screen.h"
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
-#include "toolkit/resizer.h"
+#include "toolkit/controls/resizer.h"
 #include "wall_window.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 // file system and on FAT and exFAT.
 
 #include "scarce_folders.h"
-#include "toolkit/file_set_replacement.h"
+#include "toolkit/formats/file_set_replacement.h"
 #include "wall_window.h"
 
 #include <QProcess>

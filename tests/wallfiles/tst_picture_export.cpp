@@ -3,9 +3,9 @@
 
 #include "jpeg_markers.h"
 #include "scarce_folders.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/jpeg_encoder.h"
-#include "toolkit/resizer.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/jpeg_encoder.h"
 #include "wall_window.h"
 #include "wallfiles/redimensionne_jpeg.h"
 #include "wallfiles/rescale_rules.h"

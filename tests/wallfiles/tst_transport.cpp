@@ -2,8 +2,8 @@
 // and of its sub-folder, the files written, and the same wall loaded again from elsewhere.
 
 #include "scarce_folders.h"
-#include "toolkit/label.h"
-#include "toolkit/panel.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/panel.h"
 #include "wallfiles/stopped_export.h"
 
 #include <QApplication>

@@ -5,10 +5,10 @@
 // "Annuler".
 
 #include "jpeg_markers.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/panel.h"
-#include "toolkit/resizer.h"
-#include "toolkit/shown_picture.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/shown_picture.h"
 #include "wall_window.h"
 
 #include <QProgressDialog>
