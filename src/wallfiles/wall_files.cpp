@@ -1,8 +1,8 @@
 // Saving and loading walls.
 
 #include "app/nexpo_window.h"
-#include "toolkit/controls/picture_control.h"
-#include "toolkit/controls/resizer.h"
+#include "toolkit/controls/picture_item.h"
+#include "toolkit/controls/resizer_item.h"
 #include "toolkit/dialogs/error_handler.h"
 #include "toolkit/formats/text_list.h"
 #include "toolkit/pictures/jpeg.h"

@@ -6,7 +6,6 @@
 
 #include "jpeg_markers.h"
 #include "toolkit/controls/panel.h"
-#include "toolkit/controls/resizer.h"
 #include "toolkit/pictures/jpeg.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "wall_window.h"
@@ -109,19 +108,13 @@ private:
 class WhenShown : public QObject
 {
 public:
-    WhenShown(int number, std::function<void()> step)
+    WhenShown(const WallWindow &wall, int number, std::function<void()> step)
         : m_name(QStringLiteral("jvimage%1").arg(number)), m_step(std::move(step))
     {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (m_step && event->type() == QEvent::Show && watched->objectName() == m_name &&
-            qobject_cast<PictureControl *>(watched))
-            std::exchange(m_step, nullptr)();
-        return false;
+        connect(wall.window.scene_mur, &WallScene::picture_added, this, [this](const PictureItem *picture) {
+            if (m_step && picture->objectName() == m_name)
+                std::exchange(m_step, nullptr)();
+        });
     }
 
 private:
@@ -219,7 +212,7 @@ void tst_wall_files::round_trip()
     QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
     QCOMPARE(wall.picture_names(), pictures);
     for (const QString &name : pictures)
-        QVERIFY(!wall.window.ProPanel4->findChild<PictureControl *>(name)->is_empty());
+        QVERIFY(!wall.picture(numero_image(name))->is_empty());
     const int lines = int(saved.count('\n'));
     QCOMPARE(wall.window.mur.liste_mur.size(), lines);
     QCOMPARE(wall.window.mur.compteur_images, lines);
@@ -242,7 +235,7 @@ void tst_wall_files::round_trip()
     QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
     QCOMPARE(wall.picture_names(), pictures);
     for (const QString &name : pictures)
-        QVERIFY(!wall.window.ProPanel4->findChild<PictureControl *>(name)->is_empty());
+        QVERIFY(!wall.picture(numero_image(name))->is_empty());
 }
 
 // A bare name saved into another folder needs its folder's full path in the line: a folder whose
@@ -284,9 +277,9 @@ void tst_wall_files::load_places_each_line_at_its_number()
     wall.load(wall_file);
 
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage2", "jvimage4"}));
-    QCOMPARE(wall.picture(0)->geometry(), QRect(340, 112, 70, 40));
-    QCOMPARE(wall.picture(2)->geometry(), QRect(0, -116, 300, 200));
-    QCOMPARE(wall.picture(4)->geometry(), QRect(6, 5, 70, 40));
+    QCOMPARE(wall.picture(0)->bounds(), QRect(340, 112, 70, 40));
+    QCOMPARE(wall.picture(2)->bounds(), QRect(0, -116, 300, 200));
+    QCOMPARE(wall.picture(4)->bounds(), QRect(6, 5, 70, 40));
     QCOMPARE(wall.window.mur.compteur_images, 5);
     QVERIFY(!wall.window.selected_picture());
 
@@ -298,11 +291,7 @@ void tst_wall_files::load_places_each_line_at_its_number()
 
     // A picture after a blank line records its moves in its own line.
     wall.select(2);
-    Resizer *frame = wall.window.cyResizer2;
-    const QPoint grip(40, 40), start = frame->mapToParent(grip);
-    QTest::mousePress(frame, Qt::LeftButton, {}, grip);
-    QTest::mouseMove(frame, frame->mapFromParent(start + QPoint(10, 20)));
-    QTest::mouseRelease(frame, Qt::LeftButton, {}, frame->mapFromParent(start + QPoint(10, 20)));
+    wall.drag_frame(QPoint(40, 40), QPoint(10, 20));
     QCOMPARE(wall.window.mur.liste_mur.mid(0, 5),
              QStringList({"petit.jpg;112;340", "", full + ";-96;10", "", "petit.jpg;5;6"}));
     QVERIFY(wall.dialogs.messages.isEmpty());
@@ -320,9 +309,9 @@ void tst_wall_files::load_the_same_wall_twice()
     QVERIFY(wall.window.selected_picture());
     wall.load(wall_file);
 
-    QCOMPARE(wall.window.ProPanel4->findChildren<PictureControl *>().size(), 2);
+    QCOMPARE(wall.window.wall_pictures().size(), 2);
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage2"}));
-    QCOMPARE(wall.picture(2)->geometry(), QRect(60, 50, 20, 80));
+    QCOMPARE(wall.picture(2)->bounds(), QRect(60, 50, 20, 80));
     QVERIFY(!wall.window.selected_picture());
     QVERIFY(!wall.window.cyResizer2->isVisible());
     QCOMPARE(wall.window.mur.compteur_images, 3);
@@ -435,7 +424,7 @@ void tst_wall_files::lines_that_cannot_be_placed()
                     report.replace(QStringLiteral("%1"), wall.sandbox.path())});
     // The line after it is placed at its own size, and the wall keeps every line.
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage2"}));
-    QCOMPARE(wall.picture(2)->geometry(), QRect(20, 10, 30, 90));
+    QCOMPARE(wall.picture(2)->bounds(), QRect(20, 10, 30, 90));
     QCOMPARE(wall.window.mur.liste_mur, lines);
     QCOMPARE(wall.window.mur.compteur_images, 3);
     wall.save(wall.sandbox.path(QStringLiteral("copie.mur")));
@@ -543,7 +532,7 @@ void tst_wall_files::damaged_pictures_are_told_in_the_report()
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1", "jvimage4"}));
     for (int number : {0, 4}) {
         QVERIFY(!wall.picture(number)->is_empty());
-        QCOMPARE(wall.picture(number)->size(), QSize(80, 60));
+        QCOMPARE(wall.picture(number)->bounds().size(), QSize(80, 60));
         // quadrants.jpg's top left, which both files keep, is red.
         const QRgb top_left = wall.picture(number)->image().pixel(2, 2);
         QVERIFY2(qRed(top_left) > 200 && qGreen(top_left) < 60, qPrintable(QColor(top_left).name()));
@@ -636,8 +625,8 @@ void tst_wall_files::load_in_the_order_of_the_file()
     QCOMPARE(watch.shown, expected);
     QCOMPARE(wall.picture_names(), names);
     QStringList bottom_to_top, shown_empty;
-    for (const QObject *child : wall.window.ProPanel4->children()) {
-        if (const auto *picture = qobject_cast<const PictureControl *>(child)) {
+    for (const QGraphicsItem *item : wall.window.scene_mur->items(Qt::AscendingOrder)) {
+        if (const auto *picture = qgraphicsitem_cast<const PictureItem *>(item)) {
             bottom_to_top << picture->objectName();
             if (picture->is_empty())
                 shown_empty << picture->objectName();
@@ -646,7 +635,7 @@ void tst_wall_files::load_in_the_order_of_the_file()
     QCOMPARE(bottom_to_top, names);
     QCOMPARE(shown_empty, empty);
     for (int i = 0; i < names.size(); ++i)
-        QCOMPARE(wall.window.ProPanel4->findChild<PictureControl *>(names[i])->geometry(), places[i]);
+        QCOMPARE(wall.picture(numero_image(names[i]))->bounds(), places[i]);
     QCOMPARE(wall.window.mur.liste_mur, lines);
     QCOMPARE(wall.window.mur.compteur_images, lines.size());
     QVERIFY(wall.window.ProButton1->isEnabled());
@@ -664,7 +653,7 @@ void tst_wall_files::cancelled_load_keeps_every_line()
     }
     lines.insert(5, QString());
     const QString wall_file = wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines));
-    const WhenShown cancel(2, [&] {
+    const WhenShown cancel(wall, 2, [&] {
         QProgressDialog *progress = load_progress(wall.window);
         QVERIFY(progress);
         const QList<QPushButton *> buttons = progress->findChildren<QPushButton *>();
@@ -703,7 +692,7 @@ void tst_wall_files::what_the_user_may_do_during_a_load()
     }
     const QString wall_file = wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines));
     const QString saved = wall.sandbox.path(QStringLiteral("expo/pendant.mur"));
-    const WhenShown meanwhile(3, [&] {
+    const WhenShown meanwhile(wall, 3, [&] {
         QVERIFY(!wall.window.ProButton1->isEnabled());
         QVERIFY(!wall.window.Chargerunmur2->isEnabled());
         QVERIFY(!wall.window.Chargerunmur3->isEnabled());
@@ -714,11 +703,8 @@ void tst_wall_files::what_the_user_may_do_during_a_load()
 
         wall.select(1);
         QCOMPARE(wall.window.selected_picture(), wall.picture(1));
-        Resizer *frame = wall.window.cyResizer2;
-        const QPoint grip(30, 30), start = frame->mapToParent(grip);
-        QTest::mousePress(frame, Qt::LeftButton, {}, grip);
-        QTest::mouseMove(frame, frame->mapFromParent(start + QPoint(7, 5)));
-        QTest::mouseRelease(frame, Qt::LeftButton, {}, frame->mapFromParent(start + QPoint(7, 5)));
+        drag_on_wall(wall.window.vue_mur, wall.window.cyResizer2->bounds().topLeft() + QPoint(30, 30),
+                     QPoint(7, 5), Qt::LeftButton, 1);
         wall.save(saved);
     });
     wall.load(wall_file);
@@ -803,7 +789,7 @@ void tst_wall_files::a_ruler_as_wide_as_the_settings_allow()
     wall.load(wall.sandbox.write(QStringLiteral("mur.mur"), crlf({"a.jpg;0;0"})));
 
     QVERIFY(wall.dialogs.messages.isEmpty());
-    QCOMPARE(wall.picture(0)->geometry(), QRect(0, 0, 98302, 65535));
+    QCOMPARE(wall.picture(0)->bounds(), QRect(0, 0, 98302, 65535));
     QCOMPARE(wall.picture(0)->image().size(), QSize(60, 40));
 }
 
@@ -848,7 +834,7 @@ void tst_wall_files::cancel_stops_the_decodes_in_flight()
     const QString wall_file = hostile_wall(wall, 12);
     int finished_at_the_click = -1;
     int running_at_the_click = 0;
-    const WhenShown cancel(0, [&] {
+    const WhenShown cancel(wall, 0, [&] {
         QTRY_VERIFY(decodes_started > decodes_finished);
         finished_at_the_click = decodes_finished;
         running_at_the_click = decodes_started - decodes_finished;
