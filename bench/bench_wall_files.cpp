@@ -25,7 +25,7 @@
 #include "app/nexpo_window.h"
 #include "bench_support.h"
 #include "toolkit/controls/panel.h"
-#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/picture_item.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/dialogs.h"
 #include "wallfiles/redimensionne_jpeg.h"
@@ -220,8 +220,8 @@ void load_benchmark(const JpegTools &tools, const QTemporaryDir &dir, const QStr
         const LoadCost first = load(wall, count);
         const double peak = status_bytes("VmHWM");
         double shown_bytes = 0;
-        for (const PictureControl *picture : window.wall_pictures())
-            shown_bytes += 4.0 * picture->width() * picture->height();
+        for (const PictureItem *picture : window.wall_pictures())
+            shown_bytes += 4.0 * picture->bounds().width() * picture->bounds().height();
 
         const int runs = count >= 1000 ? 3 : 5;
         std::vector<double> load_times{first.wall_ms}, djpeg_times;

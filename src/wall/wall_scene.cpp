@@ -21,6 +21,7 @@ WallScene::WallScene(QObject *parent) : QGraphicsScene(parent), m_frame(new Resi
 {
     // A click on the empty wall leaves the focus where it was.
     setStickyFocus(true);
+    setBackgroundBrush(Qt::white);
     addItem(m_frame);
     connect(this, &QGraphicsScene::focusItemChanged, this,
             [this](QGraphicsItem *now, QGraphicsItem *, Qt::FocusReason reason) {

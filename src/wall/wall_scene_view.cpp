@@ -6,7 +6,7 @@
 #include "toolkit/controls/resizer_item.h"
 #include "wall/wall_scene.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,6 +23,10 @@ WallView::WallView(WallScene *scene, QWidget *parent) : QGraphicsView(scene, par
     // The pictures lie on whole pixels and are drawn without smoothing their edges; each keeps the
     // painter as it found it.
     setOptimizationFlags(QGraphicsView::DontAdjustForAntialiasing | QGraphicsView::DontSavePainterState);
+    // The wall's colour covers what the view shows, and the view never scrolls: nothing is to be
+    // filled before it paints.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     // Tab reaches the view, which hands the focus to its pictures; a click gives it the focus only
     // on a picture, as a click on the empty wall leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
@@ -45,12 +49,12 @@ PictureItem *WallView::focused_picture() const
 
 QRect WallView::visible_wall() const
 {
-    return viewportTransform().inverted().mapRect(QRectF(viewport()->rect())).toAlignedRect();
+    return transform().inverted().mapRect(QRectF(viewport()->rect())).toAlignedRect();
 }
 
 QRect WallView::shown_at(const QRectF &wall_area) const
 {
-    return viewportTransform().mapRect(wall_area).toAlignedRect();
+    return transform().mapRect(wall_area).toAlignedRect();
 }
 
 void WallView::set_raised_edge(bool raised)
@@ -76,8 +80,8 @@ void WallView::resizeEvent(QResizeEvent *event)
     place_the_focus_mark();
 }
 
-// A transform set since the view last mapped the wall takes effect before the next paint or
-// mouse event.
+// A transform set since the view last mapped the wall takes effect in Qt's own mapping before
+// the next paint or mouse event.
 bool WallView::viewportEvent(QEvent *event)
 {
     if (viewportTransform() != transform())
@@ -167,17 +171,23 @@ void WallView::focusOutEvent(QFocusEvent *event)
     follow_the_focus();
 }
 
+// Past the last picture the focus goes on to the next control; where the view is the only one of
+// its window (the projector's), round to the first picture again.
 bool WallView::focusNextPrevChild(bool next)
 {
-    if (PictureItem *focused = focused_picture()) {
-        const QList<PictureItem *> pictures = wall_scene()->pictures();
-        const qsizetype reached = pictures.indexOf(focused) + (next ? 1 : -1);
-        if (reached >= 0 && reached < pictures.size()) {
-            scene()->setFocusItem(pictures[reached], next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
+    PictureItem *focused = focused_picture();
+    if (!focused)
+        return QGraphicsView::focusNextPrevChild(next);
+    const QList<PictureItem *> pictures = wall_scene()->pictures();
+    qsizetype reached = pictures.indexOf(focused) + (next ? 1 : -1);
+    if (reached < 0 || reached >= pictures.size()) {
+        const bool went_on = QGraphicsView::focusNextPrevChild(next);
+        if (QApplication::focusWidget() != this)
+            return went_on;
+        reached = next ? 0 : pictures.size() - 1;
     }
-    return QGraphicsView::focusNextPrevChild(next);
+    scene()->setFocusItem(pictures[reached], next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 // The keys go to the scene, and those it leaves on to the view's parents, as a control's do: the

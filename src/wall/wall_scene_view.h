@@ -7,10 +7,12 @@ class PictureItem;
 class WallScene;
 
 // A view of the wall's scene: the tab's, the projector's. The view's transform is how it shows the
-// wall: none (the default) shows it at 1:1, the wall's (0, 0) at the view's top-left corner, one
-// wall pixel a screen pixel; setTransform() scales it or draws it through a projective transform,
-// and the clicks and drags come back through its inverse, so that the wall's coordinates stay its
-// pixels whatever the view shows. The view never scrolls.
+// wall: a point p of the wall is at transform().map(p) in the view's viewport. None (the default)
+// shows the wall at 1:1, its (0, 0) at the view's top-left corner, one wall pixel a screen pixel;
+// setTransform() scales it or draws it through a projective transform, and the clicks and drags
+// come back through its inverse, so that the wall's coordinates stay its pixels whatever the view
+// shows. The view never scrolls: Qt's own mapping (mapFromScene, mapToScene) follows a new
+// transform from the next event the view handles, shown_at and visible_wall at once.
 //
 // The keyboard works the wall through it: Tab and Shift+Tab go from picture to picture in the
 // order they were made, and on out of the view past the last one; the keys reach the picture that
