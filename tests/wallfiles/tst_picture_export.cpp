@@ -536,9 +536,9 @@ void tst_picture_export::scaled_decode_takes_the_same_pixels()
 
     const QImage whole = decode_jpeg(source);
     const QSize target = taille_cible(size, percentage);
-    const QImage resampled = echantillonne(whole, size, 8, target);
+    const Echantillonnage pixels(size, 8, size, target);
     const QByteArray expected = encode_jpeg(target, 90, [&](int y, uchar *row) {
-        std::memcpy(row, resampled.constScanLine(y), size_t(target.width()) * 3);
+        pixels.echantillonne_ligne(whole.constScanLine(pixels.ligne_prise(y)), row);
     });
 
     ScriptedDialogs dialogs;

@@ -99,6 +99,16 @@ public:
     // the place of the decode's own memory, which libjpeg gives back before this returns.
     QImage decode_at_least(const QSize &wanted, qint64 then_bytes = 0);
 
+    // The picture decode_at_least(wanted) gives, read a row at a time from its top with
+    // next_row: its size. A picture whose stored rows stand upright (as most do, or mirrored left
+    // to right) is decoded as its rows are asked for, a band of rows held at a time, and only
+    // that is reserved; one that is turned or upside down in its file is decoded whole first,
+    // since its first row comes from the last stored row or from a stored column.
+    QSize start_rows_at_least(const QSize &wanted);
+    // The next row of the picture, width × 3 bytes of sRGB, good until the next call; one call
+    // for each of its rows. Raises the decode's errors, as decode_at_least does.
+    const uchar *next_row();
+
 private:
     struct Decompressor;
     friend QSize jpeg_size(const QString &path);
