@@ -6,19 +6,20 @@
 //
 // Fairness: every tool reads the same file from the page cache and writes to the same folder;
 // the program also makes its file durable (fsync), which the tools do not. The tools are started
-// without a shell, by the small peak_of, which reads their peaks; their time runs from its start
-// to its end.
-// djpeg cannot scale by 5 or 30 percent: its pipeline runs at the smallest of its scales that
-// holds every pixel the export keeps (1/8 and 3/8, the scales the program decodes at too), and so
-// codes 750 x 500 and 2250 x 1500 pixels where the others code 300 x 200 and 1800 x 1200; at 100
-// and 200 percent its 8/8 and 16/8 give exactly the same size. The sizes coded are printed.
+// without a shell by the small peak_of, which reads their peaks; their time runs from its start
+// to its end. djpeg cannot scale by 5 or 30 percent: its pipeline runs at the smallest of its
+// scales that holds every pixel the export keeps (1/8 and 3/8, the scales the program decodes at
+// too), and so codes 750 x 500 and 2250 x 1500 pixels where the others code 300 x 200 and
+// 1800 x 1200; at 100 and 200 percent its 8/8 and 16/8 give exactly the same size. The sizes
+// coded are printed.
 //
 // Memory: the export runs in a child process of this program (the benchmark run again with
 // --export), which reports its resident memory before the export and its peak after it, so that
-// nothing the benchmark made is counted and no memory freed before is reused unseen. The
-// pipeline's peak is the sum of its two processes' peaks (they run side by side), as the kernel
-// counts them when they end (see peak_of.cpp). The aims at 200 percent: a peak under 1.5 times the pipeline's
-// plus 60 MB, and a time within 1.0 times the pipeline's.
+// nothing the benchmark made is counted and no memory freed before is reused unseen; the size of
+// the file it wrote is printed beside, to show that it was not held whole. The pipeline's peak is
+// the sum of its two processes' peaks (they run side by side), as the kernel counts them when
+// they end (see peak_of.cpp). The aims at 200 percent: a peak under 1.5 times the pipeline's plus
+// 60 MB, and a time within 1.0 times the pipeline's.
 //
 // A turned photograph (EXIF orientation 6, as a camera held upright writes it) is exported too,
 // for its peak: its decode is held whole while it is turned.
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -187,10 +189,11 @@ int main(int argc, char **argv)
                     "pipeline %.3f   to the fastest %.3f\n",
                     one.percentage, times[0], times[1], one.djpeg_scale, times[2], times[0] / times[2],
                     times[0] / std::min(times[1], times[2]));
-        std::printf("        coded: program %s, pipeline %s   peak: program %.1f MB, pipeline %.1f MB: "
-                    "program / (1.5 x pipeline + 60 MB) %.3f\n",
-                    qPrintable(coded_size(out)), qPrintable(coded_size(out_pipeline)), peak / 1e6,
-                    pipeline_peak / 1e6, peak / (1.5 * pipeline_peak + 60e6));
+        std::printf(
+            "        coded: program %s in %.1f MB, pipeline %s   peak: program %.1f MB, pipeline %.1f "
+            "MB: program / (1.5 x pipeline + 60 MB) %.3f\n",
+            qPrintable(coded_size(out)), QFileInfo(out).size() / 1e6, qPrintable(coded_size(out_pipeline)),
+            peak / 1e6, pipeline_peak / 1e6, peak / (1.5 * pipeline_peak + 60e6));
     }
     const double turned_peak = export_peak(self, turned, out, 200);
     std::printf("turned  200 %%: peak %.1f MB (its decode held whole, %.1f MB)\n", turned_peak / 1e6,

@@ -153,6 +153,15 @@ inline ChildRun run_test_again(const char *variable, const QString &value, const
     return run;
 }
 
+// The number after `label` in what a child printed, or -1.
+inline qint64 printed(const QByteArray &output, const QByteArray &label)
+{
+    const qsizetype at = output.indexOf(label);
+    if (at < 0)
+        return -1;
+    return output.mid(at + label.size()).split(' ').first().toLongLong();
+}
+
 // A temporary folder that disappears with the test.
 class Sandbox
 {
