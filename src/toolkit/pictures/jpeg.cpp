@@ -256,13 +256,14 @@ struct CancelWatch
 };
 static_assert(std::is_standard_layout_v<CancelWatch>, "libjpeg reaches the watch through its first member");
 
+constexpr quintptr huge_page = 2 << 20;
+
 // A fresh buffer is mapped by the kernel 4 KiB at a time, one fault each: for
 // a 24-megapixel picture that costs half as much again as the decode itself.
 // Transparent huge pages, which the kernel gives only on request, cut it to a
 // few dozen faults.
 void ask_huge_pages(QImage &image)
 {
-    constexpr quintptr huge_page = 2 << 20;
     const quintptr start = quintptr(image.bits());
     const quintptr begin = (start + huge_page - 1) & ~(huge_page - 1);
     const quintptr end = (start + quintptr(image.sizeInBytes())) & ~(huge_page - 1);
@@ -491,16 +492,17 @@ struct JpegDecoder::Decompressor
         return jpeg_eighths_covering(stored_size(), displayed(wanted));
     }
 
-    // The picture at eighths/8 of its size, upright, in sRGB.
-    QImage decode(int eighths, qint64 then_bytes)
+    // The picture at eighths/8 of its size, upright, in sRGB, made in `memory` when there is one.
+    QImage decode(int eighths, qint64 then_bytes, PictureMemory *memory = nullptr)
     {
         const DecodedPixels pixels = start(eighths, Output::whole_picture, then_bytes);
         jpeg_decompress_struct &info = m_libjpeg.info;
-        QImage image(displayed(QSize(int(info.output_width), int(info.output_height))),
-                     QImage::Format_RGB888);
+        const QSize size = displayed(QSize(int(info.output_width), int(info.output_height)));
+        QImage image = memory ? memory->picture(size) : QImage(size, QImage::Format_RGB888);
         if (image.isNull())
             throw out_of_memory_error(m_path);
-        ask_huge_pages(image);
+        if (!memory)
+            ask_huge_pages(image);
         const SrgbConversion colours(pixels, m_icc_profile);
         if (m_orientation == 1 && !colours.changes_pixels())
             read_in_place(image);
@@ -789,10 +791,10 @@ QSize JpegDecoder::size_at_least(const QSize &wanted) const
     return m_decompressor->displayed(jpeg_scaled_size(m_decompressor->stored_size(), eighths));
 }
 
-QImage JpegDecoder::decode_at_least(const QSize &wanted, qint64 then_bytes)
+QImage JpegDecoder::decode_at_least(const QSize &wanted, qint64 then_bytes, PictureMemory *memory)
 {
     return telling_memory_out(m_decompressor->path(), [&] {
-        return m_decompressor->decode(m_decompressor->eighths_covering(wanted), then_bytes);
+        return m_decompressor->decode(m_decompressor->eighths_covering(wanted), then_bytes, memory);
     });
 }
 
@@ -837,6 +839,63 @@ QImage decode_jpeg(const QString &path)
 {
     JpegDecoder decoder(path);
     return decoder.decode_at_least(decoder.size());
+}
+
+QImage decode_jpeg(const QString &path, PictureMemory &memory)
+{
+    JpegDecoder decoder(path);
+    return decoder.decode_at_least(decoder.size(), 0, &memory);
+}
+
+// Memory mapped whole from the system, in huge pages where it gives them.
+struct PictureMemory::Mapping
+{
+    explicit Mapping(size_t bytes) : length((bytes + huge_page - 1) & ~(huge_page - 1))
+    {
+        start = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (start != MAP_FAILED)
+            ::madvise(start, length, MADV_HUGEPAGE);
+    }
+    ~Mapping()
+    {
+        if (start != MAP_FAILED)
+            ::munmap(start, length);
+    }
+    Mapping(const Mapping &) = delete;
+    Mapping &operator=(const Mapping &) = delete;
+
+    size_t length;
+    void *start;
+};
+
+PictureMemory::PictureMemory() = default;
+PictureMemory::~PictureMemory() = default;
+
+QImage PictureMemory::picture(const QSize &size)
+{
+    const qsizetype stride = (qsizetype(size.width()) * 3 + 3) / 4 * 4;
+    const size_t bytes = size_t(stride) * size_t(qMax(size.height(), 0));
+    if (bytes == 0)
+        return QImage(size, QImage::Format_RGB888);
+    // A picture made over the memory before holds it: it is not written over while it lives.
+    const size_t wanted = (bytes + huge_page - 1) & ~(huge_page - 1);
+    if (!m_mapping || m_mapping.use_count() > 1 || m_mapping->length < wanted ||
+        m_mapping->length > 2 * wanted) {
+        m_mapping.reset();
+        m_mapping = std::make_shared<Mapping>(bytes);
+        if (m_mapping->start == MAP_FAILED) {
+            m_mapping.reset();
+            return QImage();
+        }
+    }
+    // Each picture holds the memory until it goes, its copies with it.
+    auto *held = new std::shared_ptr<Mapping>(m_mapping);
+    QImage image(
+        static_cast<uchar *>(m_mapping->start), size.width(), size.height(), stride, QImage::Format_RGB888,
+        [](void *memory) { delete static_cast<std::shared_ptr<Mapping> *>(memory); }, held);
+    if (image.isNull())
+        delete held;
+    return image;
 }
 
 QImage decode_jpeg_at_least(const QString &path, const QSize &wanted)
