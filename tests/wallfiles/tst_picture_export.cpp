@@ -572,7 +572,7 @@ void tst_picture_export::rescaler_on_a_file_that_is_no_jpeg()
 namespace {
 
 // The pictures the export wrote before it streamed its rows, in tests/data/export: the files
-// tests/data/jpeg holds, and quadrants.jpg turned or given a profile by the test. Each was
+// tests/data/jpeg holds, and quadrants.jpg turned, given a profile or cut short by the test. Each was
 // exported at 5, 30, 100 and 200 % to "<name>-<percentage>.jpg" beside them.
 struct ExportedBefore
 {
@@ -598,6 +598,7 @@ QList<ExportedBefore> exported_before()
         {"progressive_turned_left_mirrored", with_app1(progressive, orientation_block(7))},
         {"quadrants_adobe_rgb", adobe},
         {"quadrants_adobe_rgb_mirrored", with_app1(adobe, orientation_block(2))},
+        {"quadrants_cut_short", quadrants.left(quadrants.size() / 2)},
     };
 }
 
