@@ -1,18 +1,42 @@
 #include "app/aide.h"
 
 #include "toolkit/controls.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/error_handler.h"
 #include "toolkit/file_io.h"
 #include "toolkit/fonts.h"
 #include "toolkit/rtf_reader.h"
 #include "toolkit/ui_style.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTextEdit>
 
 namespace {
 
 const QRect button_place(824, 8, 75, 25);
+
+// What the window tells of a help file that goes beyond what it shows.
+QString omissions_text(const QString &help_path, const RtfOmissions &omissions)
+{
+    QStringList lines;
+    if (omissions.end) {
+        lines << QStringLiteral("Le fichier d'aide \"%1\" est trop long pour être montré en entier : "
+                                "l'aide n'en montre que le début.")
+                     .arg(help_path);
+    }
+    if (omissions.pictures == 1) {
+        lines << QStringLiteral("Une image du fichier d'aide \"%1\" est trop grande pour être montrée : "
+                                "un cadre gris tient sa place.")
+                     .arg(help_path);
+    } else if (omissions.pictures > 1) {
+        lines << QStringLiteral("%1 images du fichier d'aide \"%2\" sont trop grandes pour être montrées : "
+                                "un cadre gris tient la place de chacune.")
+                     .arg(omissions.pictures)
+                     .arg(help_path);
+    }
+    return lines.join(u'\n');
+}
 
 // The text box fills the window and the button stands over its top right corner. The box keeps a
 // band under the button, as high as the button with its margin above and below, in which neither
@@ -24,6 +48,9 @@ public:
     {
         const int band = button_place.bottom() + 1 + button_place.top();
         setViewportMargins(0, band, 0, 0);
+        // The guide is longer than the window: with its scroll bar there from the start, its text
+        // is laid out once, and not again at a narrower width when the scroll bar comes.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         auto *above_scroll_bar = new QWidget;
         above_scroll_bar->setFixedHeight(band);
         addScrollBarWidget(above_scroll_bar, Qt::AlignTop);
@@ -57,10 +84,12 @@ Taide::Taide(const QString &help_path)
 
 void Taide::load_help(const QString &help_path)
 {
-    read_rtf(read_whole_file(help_path), JvRichEdit1->document());
+    const RtfOmissions omissions = read_rtf(read_whole_file(help_path), JvRichEdit1->document());
     choose_document_fonts(*JvRichEdit1->document());
     // The guide opens on its first page.
     JvRichEdit1->moveCursor(QTextCursor::Start);
+    if (omissions.any())
+        show_information(this, omissions_text(QFileInfo(help_path).absoluteFilePath(), omissions));
 }
 
 void Taide::ProButton1Click()
