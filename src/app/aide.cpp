@@ -10,7 +10,10 @@
 
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
+
+#include <utility>
 
 namespace {
 
@@ -57,6 +60,19 @@ public:
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Base);
     }
+
+protected:
+    // Shown the first time, the box brings its cursor into view: at the start of a guide that
+    // starts with a picture taller than the window, that would scroll down to the picture's foot.
+    void showEvent(QShowEvent *event) override
+    {
+        QTextEdit::showEvent(event);
+        if (std::exchange(m_first_show, false))
+            verticalScrollBar()->setValue(0);
+    }
+
+private:
+    bool m_first_show = true;
 };
 
 } // namespace
