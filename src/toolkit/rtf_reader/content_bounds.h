@@ -1,7 +1,8 @@
 #pragma once
 
-// What the document has taken so far of the bounds on its content: each piece is taken whole or
-// refused, and once a piece has been refused the reader leaves the rest of the file out.
+// What the document has taken so far of the bounds on its content. Text is taken as far as it
+// fits, a piece or a cell whole or not at all; once something did not fit, the reader leaves the
+// rest of the file out.
 
 #include <QtGlobal>
 

@@ -44,8 +44,8 @@ constexpr int max_pieces = 50'000;
 // its end: the tabs of a paragraph times its characters. Past this, paragraphs take Qt's default
 // stops, which it finds without measuring.
 constexpr qint64 max_tab_measures = 32'000'000;
-// A cell counts once, and twice more for each table around it: Qt lays a nested table out once to
-// learn its width, and again to place it.
+// A cell counts once, and twice as much for each table around its table: Qt lays a nested table
+// out once to learn its width, and again to place it.
 constexpr int max_table_cells = 20'000;
 // Qt measures a word up to its end for each line the word fills: past this many characters, a word
 // gets a break opportunity between each of its characters, as if it went on in another word.

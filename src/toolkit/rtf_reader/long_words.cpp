@@ -21,8 +21,9 @@ QString text_of(const QList<Run> &runs)
     return text;
 }
 
-// Where zero-width spaces go in `text`: between the characters of each word, past the first
-// max_unbroken_run; a character being what the reader sees as one, an accent with its letter.
+// Where zero-width spaces go in `text`: between the characters of each word longer than
+// max_unbroken_run, past its first max_unbroken_run; a character being what the reader sees as
+// one, an accent with its letter.
 std::vector<qsizetype> break_positions(const QString &text)
 {
     std::vector<qsizetype> positions;
