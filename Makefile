@@ -1,5 +1,6 @@
 # nexpo: `make run` to start the program, `make test` to run every test, `make fuzz` to fuzz
-# every reader. Each installs the Debian packages that are missing first.
+# every reader, `make screenshots` to take the pictures of docs/ again. Each installs the Debian
+# packages that are missing first.
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
@@ -8,14 +9,15 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n qt6-l10n-tools \
 	libjpeg62-turbo-dev liblcms2-dev libjpeg-turbo-progs imagemagick fonts-dejavu-core xvfb xauth \
 	locales dpkg-dev file desktop-file-utils appstream xdotool openbox valgrind \
-	fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
+	fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea poppler-utils \
+	dosfstools exfatprogs fusefat exfat-fuse
 # Only `make fuzz` needs these: libFuzzer and the sanitizers come with clang.
 FUZZ_DEBIAN_PACKAGES := clang libclang-rt-14-dev
 
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps fuzz-deps configure build run test bench deb fuzz clean
+.PHONY: all deps fuzz-deps configure build run test bench deb fuzz screenshots clean
 
 all: build
 
@@ -66,6 +68,12 @@ bench: configure
 deb: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target nexpo
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# The screenshots of docs/, made from the program as it is under Xvfb and openbox, with the demo
+# exhibition on the wall (tools/make_screenshots).
+screenshots: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nexpo_screenshots
+	tools/make_screenshots $(BUILD_DIR) docs
 
 # Each fuzzer of fuzz/ for FUZZ_SECONDS, with ASan and UBSan, in a build folder of its own;
 # fails when any of them finds an input that breaks its reader (see fuzz/README.md).

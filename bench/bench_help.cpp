@@ -14,8 +14,8 @@
 #include "app/aide.h"
 #include "bench_support.h"
 #include "large_rtf.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/fonts.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/platform/fonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -16,7 +16,7 @@
 
 #include "bench_support.h"
 #include "icc_profiles.h"
-#include "toolkit/jpeg.h"
+#include "toolkit/pictures/jpeg.h"
 
 #include <QCoreApplication>
 #include <QProcess>

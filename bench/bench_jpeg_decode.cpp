@@ -10,7 +10,7 @@
 // with something else slows both alike.
 
 #include "bench_support.h"
-#include "toolkit/jpeg.h"
+#include "toolkit/pictures/jpeg.h"
 
 #include <QCoreApplication>
 #include <QFile>

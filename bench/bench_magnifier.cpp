@@ -17,7 +17,7 @@
 
 #include "bench_support.h"
 #include "magnifier/kiv_jv_zoom.h"
-#include "toolkit/screen.h"
+#include "toolkit/platform/screen.h"
 
 #include <QApplication>
 #include <QCursor>

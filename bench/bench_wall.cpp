@@ -15,11 +15,11 @@
 
 #include "app/nexpo_window.h"
 #include "bench_support.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/resizer.h"
-#include "toolkit/shape.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/dialogs.h"
 #include "wall/wall_state.h"
 
 #include <QApplication>

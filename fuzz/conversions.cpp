@@ -2,13 +2,13 @@
 // Windows-1252, read by the leading, strict, whole and decimal readings, turned into sizes on
 // the wall, and as a stored colour value.
 
-#include "toolkit/conversions.h"
+#include "toolkit/formats/conversions.h"
 #include "artwork/description.h"
 #include "fuzz_support.h"
-#include "toolkit/color_value.h"
-#include "toolkit/errors.h"
-#include "toolkit/shape.h"
-#include "toolkit/text_list.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/formats/color_value.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/platform/errors.h"
 #include "wall/wall_state.h"
 
 #include <QGuiApplication>

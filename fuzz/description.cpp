@@ -3,7 +3,7 @@
 
 #include "artwork/description.h"
 #include "fuzz_support.h"
-#include "toolkit/errors.h"
+#include "toolkit/platform/errors.h"
 
 namespace {
 

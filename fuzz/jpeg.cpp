@@ -2,9 +2,9 @@
 // full size and reduced by DCT scaling, as the wall, the artwork tab and the details show it.
 // What comes out has the size the header promised.
 
-#include "toolkit/jpeg.h"
+#include "toolkit/pictures/jpeg.h"
 #include "fuzz_support.h"
-#include "toolkit/errors.h"
+#include "toolkit/platform/errors.h"
 
 #include <QImage>
 

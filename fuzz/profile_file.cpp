@@ -1,7 +1,7 @@
 // The settings file as a profile: any bytes read as one; a key written reads back, in memory and
 // from the file saved, and no other key changes.
 
-#include "toolkit/profile_file.h"
+#include "toolkit/formats/profile_file.h"
 #include "fuzz_support.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 // window's width and its first screen drawn, as the help window shows it.
 
 #include "fuzz_support.h"
-#include "toolkit/rtf_reader.h"
+#include "toolkit/formats/rtf/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>

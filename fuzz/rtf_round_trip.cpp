@@ -3,8 +3,8 @@
 // what the writer carries (bold, italic, underline, size, colour).
 
 #include "fuzz_support.h"
-#include "toolkit/rtf_reader.h"
-#include "toolkit/rtf_writer.h"
+#include "toolkit/formats/rtf/rtf_reader.h"
+#include "toolkit/formats/rtf/rtf_writer.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

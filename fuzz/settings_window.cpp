@@ -4,7 +4,7 @@
 
 #include "app/nexpo_window.h"
 #include "fuzz_support.h"
-#include "toolkit/dialogs.h"
+#include "toolkit/dialogs/dialogs.h"
 
 #include <QFile>
 #include <QGuiApplication>

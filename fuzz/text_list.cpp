@@ -2,9 +2,9 @@
 // as Windows-1252 lines; each byte comes back unchanged when written again, and lines saved are
 // the lines read back.
 
-#include "toolkit/text_list.h"
+#include "toolkit/formats/text_list.h"
 #include "fuzz_support.h"
-#include "toolkit/errors.h"
+#include "toolkit/platform/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString saved = scratch_path(QStringLiteral("saved.txt"));
     save_text_lines(saved, lines);
-    FUZZ_CHECK(load_text_lines(saved) == lines);
+    FUZZ_CHECK(load_text_lines(saved, encode_text_lines(lines).size()) == lines);
 
     // The same bytes taken as UTF-16 text: one byte for each character, a surrogate pair counting
     // as one.

@@ -3,9 +3,9 @@
 // file, where a few descriptions are.
 
 #include "fuzz_support.h"
-#include "toolkit/conversions.h"
-#include "toolkit/errors.h"
-#include "toolkit/text_list.h"
+#include "toolkit/formats/conversions.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/platform/errors.h"
 #include "wall/wall_state.h"
 #include "wallfiles/wall_file_rules.h"
 

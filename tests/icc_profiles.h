@@ -4,7 +4,7 @@
 // APP2 blocks that carry a profile in a JPEG file, and a small picture to carry them: what the
 // tests and the benchmark of the decoder's colours are made of.
 
-#include "toolkit/jpeg_encoder.h"
+#include "toolkit/pictures/jpeg_encoder.h"
 
 #include <QByteArray>
 #include <QList>

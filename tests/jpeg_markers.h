@@ -1,10 +1,12 @@
 #pragma once
 
 // What a JPEG file's markers say of how it was coded, read from its bytes: the tests of the
-// encoder and of the picture export check what they write with it.
+// encoder and of the picture export check what they write with it. And markers changed, to make
+// a small file that a reader takes for a large picture.
 
 #include <QByteArray>
 #include <QList>
+#include <QtEndian>
 
 struct JpegMarkers
 {
@@ -48,4 +50,24 @@ inline JpegMarkers read_jpeg_markers(const QByteArray &jpeg)
         at += 2 + length;
     }
     return markers;
+}
+
+inline QByteArray patched(QByteArray bytes, qsizetype at, const QByteArray &replacement)
+{
+    return bytes.replace(at, replacement.size(), replacement);
+}
+
+// The JPEG with other dimensions in its frame header. The fixtures' tables
+// hold no 0xFF byte, so the first FF C0 (baseline) or FF C2 (progressive) is
+// the frame marker.
+inline QByteArray with_frame_size(const QByteArray &jpeg, quint16 width, quint16 height)
+{
+    qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (frame < 0)
+        frame = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+    Q_ASSERT(frame > 0);
+    QByteArray size(4, '\0');
+    qToBigEndian(height, size.data());
+    qToBigEndian(width, size.data() + 2);
+    return patched(jpeg, frame + 5, size);
 }

@@ -3,22 +3,38 @@
 // Shared helpers for the test programs: fixture paths and a temporary sandbox.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
 
-#include "toolkit/errors.h"
+#include "toolkit/platform/errors.h"
 
 // A file of tests/data.
 inline QString fixture(const QString &name)
 {
     return QStringLiteral(NEXPO_TEST_DATA "/") + name;
+}
+
+// A line of /proc/self/status ("VmHWM:   123456 kB"), in kilobytes.
+inline qint64 status_kilobytes(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
 }
 
 // A file of resources/, the data files that come beside the program.
@@ -33,6 +49,22 @@ inline QByteArray read_bytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+// The lines as the program writes its text files: each followed by CR LF.
+inline QByteArray crlf(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
+
+// Every entry of `folder`, hidden and special files included, by name.
+inline QStringList entries_in(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
 // A JPEG of one colour written at `path`, which is given back.
@@ -86,6 +118,40 @@ private:
     struct sigaction m_previous_action = {};
     bool m_active = false;
 };
+
+// This test program run again as a child process, on the test function `function` alone (with
+// ":row" for one row of its table), with the environment variable `variable` set to `value` to
+// tell it which part to play. Its output and errors come merged.
+struct ChildRun
+{
+    bool ended = false;
+    QProcess::ExitStatus exit_status = QProcess::NormalExit;
+    int exit_code = -1;
+    QByteArray output;
+};
+
+inline ChildRun run_test_again(const char *variable, const QString &value, const QString &function,
+                               int timeout_ms = 120000)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(variable), value);
+    environment.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QTEST_DISABLE_CORE_DUMP"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {function});
+    ChildRun run;
+    run.ended = child.waitForFinished(timeout_ms);
+    if (!run.ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    run.exit_status = child.exitStatus();
+    run.exit_code = child.exitCode();
+    run.output = child.readAll();
+    return run;
+}
 
 // A temporary folder that disappears with the test.
 class Sandbox

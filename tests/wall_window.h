@@ -6,10 +6,10 @@
 #include "app/nexpo_window.h"
 #include "artwork/description.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/shape.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/dialogs.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -17,19 +17,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-// The lines as a wall file holds them.
-inline QByteArray crlf(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
-
 class WallWindow
 {
 public:
-    WallWindow() : window(sandbox.path(QStringLiteral("videoproj.ini")))
+    WallWindow() : WallWindow(QString()) {}
+    // With the settings file at `settings_path`, as another run of the program on the machine
+    // finds it; the sandbox's own when it is empty.
+    explicit WallWindow(const QString &settings_path)
+        : window(settings_path.isEmpty() ? sandbox.path(QStringLiteral("videoproj.ini")) : settings_path)
     {
         window.show();
         window.Edit6->setText(QStringLiteral("1024"));
@@ -41,13 +36,9 @@ public:
     QString picture_file(const QString &name, const QSize &pixels = QSize(60, 40),
                          const QColor &colour = Qt::darkRed) const
     {
-        QImage image(pixels, QImage::Format_RGB32);
-        image.fill(colour);
         const QString path = sandbox.path(name);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!image.save(path, "JPG"))
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return solid_jpeg(path, pixels, colour);
     }
 
     // Its description beside it, `height_cm` by `width_cm`: at 200 pixels a metre, twice as

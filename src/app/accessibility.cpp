@@ -1,7 +1,7 @@
 #include "app/accessibility.h"
 
 #include "notebook/keyboard_accessible.h"
-#include "toolkit/accessible.h"
+#include "toolkit/controls/accessible.h"
 #include "wall/wall_accessible.h"
 
 #include <QAccessibleWidget>

@@ -1,12 +1,12 @@
 #include "app/aide.h"
 
-#include "toolkit/controls.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/file_io.h"
-#include "toolkit/fonts.h"
-#include "toolkit/rtf_reader.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/formats/file_io.h"
+#include "toolkit/formats/rtf/rtf_reader.h"
+#include "toolkit/platform/fonts.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -100,7 +100,8 @@ Taide::Taide(const QString &help_path)
 
 void Taide::load_help(const QString &help_path)
 {
-    const RtfOmissions omissions = read_rtf(read_whole_file(help_path), JvRichEdit1->document());
+    const RtfOmissions omissions =
+        read_rtf(read_whole_file(help_path, plus_grande_aide), JvRichEdit1->document());
     choose_document_fonts(*JvRichEdit1->document());
     // The guide opens on its first page.
     JvRichEdit1->moveCursor(QTextCursor::Start);

@@ -5,6 +5,11 @@
 class QPushButton;
 class QTextEdit;
 
+// The most the help file holds. The guide that comes with the program is some 50 kB; with
+// screenshots in it, a guide takes a few MB. A file of more than 32 MB is no guide, and is
+// refused before it is read.
+constexpr qint64 plus_grande_aide = qint64(32) << 20;
+
 // The help window: the help file, read once when the window is made.
 class Taide : public QWidget
 {

@@ -1,11 +1,11 @@
 #include "app/form_storage.h"
 
-#include "toolkit/error_handler.h"
-#include "toolkit/panel.h"
-#include "toolkit/profile_file.h"
-#include "toolkit/screen.h"
-#include "toolkit/shape.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/formats/profile_file.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -155,17 +155,22 @@ QPoint frame_offset(const QWidget *window)
     return window->geometry().topLeft() - window->pos();
 }
 
-// The normal rectangle as set_outer_geometry takes it back: the top-left corner of the frame,
-// where set_outer_geometry puts it whatever the frame the window system draws, and the client
-// size grown by the assumed frame. `normal_frame_offset` is where the client area of the normal
-// rectangle Qt gives stood within the frame.
+// A placement as set_outer_geometry takes it back: the top-left corner of the frame, where
+// set_outer_geometry puts it whatever the frame the window system draws, and the client size
+// grown by the assumed frame.
+Sides outer_sides(qint64 left, qint64 top, QSize client)
+{
+    const QSize outer = outer_size_for_client(client);
+    return {left, top, left + outer.width(), top + outer.height()};
+}
+
+// The normal rectangle Qt gives, by outer_sides. `normal_frame_offset` is where its client area
+// stood within the frame.
 Sides normal_outer_sides(const QWidget *window, QPoint normal_frame_offset)
 {
     const QRect normal = window->normalGeometry();
-    const QSize outer = outer_size_for_client(normal.size());
-    const qint64 left = qint64(normal.x()) - normal_frame_offset.x();
-    const qint64 top = qint64(normal.y()) - normal_frame_offset.y();
-    return {left, top, left + outer.width(), top + outer.height()};
+    return outer_sides(qint64(normal.x()) - normal_frame_offset.x(),
+                       qint64(normal.y()) - normal_frame_offset.y(), normal.size());
 }
 
 // "left,top,right,bottom" with right = left + width and bottom = top + height.
@@ -281,7 +286,8 @@ int placement_flags(Qt::WindowStates state)
     return (state & Qt::WindowMinimized) && (state & Qt::WindowMaximized) ? 2 : 0;
 }
 
-void write_placement(const QWidget *window, QPoint normal_frame_offset, SectionWriter &section)
+// `normal` is the normal placement's sides.
+void write_placement(const QWidget *window, const Sides &normal, SectionWriter &section)
 {
     const Qt::WindowStates state = window->windowState();
     section.write(QStringLiteral("Flags"), placement_flags(state));
@@ -289,8 +295,7 @@ void write_placement(const QWidget *window, QPoint normal_frame_offset, SectionW
     section.write(QStringLiteral("PixelsPerInch"), pixels_per_inch());
     // Qt tells no minimized or maximized position.
     write_position(section, QStringLiteral("MinMaxPos"), QStringLiteral("-1,-1,-1,-1"));
-    write_position(section, QStringLiteral("NormPos"),
-                   rectangle_text(normal_outer_sides(window, normal_frame_offset)));
+    write_position(section, QStringLiteral("NormPos"), rectangle_text(normal));
 }
 
 // --- Control properties -----------------------------------------------------------------------
@@ -511,6 +516,11 @@ void FormStorage::keep_value(const QString &key, std::function<QString()> curren
     m_kept_values.append({key, std::move(current), std::move(restore)});
 }
 
+void FormStorage::keep_own_placement(std::function<std::optional<QRect>()> own)
+{
+    m_own_placement = std::move(own);
+}
+
 void FormStorage::save_at_close()
 {
     save(QStringLiteral("0"));
@@ -531,7 +541,11 @@ void FormStorage::save(const QString &visible)
         ProfileFile file = readable_part(m_path, [](const AppError &) {});
         SectionWriter section(file, m_section);
         section.write(QStringLiteral("FormVersion"), form_version);
-        write_placement(m_window, m_frame->offset(), section);
+        const std::optional<QRect> own = m_own_placement ? m_own_placement() : std::nullopt;
+        write_placement(m_window,
+                        own ? outer_sides(own->x(), own->y(), own->size())
+                            : normal_outer_sides(m_window, m_frame->offset()),
+                        section);
         section.write(QStringLiteral("Visible"), visible);
         for (const StoredProperty &stored : stored_properties)
             write_property(m_window, section, stored);

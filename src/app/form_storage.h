@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <Qt>
 #include <functional>
+#include <optional>
 
 class NormalFrameWatcher;
 class QWidget;
@@ -43,6 +45,11 @@ public:
     void keep_value(const QString &key, std::function<QString()> current,
                     std::function<void(const QString &)> restore);
 
+    // While the window stands aside for a while (the full-screen wall took its screen), `own`
+    // gives the placement it comes back to: the corner of its frame and its client size. That
+    // placement is written instead of the one the window has while it is aside.
+    void keep_own_placement(std::function<std::optional<QRect>()> own);
+
     // To be called once the window's close is accepted. A missing folder is made first. When
     // the file cannot be written the error box says so, with the reason; the window closes all
     // the same.
@@ -62,6 +69,7 @@ private:
 
     QWidget *m_window;
     QList<KeptValue> m_kept_values;
+    std::function<std::optional<QRect>()> m_own_placement;
     NormalFrameWatcher *m_frame; // owned by the window
     QString m_path;
     Qt::WindowStates m_made_state;

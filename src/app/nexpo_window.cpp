@@ -4,16 +4,19 @@
 #include "app/form_storage.h"
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
-#include "toolkit/controls.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/panel.h"
-#include "toolkit/shape.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/platform/ui_style.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -35,6 +38,89 @@ QWidget *make_tab(QTabWidget *pages, const char *name, const QString &caption)
     pages->addTab(tab, caption);
     return tab;
 }
+
+// The tab a key goes to from the current one: Ctrl+Tab and Ctrl+PgDn the next, Ctrl+Shift+Tab and
+// Ctrl+PgUp the one before, round from the last to the first; 0 for any other key.
+int tab_step(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const int key = event.key();
+    if (modifiers == Qt::ControlModifier && (key == Qt::Key_Tab || key == Qt::Key_PageDown))
+        return 1;
+    if (modifiers == Qt::ControlModifier && key == Qt::Key_PageUp)
+        return -1;
+    // Shift+Tab comes as Backtab from most keyboards.
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) &&
+        (key == Qt::Key_Tab || key == Qt::Key_Backtab))
+        return -1;
+    return 0;
+}
+
+// The window's own keys, whichever of its controls has the focus: the keys that change tabs, and
+// F10, which opens the menu bar. They are taken before the control sees them, so that none keeps
+// them for itself (a text box, the wall's pictures, the controls the program draws).
+class WindowKeys : public QObject
+{
+public:
+    explicit WindowKeys(Tnexpo &window) : QObject(&window), m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != &m_window)
+            return false;
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        if (const int step = tab_step(key)) {
+            change_tab(step);
+            return true;
+        }
+        if (key.key() == Qt::Key_F10 && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            open_menu_bar();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    // A tab that sends back to another ("Détails" with no picture selected returns to the wall)
+    // is passed over, as one that is disabled. The page that had the focus hands it to the new
+    // one (QStackedWidget); where the new page takes none, the tabs keep it.
+    void change_tab(int step)
+    {
+        QTabWidget *pages = m_window.PageControl1;
+        const int count = pages->count();
+        int tab = pages->currentIndex();
+        for (int tried = 0; tried < count; ++tried) {
+            tab = (tab + step + count) % count;
+            if (!pages->isTabEnabled(tab) || !pages->isTabVisible(tab))
+                continue;
+            pages->setCurrentIndex(tab);
+            if (pages->currentIndex() == tab)
+                break;
+        }
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus || !focus->isVisible())
+            pages->tabBar()->setFocus(Qt::ShortcutFocusReason);
+    }
+
+    void open_menu_bar()
+    {
+        for (QAction *item : m_window.JvMainMenu1->actions()) {
+            if (item->isVisible() && item->isEnabled()) {
+                m_window.JvMainMenu1->setActiveAction(item);
+                return;
+            }
+        }
+    }
+
+    Tnexpo &m_window;
+};
 
 // Brings a secondary window up, non-modal, in front of the others.
 void show_in_front(QWidget *window)
@@ -61,7 +147,9 @@ Tnexpo::Tnexpo(const QString &settings_path)
     make_popup_menu();
     // Made maximized: the settings file decides the state at the first show.
     FormStorage1 = std::make_unique<FormStorage>(this, settings_path, Qt::WindowMaximized);
+    reprend_exportations(settings_path);
     make_projection();
+    new WindowKeys(*this);
     run_guarded(this, [this] { FormCreate(); });
 }
 
@@ -96,11 +184,20 @@ void Tnexpo::make_menu_bar()
     // Shown once the wall holds something worth saving.
     Enregistrerlemur1->setVisible(false);
     Exporterunmur1->setVisible(false);
-    Chargerunmur1->addActions({Chargerunmur2, Enregistrerlemur1, Exporterunmur1});
+    Plandaccrochage1 = make_action(this, "Plandaccrochage1", QStringLiteral("Plan d'accrochage…"));
+    Plandaccrochage1->setToolTip(
+        QStringLiteral("Pour imprimer le plan du mur à l'échelle, avec les mesures de chaque œuvre (PDF)"));
+    Plandaccrochage1->setStatusTip(Plandaccrochage1->toolTip());
+    // Offered with the wall's other file commands, once there is a wall to save.
+    Plandaccrochage1->setVisible(false);
+    connect(Enregistrerlemur1, &QAction::visibleChanged, Plandaccrochage1,
+            [this] { Plandaccrochage1->setVisible(Enregistrerlemur1->isVisible()); });
+    Chargerunmur1->addActions({Chargerunmur2, Enregistrerlemur1, Exporterunmur1, Plandaccrochage1});
 
     connect(Chargerunmur2, &QAction::triggered, this, guarded(this, &Tnexpo::Chargerunmur2Click));
     connect(Enregistrerlemur1, &QAction::triggered, this, guarded(this, &Tnexpo::Enregistrerlemur1Click));
     connect(Exporterunmur1, &QAction::triggered, this, guarded(this, &Tnexpo::Exporterunmur1Click));
+    connect(Plandaccrochage1, &QAction::triggered, this, guarded(this, &Tnexpo::Plandaccrochage1Click));
 
     Aide1 = make_action(this, "Aide1", QStringLiteral("Aide"));
     JvMainMenu1->addAction(Aide1);
@@ -135,12 +232,14 @@ void Tnexpo::make_popup_menu()
     Chargerunmur3 = make_action(this, "Chargerunmur3", QStringLiteral("Charger un mur"));
     Enregistrerunmur1 = make_action(this, "Enregistrerunmur1", QStringLiteral("Enregistrer un mur"));
     Exporterunmur2 = make_action(this, "Exporterunmur2", QStringLiteral("Exporter un mur"));
+    Plandaccrochage2 = make_action(this, "Plandaccrochage2", QStringLiteral("Plan d'accrochage…"));
     Fermerlapplication1 = make_action(this, "Fermerlapplication1", QStringLiteral("Fermer l'application"));
     PopupMenu1->addActions(
-        {Fichiers1, Chargerunmur3, Enregistrerunmur1, Exporterunmur2, Fermerlapplication1});
+        {Fichiers1, Chargerunmur3, Enregistrerunmur1, Exporterunmur2, Plandaccrochage2, Fermerlapplication1});
     connect(Chargerunmur3, &QAction::triggered, this, guarded(this, &Tnexpo::Chargerunmur2Click));
     connect(Enregistrerunmur1, &QAction::triggered, this, guarded(this, &Tnexpo::Enregistrerlemur1Click));
     connect(Exporterunmur2, &QAction::triggered, this, guarded(this, &Tnexpo::Exporterunmur1Click));
+    connect(Plandaccrochage2, &QAction::triggered, this, guarded(this, &Tnexpo::Plandaccrochage1Click));
     connect(Fermerlapplication1, &QAction::triggered, this, guarded(this, &Tnexpo::Fermerlapplication1Click));
 
     // A right click anywhere inside the tabs reaches the page control, since

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "toolkit/dialogs.h"
+#include "toolkit/dialogs/dialogs.h"
 #include "wall/ecran_projecteur.h"
 #include "wall/wall_state.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -57,6 +58,7 @@ public:
     QAction *Chargerunmur2;
     QAction *Enregistrerlemur1;
     QAction *Exporterunmur1;
+    QAction *Plandaccrochage1;
     QAction *Aide1;
 
     // Tabs, and the pop-up menu of the page control.
@@ -71,6 +73,7 @@ public:
     QAction *Chargerunmur3;
     QAction *Enregistrerunmur1;
     QAction *Exporterunmur2;
+    QAction *Plandaccrochage2;
     QAction *Fermerlapplication1;
 
     // "Affichage": the wall, its toolbar and the selection frame.
@@ -117,6 +120,7 @@ public:
     // Shared by "Sauver le mur" and the picture export.
     FileDialog JvSaveDialog1{FileDialog::Kind::Save};
     FileDialog JvOpenDialog1{FileDialog::Kind::Open};
+    FileDialog JvSaveDialog2{FileDialog::Kind::Save}; // the hanging plan's
     Panel *ProPanel8;
     Label *ProLabel7;
     QLineEdit *Edit1;
@@ -209,8 +213,12 @@ public:
     void ProButton3Click();
 
     // Wall files (wallfiles/wall_files.cpp), the transportable export
-    // (wallfiles/transport.cpp) and the picture export (wallfiles/picture_export.cpp).
+    // (wallfiles/transport.cpp), the picture export (wallfiles/picture_export.cpp) and the
+    // hanging plan (wallfiles/plan_export.cpp).
     void make_export_panel();
+    // Puts back the exports that a killed program left half done, as they are noted beside the
+    // settings file at `settings_path`, where this window's exports are noted from then on.
+    void reprend_exportations(const QString &settings_path);
     // True while "Charger un mur" places its pictures.
     bool chargement_en_cours() const { return m_chargement_en_cours; }
     void Chargerunmur2Click();
@@ -218,6 +226,7 @@ public:
     void Exporterunmur1Click();
     void ProButton13Click();
     void ProButton9Click();
+    void Plandaccrochage1Click();
     void ProButton15Click();
     void ProButton16Click();
     void ProButton17Click();
@@ -236,6 +245,7 @@ public:
     void Murpleinecran1Click();
     void Rectangledecontrole1Click();
     void RectangleControleClick();
+    void suit_le_rectangle();
     // Screens connected, disconnected or changed: the list, the resolution read and the
     // full-screen wall follow.
     void suit_les_ecrans();
@@ -258,6 +268,7 @@ private:
     qsizetype lowest_panel(const QObject *placed) const;
     void stack_pictures(const QList<PictureControl *> &pictures);
     void montre_details(bool sur_commande);
+    void garde_les_commandes_des_details_dessus();
     void lit_resolution();
     void make_projection();
     void make_screen_choice();
@@ -266,6 +277,9 @@ private:
     void remplit_ecran(const ConnectedScreen &ecran);
     void dit_ou_est_le_mur(const ConnectedScreen &ecran);
     void ramene_mur();
+    QSize aire_du_projecteur() const;
+    void met_les_panneaux_a_part();
+    void rend_les_panneaux_au_mur();
 
     std::unique_ptr<FormStorage> FormStorage1;
     bool m_recording = false;
@@ -273,8 +287,12 @@ private:
     // The file the details view decoded last, as it stood then, and whether it could be read.
     QString m_details_file;
     bool m_details_read = false;
+    // The notice's going with the picture it tells of.
+    QMetaObject::Connection m_notice_suit_l_image;
     // The file the picture export wrote last, in whose folder its dialog opens again.
     QString m_dernier_export;
+    // Where the transportable exports note themselves while they may be interrupted.
+    QString m_exportations_en_cours;
     // The picture whose description "Ouvrir" could not put in the artwork tab's fields, until
     // the user enters something there: "Enregistrer" does not replace it meanwhile.
     QString m_description_non_lue;
@@ -287,4 +305,12 @@ private:
     // Where the main window was before it made room for the full-screen wall: its frame's
     // corner and its client size.
     std::optional<QRect> m_place_avant_plein_ecran;
+    // The wall's panels, on its tab while the wall is full screen, each with the widget that lay
+    // right above it on the wall.
+    struct panneau_a_part
+    {
+        Panel *panneau;
+        QPointer<QWidget> dessus;
+    };
+    QList<panneau_a_part> m_panneaux_a_part;
 };

@@ -1,8 +1,8 @@
 #include "app/splash_screen.h"
 
-#include "toolkit/errors.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/platform/errors.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QCoreApplication>
 #include <QThread>

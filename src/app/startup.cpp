@@ -7,13 +7,24 @@
 #include "app/splash_screen.h"
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
+#include "toolkit/controls/focus.h"
+#include "toolkit/platform/fonts.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/platform/ui_style.h"
 
-#include <QApplication>
 #include <QIcon>
 
 NexpoWindows::NexpoWindows() = default;
 
 namespace {
+
+// What the environment must say before Qt reads it, when the application object is made.
+int &prepare_environment(int &argc)
+{
+    prefer_x11_for_screen_capture();
+    use_french_locale();
+    return argc;
+}
 
 // The icon every window shows, at the sizes the desktop asks for.
 QIcon nexpo_icon()
@@ -25,6 +36,20 @@ QIcon nexpo_icon()
 }
 
 } // namespace
+
+NexpoApplication::NexpoApplication(int &argc, char **argv) : QApplication(prepare_environment(argc), argv)
+{
+    setApplicationName(QStringLiteral("nexpo"));
+    // The desktop entry the window belongs to, for the desktop's icon and name.
+    setDesktopFileName(QStringLiteral("nexpo"));
+    install_french_translations(*this);
+    fit_qt_dialogs(*this);
+    use_program_style(*this);
+    mark_the_focus(*this);
+    choose_fonts();
+    // Qt's own dialogs, menus and tooltips in the windows' face.
+    setFont(ui_font());
+}
 
 // The secondary windows go before the main window, which the commands of the
 // others never reach once it is gone.

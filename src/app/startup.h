@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <functional>
 #include <memory>
 
@@ -10,6 +11,15 @@ class Taide;
 class Tcahier;
 class Tlentille_form;
 class Tnexpo;
+
+// The application as nexpo runs, whatever the desktop's settings: in French, drawn with the
+// program's own faces, widget style, colours and focus marks. The windows' tests that measure what
+// the user sees run under it too.
+class NexpoApplication : public QApplication
+{
+public:
+    NexpoApplication(int &argc, char **argv);
+};
 
 // The five windows, made once at start-up. All but the splash live until the
 // program ends.

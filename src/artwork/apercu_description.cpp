@@ -1,7 +1,7 @@
 #include "artwork/apercu_description.h"
 
 #include "artwork/description.h"
-#include "toolkit/errors.h"
+#include "toolkit/platform/errors.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -3,14 +3,14 @@
 #include "app/nexpo_window.h"
 #include "artwork/description.h"
 #include "artwork/preview.h"
-#include "toolkit/controls.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/label.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/spin_edit.h"
-#include "toolkit/text_list.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/spin_edit.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/pictures/jpeg.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +18,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -68,11 +69,16 @@ SpinEdit *make_size_field(QWidget *panel, const char *caption_name, const QStrin
     return field;
 }
 
+// A field takes the whole of its line, however long: an edit's own limit, 32767 characters, would
+// cut a long notice without a word, and "Enregistrer" would write it cut. The description's own
+// limit is told when it is written.
 QLineEdit *make_text_field(QWidget *panel, const char *caption_name, const QString &caption, const char *name,
                            int row)
 {
-    return make_edit(panel, name, field_bounds(row, 193),
-                     make_row_label(panel, caption_name, caption, caption_left, row));
+    QLineEdit *field = make_edit(panel, name, field_bounds(row, 193),
+                                 make_row_label(panel, caption_name, caption, caption_left, row));
+    field->setMaxLength(std::numeric_limits<int>::max());
+    return field;
 }
 
 // The picture at its own size where the area holds it, reduced otherwise, and decoded at the

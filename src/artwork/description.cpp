@@ -1,7 +1,7 @@
 #include "artwork/description.h"
 
-#include "toolkit/system_messages.h"
-#include "toolkit/text_list.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/platform/system_messages.h"
 
 #include <algorithm>
 #include <clocale>
@@ -93,7 +93,7 @@ long double lecture_decimale(const QString &ligne)
 
 QStringList lit_description(const QString &chemin_image)
 {
-    return load_text_lines(chemin_description(chemin_image));
+    return load_text_lines(chemin_description(chemin_image), plus_grande_description);
 }
 
 namespace {
@@ -157,5 +157,13 @@ QStringList lignes_description(const description_oeuvre &description)
 
 void ecrit_description(const description_oeuvre &description)
 {
-    save_text_lines(chemin_description(description.chemin_image), lignes_description(description));
+    const QString chemin = chemin_description(description.chemin_image);
+    const QByteArray octets = encode_text_lines(lignes_description(description));
+    if (octets.size() > plus_grande_description)
+        throw file_create_error(
+            chemin,
+            QStringLiteral("Ses champs sont trop longs : %1, quand une description ne dépasse pas %2. "
+                           "Raccourcissez-les, puis enregistrez.")
+                .arg(byte_count_text(octets.size()), size_text(plus_grande_description)));
+    save_whole_file(chemin, octets);
 }

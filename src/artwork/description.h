@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/conversions.h"
+#include "toolkit/formats/conversions.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,8 +37,15 @@ inline qint32 lecture_stricte(const QString &ligne)
     return str_to_int(ligne);
 }
 
+// The most a description file holds. One the program writes is a path and seven short lines, a
+// few hundred bytes, a few tens of kilobytes with a whole notice pasted into a field; a file of
+// more than 1 MB is no description (a picture or a log under its name) and is refused before it
+// is read, so that a wall of such files does not fill the memory of the load's threads.
+constexpr qint64 plus_grande_description = qint64(1) << 20;
+
 // The lines of the description file of `chemin_image`, as many as the file holds; raises the
-// French "cannot open" message when it cannot be read.
+// French "cannot open" message when it cannot be read, is no ordinary file or holds more than
+// plus_grande_description.
 QStringList lit_description(const QString &chemin_image);
 
 // Line n of a description, or the list index error "Indice de liste hors limites (n)" when the
@@ -76,5 +83,6 @@ struct description_oeuvre
 QStringList lignes_description(const description_oeuvre &description);
 
 // Creates or replaces the description file of `description.chemin_image` with its eight lines;
-// raises the French "cannot create" message when it cannot be written.
+// raises the French "cannot create" message when it cannot be written, or when its fields are
+// too long for the file to be read again.
 void ecrit_description(const description_oeuvre &description);

@@ -1,6 +1,6 @@
 #include "artwork/preview.h"
 
-#include "toolkit/shown_picture.h"
+#include "toolkit/pictures/shown_picture.h"
 
 QRect place_apercu(const QSize &picture, const QRect &area)
 {

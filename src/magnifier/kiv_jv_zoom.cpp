@@ -1,7 +1,7 @@
 #include "magnifier/kiv_jv_zoom.h"
 
 #include "magnifier/zoom_geometry.h"
-#include "toolkit/screen.h"
+#include "toolkit/platform/screen.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,10 +1,10 @@
 #include "magnifier/lentille_form.h"
 
 #include "magnifier/kiv_jv_zoom.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/focus.h"
-#include "toolkit/screen.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/focus.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QAction>
 #include <QChildEvent>

@@ -1,11 +1,11 @@
 #include "notebook/cahier.h"
 
 #include "notebook/keyboard_controls.h"
-#include "toolkit/controls.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/rtf_writer.h"
-#include "toolkit/text_list.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/formats/rtf/rtf_writer.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

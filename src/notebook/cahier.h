@@ -1,7 +1,7 @@
 #pragma once
 
 #include "notebook/key_tables.h"
-#include "toolkit/dialogs.h"
+#include "toolkit/dialogs/dialogs.h"
 
 #include <QPointer>
 #include <QWidget>

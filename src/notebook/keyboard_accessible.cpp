@@ -6,7 +6,7 @@
 
 #include <QAccessibleActionInterface>
 
-#include "toolkit/accessible.h"
+#include "toolkit/controls/accessible.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "notebook/keyboard_controls.h"
 
 #include "notebook/key_tables.h"
-#include "toolkit/focus.h"
-#include "toolkit/fonts.h"
+#include "toolkit/controls/focus.h"
+#include "toolkit/platform/fonts.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -119,7 +119,10 @@ int part_after_arrow(int current, int key, int count, int columns)
     }
 }
 
-MouseControl::MouseControl(QWidget *parent) : QWidget(parent) {}
+MouseControl::MouseControl(QWidget *parent) : QWidget(parent)
+{
+    set_draws_its_own_focus_mark(this);
+}
 
 void MouseControl::set_current_part(int index)
 {

@@ -26,3 +26,12 @@ textes_oeuvre textes_accessibles(const QStringList &description, const QString &
     parts.removeAll(QString());
     return {titre.isEmpty() ? nom_sans_titre : titre, parts.join(QStringLiteral(", "))};
 }
+
+textes_oeuvre textes_cadre_vide(const textes_oeuvre &oeuvre, const QString &fichier)
+{
+    const QString illisible = QStringLiteral("Le fichier de l'image n'a pas pu être lu");
+    return {oeuvre.nom == fichier ? QStringLiteral("Cadre vide : %1").arg(fichier)
+                                  : QStringLiteral("%1, cadre vide : %2").arg(oeuvre.nom, fichier),
+            oeuvre.description.isEmpty() ? illisible
+                                         : QStringLiteral("%1 ; %2").arg(illisible, oeuvre.description)};
+}

@@ -15,3 +15,7 @@ struct textes_oeuvre
 // description reads "Artiste, 60 cm de haut sur 80 cm de large"; a line the file lacks or leaves
 // blank is left out of it.
 textes_oeuvre textes_accessibles(const QStringList &description, const QString &nom_sans_titre);
+
+// What it says of the empty frame left by a picture whose file could not be read, which shows
+// `fichier`, its file name: the name holds that caption, and both say the frame is empty.
+textes_oeuvre textes_cadre_vide(const textes_oeuvre &oeuvre, const QString &fichier);

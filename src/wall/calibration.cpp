@@ -2,13 +2,12 @@
 // gives the pixels per metre, and the wall and ruler colours.
 
 #include "app/nexpo_window.h"
-#include "toolkit/controls.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/label.h"
-#include "toolkit/panel.h"
-#include "toolkit/resizer.h"
-#include "toolkit/shape.h"
-#include "wall/control_rectangle.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/error_handler.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,8 +109,7 @@ void Tnexpo::JvShape1Resize()
 {
     Edit2->setText(QString::number(JvShape1->width()));
     mur.pixels_metre = quint16(JvShape1->width());
-    if (RectangleControle)
-        RectangleControle->set_size(RectangleControle->centimetres(), mur.pixels_metre);
+    suit_le_rectangle();
 }
 
 // The projector's screen in device pixels, so that a desktop scaling factor leaves the

@@ -1,10 +1,9 @@
 #include "wall/control_rectangle.h"
 
-#include "toolkit/centimetres.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/formats/centimetres.h"
+#include "toolkit/platform/ui_style.h"
 #include "wall/control_rectangle_size.h"
 
-#include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,13 +28,26 @@ QString written_size(const QSizeF &centimetres)
     return text;
 }
 
-// The largest face, up to a sixth of the rectangle's height, in which the text fits inside
-// the outline with a margin; none when even a small one does not.
+// Round the text on its plate, so that no letter touches the plate's edge.
+int plate_margin(const QFont &font)
+{
+    return std::max(2, QFontMetrics(font).height() / 6);
+}
+
+// The plate's size for `text` in `font`.
+QSize plate_size(const QFont &font, const QString &text)
+{
+    const int margin = plate_margin(font);
+    return QFontMetrics(font).size(0, text) + QSize(2 * margin, 2 * margin);
+}
+
+// The largest face, up to a sixth of the rectangle's height, in which the text on its plate
+// fits inside the outline with a margin; none when even a small one does not.
 std::optional<QFont> fitting_font(const QSize &inside, const QString &text)
 {
     for (int pixels = std::min(64, inside.height() / 6); pixels >= smallest_text; --pixels) {
         const QFont font = ui_font(pixels);
-        const QSize needed = QFontMetrics(font).size(0, text);
+        const QSize needed = plate_size(font, text);
         if (needed.width() <= inside.width() && needed.height() <= inside.height())
             return font;
     }
@@ -49,18 +61,22 @@ ControlRectangle::ControlRectangle(QWidget *wall) : QWidget(wall)
     setObjectName(QStringLiteral("RectangleControle"));
     setToolTip(QStringLiteral("Cliquer sur le rectangle pour le faire disparaître"));
     setCursor(Qt::PointingHandCursor);
-    wall->installEventFilter(this);
 }
 
-void ControlRectangle::set_size(const QSizeF &centimetres, quint16 pixels_metre)
+void ControlRectangle::set_size(const QSizeF &centimetres, quint16 pixels_metre, const QSize &projector)
 {
     m_centimetres = centimetres;
-    resize(pixels_rectangle(pixels_metre, centimetres));
+    m_projector = projector;
+    setGeometry(place_rectangle(pixels_metre, centimetres, projector));
     setAccessibleName(QStringLiteral("Rectangle de contrôle de %1").arg(centimetres_text(centimetres)));
     // Chosen once for the size: the wall repaints the rectangle whenever a picture moves under it.
     m_text = written_size(centimetres);
     m_font = fitting_font(inside().size(), m_text);
-    centre_on_wall();
+    m_plate = QRect();
+    if (m_font) {
+        m_plate.setSize(plate_size(*m_font, m_text));
+        m_plate.moveCenter(inside().center());
+    }
     update();
 }
 
@@ -82,8 +98,11 @@ void ControlRectangle::paintEvent(QPaintEvent *)
         painter.drawRect(ring.adjusted(0, 0, -1, -1));
     }
     if (m_font) {
+        // Opaque: black on white or white on black whatever the picture under it.
+        painter.fillRect(m_plate, ink == Qt::black ? Qt::white : Qt::black);
+        painter.setPen(ink);
         painter.setFont(*m_font);
-        painter.drawText(inside(), Qt::AlignCenter, m_text);
+        painter.drawText(m_plate, Qt::AlignCenter, m_text);
     }
 }
 
@@ -91,18 +110,4 @@ void ControlRectangle::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit dismissed();
-}
-
-bool ControlRectangle::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parent() && event->type() == QEvent::Resize)
-        centre_on_wall();
-    return QWidget::eventFilter(watched, event);
-}
-
-// A rectangle larger than the wall reaches past it on both sides alike.
-void ControlRectangle::centre_on_wall()
-{
-    const QSize wall = parentWidget()->size();
-    move((wall.width() - width()) / 2, (wall.height() - height()) / 2);
 }

@@ -1,5 +1,7 @@
 #include "wall/control_rectangle_size.h"
 
+#include "wall/wall_state.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -24,4 +26,12 @@ QSize pixels_rectangle(quint16 pixels_metre, const QSizeF &centimetres)
 {
     return QSize(pixels_cote(pixels_metre, centimetres.width()),
                  pixels_cote(pixels_metre, centimetres.height()));
+}
+
+QRect place_rectangle(quint16 pixels_metre, const QSizeF &centimetres, const QSize &projecteur)
+{
+    const QSize pixels = pixels_rectangle(pixels_metre, centimetres);
+    return QRect(QPoint(decalage_centre(projecteur.width(), pixels.width()),
+                        decalage_centre(projecteur.height(), pixels.height())),
+                 pixels);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 
@@ -15,3 +16,8 @@ QList<QSizeF> tailles_proposees();
 // / 100 truncated toward zero, counted in whole millimetres so that 40,3 cm is 40,3 cm and not
 // a hair less.
 QSize pixels_rectangle(quint16 pixels_metre, const QSizeF &centimetres);
+
+// Where the rectangle stands on the wall: centred on the projector's picture of `projecteur`
+// pixels, which starts at the wall's corner, as "Ajouter " centres a new picture. A place of the
+// wall, the same on the tab and in full screen whatever the size of the panel that shows it.
+QRect place_rectangle(quint16 pixels_metre, const QSizeF &centimetres, const QSize &projecteur);

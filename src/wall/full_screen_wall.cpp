@@ -1,6 +1,6 @@
 #include "wall/full_screen_wall.h"
 
-#include "toolkit/screen.h"
+#include "toolkit/platform/screen.h"
 
 #include <QCloseEvent>
 #include <QScreen>

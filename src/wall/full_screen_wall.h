@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/screen_set.h"
+#include "toolkit/platform/screen_set.h"
 
 #include <QWidget>
 

@@ -2,15 +2,15 @@
 
 #include "app/nexpo_window.h"
 #include "artwork/description.h"
-#include "toolkit/controls.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/label.h"
-#include "toolkit/off_thread.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/resizer.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/platform/off_thread.h"
+#include "toolkit/platform/ui_style.h"
 #include "wall/notice.h"
 #include "wallfiles/wall_file_rules.h"
 
@@ -115,14 +115,18 @@ void Tnexpo::ProButton14Click()
     QStringList description;
     try {
         description = lit_description(chemin_image_numero(mur, numero_image(picture->objectName())));
-    } catch (const AppError &) {
-        show_information(this, description_not_read);
+    } catch (const AppError &error) {
+        show_information(this, description_not_read + u'\n' + error.message());
     }
     const QStringList lignes = lignes_notice(description);
     set_notice_text(ProPanel7, ProLabel1, notice_auteur(lignes));
     set_notice_text(ProPanel7, ProLabel2, notice_dimensions(lignes));
     set_notice_text(ProPanel7, ProLabel3, notice_localisation(lignes));
     ProPanel7->show();
+    // The notice tells of a picture on the wall: it goes with it ("Supprimer ", another wall
+    // loaded), and stays while other pictures go.
+    disconnect(m_notice_suit_l_image);
+    m_notice_suit_l_image = connect(picture, &QObject::destroyed, ProPanel7, &QWidget::hide);
 }
 
 void Tnexpo::ProPanel7Click()
@@ -141,6 +145,7 @@ void Tnexpo::ProButton7Click()
 // picture, its file unchanged, draws at once. A file that cannot be read is reported when
 // "Détails" is pressed, or the first time the tab shows it, and the view stays empty rather than
 // showing the previous picture under the new selection; a return to the tab reports it no more.
+// A damaged file is shown as far as it decodes, and told each time it is decoded.
 void Tnexpo::montre_details(bool sur_commande)
 {
     PictureControl *picture = selected_picture();
@@ -151,17 +156,33 @@ void Tnexpo::montre_details(bool sur_commande)
     const QString path = chemin_image_numero(mur, numero_image(picture->objectName()));
     const QString file = file_stamp(path);
     const bool same_file = file == m_details_file;
+    QString damage;
     if (!same_file || (sur_commande && !m_details_read)) {
         Jvdetails->clear();
         m_details_file = file;
         m_details_read = false;
         Jvdetails->set_image(wait_for_work([path] { return decode_jpeg(path); }));
         m_details_read = true;
+        damage = jpeg_damage(Jvdetails->image());
     } else if (!m_details_read) {
         return;
     }
     Jvdetails->resize(Jvdetails->image().size());
     cyResizer3->attach(Jvdetails);
+    garde_les_commandes_des_details_dessus();
+    if (!damage.isEmpty())
+        show_information(this, damage);
+}
+
+// The frame comes on top of the tab as it is attached; the tab's own controls ("Loupe" and the
+// others) go above it again, in their order, so that a picture dragged or grown over them never
+// covers them or takes their clicks.
+void Tnexpo::garde_les_commandes_des_details_dessus()
+{
+    const QObjectList stack = TabSheet4->children();
+    for (QObject *child : stack)
+        if (child->isWidgetType() && child != Jvdetails && child != cyResizer3)
+            static_cast<QWidget *>(child)->raise();
 }
 
 void Tnexpo::PageControl1Change()

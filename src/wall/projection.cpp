@@ -4,12 +4,14 @@
 
 #include "app/form_storage.h"
 #include "app/nexpo_window.h"
-#include "toolkit/controls.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/label.h"
-#include "toolkit/panel.h"
-#include "toolkit/screen.h"
-#include "toolkit/ui_style.h"
+#include "artwork/description.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/platform/errors.h"
+#include "toolkit/platform/screen.h"
+#include "toolkit/platform/ui_style.h"
 #include "wall/control_rectangle.h"
 #include "wall/control_rectangle_size.h"
 #include "wall/full_screen_wall.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -51,7 +54,46 @@ int room_for_controls(const QList<ConnectedScreen> &screens, const ConnectedScre
     return -1;
 }
 
+// Qt hides a widget that changes parent: it is shown again if it was.
+void change_de_parent(QWidget *panel, QWidget *parent)
+{
+    const bool shown = !panel->isHidden();
+    panel->setParent(parent);
+    panel->setVisible(shown);
+}
+
 } // namespace
+
+// The wall's panels (its toolbar, the notice, the export panel) are the user's, not the
+// audience's: while the wall is full screen they stand at the same places on its tab, with the
+// main window, in the same stacking order, shown or hidden as they were.
+void Tnexpo::met_les_panneaux_a_part()
+{
+    const QObjectList stack = ProPanel4->children();
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        auto *panel = qobject_cast<Panel *>(stack[i]);
+        if (!panel)
+            continue;
+        QPointer<QWidget> above;
+        for (qsizetype j = i + 1; j < stack.size() && !above; ++j)
+            if (stack[j]->isWidgetType())
+                above = static_cast<QWidget *>(stack[j]);
+        m_panneaux_a_part.append({panel, above});
+        change_de_parent(panel, TabSheet1);
+    }
+}
+
+// Each panel goes back under the widget that lay right above it on the wall, when that one is
+// still there; the topmost first, so that their own order comes back too.
+void Tnexpo::rend_les_panneaux_au_mur()
+{
+    for (auto kept = m_panneaux_a_part.rbegin(); kept != m_panneaux_a_part.rend(); ++kept) {
+        change_de_parent(kept->panneau, ProPanel4);
+        if (kept->dessus && kept->dessus->parentWidget() == ProPanel4)
+            kept->panneau->stackUnder(kept->dessus);
+    }
+    m_panneaux_a_part.clear();
+}
 
 void Tnexpo::make_projection()
 {
@@ -94,8 +136,12 @@ void Tnexpo::make_projection()
     connect(Murpleinecran1, &QAction::toggled, leave, &QShortcut::setEnabled);
     connect(leave, &QShortcut::activated, this, guarded(this, &Tnexpo::ramene_mur));
 
-    Label12 = make_label(TabSheet1, "Label12", QString(), {16, 16});
+    // Below the toolbar and the export panel, above the notice, where they leave it in sight.
+    Label12 = make_label(TabSheet1, "Label12", QString(), {16, 296});
     Label12->hide();
+
+    for (QLineEdit *field : {Edit5, Edit6})
+        connect(field, &QLineEdit::textChanged, this, guarded(this, &Tnexpo::suit_le_rectangle));
 
     make_screen_choice();
     // The window system tells of a change before it has moved the windows of a screen that
@@ -110,6 +156,8 @@ void Tnexpo::make_projection()
         resolution_key,
         [this] { return ecran_souhaite.nom.isEmpty() ? QString() : texte_resolution(ecran_souhaite.pixels); },
         [this](const QString &text) { ecran_souhaite.pixels = resolution_du_texte(text).value_or(QSize()); });
+    // Quitting while the wall is full screen keeps the place the window comes back to.
+    FormStorage1->keep_own_placement([this] { return m_place_avant_plein_ecran; });
 }
 
 // Below the resolution and ruler panels, clear of the ruler, where the user calibrating looks.
@@ -192,6 +240,7 @@ void Tnexpo::montre_mur_plein_ecran()
                                                     title_bar_height()));
     }
     TabSheet1->layout()->removeWidget(ProPanel4);
+    met_les_panneaux_a_part();
     // The wall's edge would show as a frame round the projection.
     ProPanel4->set_bevels(Panel::Bevel::None, Panel::Bevel::None);
     mur_plein_ecran->show_wall(ProPanel4, ecran);
@@ -227,6 +276,9 @@ void Tnexpo::ramene_mur()
     ProPanel4->set_bevels(Panel::Bevel::None, Panel::Bevel::Raised);
     TabSheet1->layout()->addWidget(ProPanel4);
     ProPanel4->show();
+    // Once the wall is in the main window again, so that the panels keep their places in the
+    // order Tab goes through the window.
+    rend_les_panneaux_au_mur();
     // The frame's corner and the client size, as they were: whatever frame the window system
     // draws, the window comes back exactly.
     if (m_place_avant_plein_ecran) {
@@ -244,15 +296,17 @@ void Tnexpo::Rectangledecontrole1Click()
         RectangleControleClick();
         return;
     }
+    // Checked once the rectangle is drawn: a cancel, or a resolution that is no number, leaves
+    // the command unchecked.
+    Rectangledecontrole1->setChecked(false);
+    const QSize projecteur = aire_du_projecteur();
     const QSizeF depart = tailles_proposees().first();
     const std::optional<QSizeF> taille =
         dialogs().choose_size(this, {QStringLiteral("Rectangle de contrôle"), tailles_proposees(), depart});
-    if (!taille) {
-        Rectangledecontrole1->setChecked(false);
+    if (!taille)
         return;
-    }
     RectangleControle = new ControlRectangle(ProPanel4);
-    RectangleControle->set_size(*taille, mur.pixels_metre);
+    RectangleControle->set_size(*taille, mur.pixels_metre, projecteur);
     // Over the pictures, under the wall's panels and frame: pictures made later go under it too.
     RectangleControle->raise();
     const QObjectList &stack = ProPanel4->children();
@@ -262,6 +316,27 @@ void Tnexpo::Rectangledecontrole1Click()
     connect(RectangleControle, &ControlRectangle::dismissed, this,
             guarded(this, &Tnexpo::RectangleControleClick));
     Rectangledecontrole1->setChecked(true);
+}
+
+// The projector's picture on the wall, from the resolution on "Calibrage": a field that holds
+// no whole number is told as "Ajouter " tells it.
+QSize Tnexpo::aire_du_projecteur() const
+{
+    return QSize(lecture_stricte(Edit6->text()), lecture_stricte(Edit5->text()));
+}
+
+// The rectangle follows the ruler, and the resolution as it is read or typed; while a field holds
+// no whole number it stays where it is.
+void Tnexpo::suit_le_rectangle()
+{
+    if (!RectangleControle)
+        return;
+    QSize projecteur = RectangleControle->projector();
+    try {
+        projecteur = aire_du_projecteur();
+    } catch (const AppError &) {
+    }
+    RectangleControle->set_size(RectangleControle->centimetres(), mur.pixels_metre, projecteur);
 }
 
 // The rectangle may be the one telling of its click: it goes once that is told.

@@ -2,9 +2,9 @@
 
 #include "app/nexpo_window.h"
 #include "artwork/description.h"
-#include "toolkit/errors.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/platform/errors.h"
 #include "wall/accessible_texts.h"
 #include "wallfiles/wall_file_rules.h"
 
@@ -35,7 +35,9 @@ public:
         const bool name = kind == QAccessible::Name;
         switch (place()) {
         case Place::Wall: {
-            const textes_oeuvre said = artwork(picture());
+            textes_oeuvre said = artwork(picture());
+            if (picture()->shows_empty_frame())
+                said = textes_cadre_vide(said, picture()->empty_caption());
             return name ? said.nom : said.description;
         }
         case Place::Details:
@@ -81,7 +83,15 @@ public:
 
 private:
     PictureControl *picture() const { return static_cast<PictureControl *>(widget()); }
-    Tnexpo *main_window() const { return qobject_cast<Tnexpo *>(widget()->window()); }
+    // The wall's window is the main window's own, or the full-screen window that the main window
+    // owns while it holds the wall.
+    Tnexpo *main_window() const
+    {
+        for (QWidget *holder = widget()->window(); holder; holder = holder->parentWidget())
+            if (auto *main = qobject_cast<Tnexpo *>(holder))
+                return main;
+        return nullptr;
+    }
 
     Place place() const
     {

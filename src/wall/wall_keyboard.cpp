@@ -1,9 +1,9 @@
 #include "wall/wall_keyboard.h"
 
 #include "app/nexpo_window.h"
-#include "toolkit/focus.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
+#include "toolkit/controls/focus.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
 
 #include <QPushButton>
 
@@ -13,7 +13,7 @@
 namespace {
 
 // Watches the wall for its pictures, then each picture for the keys that select it. The keys that
-// move it are the selection frame's own (toolkit/resizer.h).
+// move it are the selection frame's own (toolkit/controls/resizer.h).
 class WallKeyboard : public QObject
 {
 public:

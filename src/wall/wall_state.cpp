@@ -1,8 +1,8 @@
 #include "wall/wall_state.h"
 
-#include "toolkit/conversions.h"
-#include "toolkit/system_messages.h"
-#include "toolkit/text_list.h"
+#include "toolkit/formats/conversions.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/platform/system_messages.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/color_value.h"
+#include "toolkit/formats/color_value.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +23,7 @@ struct etat_mur
     QStringList liste_mur;
     qint32 compteur_images = 0; // the number the next picture will get
     QString dossier_mur;        // folder of the wall file loaded last
+    QString fichier_mur;        // the wall file loaded or saved last, which names the wall
     quint16 pixels_metre = 0;
     taille_pixels taille_verrou; // the selected picture's size when it was selected
     ColorValue couleur_mur;

@@ -4,14 +4,16 @@
 #include "app/nexpo_window.h"
 #include "artwork/apercu_description.h"
 #include "artwork/description.h"
-#include "toolkit/controls.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/off_thread.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/resizer.h"
-#include "toolkit/shown_picture.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/shown_picture.h"
+#include "toolkit/platform/off_thread.h"
 #include "wall/wall_keyboard.h"
+#include "wallfiles/wall_file_rules.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -197,6 +199,9 @@ void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, 
         why_unread = reason.message();
     }
     pose_image(left, top, width, height, counter, path, shown, why_unread);
+    // Shown as far as it decodes, the picture of a damaged file is told once it stands.
+    if (const QString damage = jpeg_damage(shown); !damage.isEmpty())
+        show_information(this, damage);
 }
 
 void Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
@@ -207,7 +212,11 @@ void Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qi
     picture->stackUnder(static_cast<QWidget *>(ProPanel4->children()[lowest_panel(picture)]));
     picture->setGeometry(left, top, width, height);
     picture->setObjectName(nom_image(counter));
-    picture->setAccessibleName(QFileInfo(path).fileName());
+    // A wall made on Windows names its files with "\".
+    const QString file_name = nom_fichier(path);
+    picture->setAccessibleName(file_name);
+    // A picture whose file cannot be read leaves its frame on the wall, named.
+    picture->set_empty_caption(file_name);
     picture->show();
     // The reason names the file: a wall may hold many pictures.
     if (shown.isNull())
@@ -237,28 +246,35 @@ void Tnexpo::ProButton1Click()
         show_information(this, not_documented);
         return;
     }
-    QStringList description;
+    // Without a size that shows, nothing is placed: a picture of no pixels could be neither seen
+    // nor clicked.
+    taille_pixels size;
     try {
-        description = lit_description(chosen);
-    } catch (const AppError &) {
-    }
-    // Without both sizes the picture's size is unknown: nothing is placed.
-    if (description.size() < 3) {
-        show_information(this, description_not_read);
+        size = taille_au_mur(chosen, mur.pixels_metre, lecture_tailles::decimale);
+    } catch (const AppError &reason) {
+        show_information(this, description_not_read + u'\n' + reason.message());
         return;
     }
-    const qint32 height = pixels_reels(mur.pixels_metre, lecture_decimale(description[1]));
-    const qint32 width = pixels_reels(mur.pixels_metre, lecture_decimale(description[2]));
+    const qint32 height = size.hauteur;
+    const qint32 width = size.largeur;
     const qint32 top = decalage_centre(lecture_stricte(Edit5->text()), height);
     const qint32 left = decalage_centre(lecture_stricte(Edit6->text()), width);
+    // A picture that no screen could show at its size is not placed at all: its control would
+    // cover the whole wall.
+    try {
+        refuse_unshowable(chosen, QSize(width, height));
+    } catch (const AppError &reason) {
+        show_information(this, reason.message());
+        return;
+    }
     try {
         ajoute_image(left, top, width, height, mur.compteur_images, chosen);
         ajoute_ligne(mur.liste_mur, chosen, top, left);
         Enregistrerlemur1->setVisible(true);
         Exporterunmur1->setVisible(true);
         ProButton13->show();
-    } catch (const AppError &) {
-        show_information(this, picture_not_read);
+    } catch (const AppError &reason) {
+        show_information(this, picture_not_read + u'\n' + reason.message());
     }
 }
 

@@ -1,16 +1,16 @@
 // The export of the selected picture at the size it is shown on the wall.
 
 #include "app/nexpo_window.h"
-#include "toolkit/errors.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/resizer.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/formats/file_io.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/platform/errors.h"
 #include "wallfiles/redimensionne_jpeg.h"
 #include "wallfiles/rescale_rules.h"
 #include "wallfiles/wall_file_rules.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -30,8 +30,7 @@ QString shown(const QString &path)
 
 bool est_jpeg(const QString &chemin)
 {
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) && fichier.read(3) == QByteArray("\xFF\xD8\xFF");
+    return file_starts_with(chemin, QByteArray("\xFF\xD8\xFF"));
 }
 
 // The export never takes the place of the picture it comes from, or of a file that is no JPEG

@@ -1,10 +1,10 @@
 #include "wallfiles/redimensionne_jpeg.h"
 
-#include "toolkit/dialogs.h"
-#include "toolkit/errors.h"
-#include "toolkit/file_save.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/jpeg_encoder.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/formats/file_save.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/jpeg_encoder.h"
+#include "toolkit/platform/errors.h"
 #include "wallfiles/rescale_rules.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "wallfiles/rescale_rules.h"
 
-#include "toolkit/errors.h"
-#include "toolkit/system_messages.h"
+#include "toolkit/platform/errors.h"
+#include "toolkit/platform/system_messages.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,14 +3,15 @@
 
 #include "app/nexpo_window.h"
 #include "artwork/description.h"
-#include "toolkit/controls.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/file_io.h"
-#include "toolkit/file_save.h"
-#include "toolkit/label.h"
-#include "toolkit/panel.h"
-#include "toolkit/system_messages.h"
-#include "toolkit/text_list.h"
+#include "toolkit/controls/controls.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/formats/file_io.h"
+#include "toolkit/formats/file_set_replacement.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/platform/system_messages.h"
 #include "wallfiles/wall_file_rules.h"
 
 #include <QCheckBox>
@@ -19,8 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -73,130 +72,33 @@ void cree_dossiers(const QString &dossier)
         cree_dossier(un);
 }
 
-// The files of an export, made first in a folder of the program's own inside the export folder,
-// then moved to their places together: a full disk or a killed program leaves the earlier export
-// as it was.
-class preparation_export
+// A picture and its description are copied together or not at all, so that the folder never
+// pairs one picture with another's description. The reasons for the user go to `echecs`.
+void copie_paire(FileSetReplacement &exportation, const QString &image, const QString &nom_image,
+                 QStringList &echecs)
 {
-public:
-    preparation_export(const QDir &repertoire, const QString &nom_mur)
-        : m_repertoire(repertoire), m_dossier(repertoire.path(), nom_mur)
-    {}
-
-    // A picture and its description are copied together or not at all, so that the folder never
-    // pairs one picture with another's description. The reasons for the user go to `echecs`.
-    void copie_paire(const QString &image, const QString &nom_image, QStringList &echecs)
+    QByteArray octets_image, octets_description;
+    bool lues = true;
+    const struct
     {
-        QByteArray octets_image, octets_description;
-        bool lues = true;
-        for (const auto &[chemin, octets] :
-             {std::pair(image, &octets_image), std::pair(chemin_description(image), &octets_description)}) {
-            try {
-                *octets = read_whole_file(chemin);
-            } catch (const AppError &raison) {
-                echecs += raison.message();
-                lues = false;
-            }
-        }
-        if (!lues)
-            return;
-        ecrit(nom_image, octets_image);
-        ecrit(chemin_description(nom_image), octets_description);
-    }
-
-    void ecrit_mur(const QString &nom, const QStringList &lignes)
-    {
-        verifie_place(nom);
-        save_text_lines(QDir(m_dossier.path()).filePath(nom), lignes);
-        place(nom);
-    }
-
-    // The copies take their places, the wall file last. A failure part-way puts back the files
-    // already moved, but for those that replaced a file where the file system cannot swap two
-    // names (FAT keys, some network shares).
-    void met_en_place() const
-    {
-        QList<std::pair<QString, Placement>> faits;
+        QString chemin;
+        QByteArray *octets;
+        qint64 au_plus;
+    } copies[] = {{image, &octets_image, max_jpeg_file_bytes},
+                  {chemin_description(image), &octets_description, plus_grande_description}};
+    for (const auto &[chemin, octets, au_plus] : copies) {
         try {
-            for (const QString &nom : m_a_placer)
-                faits.append({nom, deplace(nom)});
-        } catch (const AppError &) {
-            for (auto fait = faits.crbegin(); fait != faits.crend(); ++fait)
-                remet(fait->first, fait->second);
-            throw;
+            *octets = read_whole_file(chemin, au_plus);
+        } catch (const AppError &raison) {
+            echecs += raison.message();
+            lues = false;
         }
     }
-
-private:
-    enum class Placement
-    {
-        Nouvelle,  // no file had the name
-        Echangee,  // the file it replaces went to the preparation folder in its stead
-        Remplacee, // the file it replaces is gone
-    };
-
-    QByteArray copie(const QString &nom) const
-    {
-        return QFile::encodeName(QDir(m_dossier.path()).filePath(nom));
-    }
-    QByteArray place(const QString &nom) const { return QFile::encodeName(m_repertoire.filePath(nom)); }
-
-    Placement deplace(const QString &nom) const
-    {
-        struct stat existant;
-        const bool occupee = ::lstat(place(nom).constData(), &existant) == 0;
-        // A folder that took the name since the copy was made would be swapped away, and removed
-        // with the preparation folder.
-        if (occupee && S_ISDIR(existant.st_mode))
-            throw file_create_error(m_repertoire.filePath(nom), EISDIR);
-        if (occupee) {
-            if (::renameat2(AT_FDCWD, copie(nom).constData(), AT_FDCWD, place(nom).constData(),
-                            RENAME_EXCHANGE) == 0)
-                return Placement::Echangee;
-            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-                throw file_create_error(m_repertoire.filePath(nom), errno);
-        }
-        if (::rename(copie(nom).constData(), place(nom).constData()) != 0)
-            throw file_create_error(m_repertoire.filePath(nom), errno);
-        return occupee ? Placement::Remplacee : Placement::Nouvelle;
-    }
-
-    // Undoes deplace as far as it can: the failure that stopped the move is the one told.
-    void remet(const QString &nom, Placement placement) const
-    {
-        if (placement == Placement::Echangee)
-            ::renameat2(AT_FDCWD, place(nom).constData(), AT_FDCWD, copie(nom).constData(), RENAME_EXCHANGE);
-        else if (placement == Placement::Nouvelle)
-            ::rename(place(nom).constData(), copie(nom).constData());
-    }
-
-    void ecrit(const QString &nom, const QByteArray &octets)
-    {
-        verifie_place(nom);
-        m_dossier.write(nom, octets);
-        place(nom);
-    }
-
-    // A folder in the way would stop the files from taking their places: told before any of
-    // them does.
-    void verifie_place(const QString &nom) const
-    {
-        const QString destination = m_repertoire.filePath(nom);
-        if (QFileInfo(destination).isDir())
-            throw file_create_error(destination, EISDIR);
-    }
-
-    // Two pictures of the same name leave the later one's copy.
-    void place(const QString &nom)
-    {
-        m_a_placer.removeAll(nom);
-        m_a_placer += nom;
-    }
-
-    QDir m_repertoire;
-    TemporaryFolder m_dossier;
-    QStringList m_a_placer;
-};
+    if (!lues)
+        return;
+    exportation.write(nom_image, octets_image);
+    exportation.write(chemin_description(nom_image), octets_description);
+}
 
 } // namespace
 
@@ -230,7 +132,7 @@ void Tnexpo::make_export_panel()
     ProLabel8->setWordWrap(true);
     ProButton16 = make_button(ProPanel8, "ProButton16", QStringLiteral("Exporter"), QRect(16, 160, 75, 25),
                               QStringLiteral("Pour lancer l'exportation."));
-    ProButton16->setAccessibleName(QStringLiteral("Lancer l'exportation du mur"));
+    ProButton16->setAccessibleName(QStringLiteral("Exporter : lancer l'exportation du mur"));
     ProButton17 = make_button(ProPanel8, "ProButton17", QStringLiteral("Abandonner"), QRect(104, 160, 75, 25),
                               QStringLiteral("Abandon des opérations d'exportation"));
 
@@ -293,31 +195,47 @@ void Tnexpo::ProButton16Click()
     if (entrees.isEmpty())
         throw AppError(mur_vide);
 
-    const QDir repertoire(ProLabel8->text());
+    // The files are written first beside the earlier export, then take their places together,
+    // the wall file last: a full disk or a killed program leaves the earlier export whole.
+    const QString repertoire = ProLabel8->text();
+    const QString fichier_mur = Edit1->text() + QStringLiteral(".mur");
     QStringList echecs;
     try {
-        preparation_export preparation(repertoire, Edit1->text());
+        FileSetReplacement exportation(repertoire, fichier_mur, m_exportations_en_cours);
         QStringList nouveau_mur;
         for (const entree_export &entree : entrees) {
             nouveau_mur += entree.ligne;
-            preparation.copie_paire(entree.source, entree.nom, echecs);
+            copie_paire(exportation, entree.source, entree.nom, echecs);
         }
-        preparation.ecrit_mur(Edit1->text() + QStringLiteral(".mur"), nouveau_mur);
-        preparation.met_en_place();
+        exportation.write(fichier_mur, encode_text_lines(nouveau_mur));
+        exportation.put_in_place();
+    } catch (const ReplacementLeftUndone &raison) {
+        throw AppError(QStringLiteral("L'exportation n'a pas été faite, et le répertoire \"%1\" n'a pas pu "
+                                      "être remis tout de suite comme il était : ses anciens fichiers sont "
+                                      "gardés, et reprendront leur place à la prochaine écriture dans ce "
+                                      "répertoire ou au prochain démarrage de nexpo.\n%2")
+                           .arg(shown(repertoire), raison.message()));
     } catch (const AppError &raison) {
         throw AppError(
             QStringLiteral("L'exportation n'a pas été faite : le répertoire \"%1\" est resté comme il "
                            "était.\n%2")
-                .arg(shown(repertoire.path()), raison.message()));
+                .arg(shown(repertoire), raison.message()));
     }
     // A picture that cannot be read does not stop the export: the user learns of all of them at
     // once.
     if (!echecs.isEmpty())
-        show_information(this, (QStringList{fichiers_non_copies} + echecs).join(u'\n'));
+        show_information_list(this, fichiers_non_copies, echecs);
     ProPanel8->hide();
 }
 
 void Tnexpo::ProButton17Click()
 {
     ProPanel8->hide();
+}
+
+void Tnexpo::reprend_exportations(const QString &settings_path)
+{
+    m_exportations_en_cours =
+        QFileInfo(settings_path).dir().filePath(QStringLiteral("nexpo/exportations en cours"));
+    put_back_interrupted_replacements(m_exportations_en_cours);
 }

@@ -1,12 +1,13 @@
 #include "wallfiles/wall_file_rules.h"
 
 #include "artwork/description.h"
-#include "toolkit/conversions.h"
-#include "toolkit/errors.h"
+#include "toolkit/formats/conversions.h"
+#include "toolkit/platform/errors.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -27,6 +28,56 @@ QString dossier_reel(const QString &dossier)
     const QDir folder(dossier.isEmpty() ? QStringLiteral(".") : dossier);
     const QString canonical = folder.canonicalPath();
     return canonical.isEmpty() ? QDir::cleanPath(folder.absolutePath()) : canonical;
+}
+
+struct place_ligne
+{
+    qint32 haut;
+    qint32 gauche;
+};
+
+// The top and left of a picture line "path;top;left", both whole numbers by the strict reading;
+// nothing for a line of any other form.
+std::optional<place_ligne> lit_place(const QString &ligne)
+{
+    try {
+        return place_ligne{str_to_int(haut_ligne(ligne)), str_to_int(gauche_ligne(ligne))};
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
+// One side of an artwork on the wall, from its size line `texte` of the description `fichier`.
+// `cote` names the side ("hauteur", "largeur") and `adjectif` its measure ("haute", "large").
+qint32 cote_au_mur(const QString &texte, quint16 pixels_metre, lecture_tailles lecture,
+                   const QString &fichier, const QString &cote, const QString &adjectif)
+{
+    bool positif;
+    qint32 pixels;
+    if (lecture == lecture_tailles::entiere) {
+        const qint32 centimetres = lecture_entiere(texte);
+        positif = centimetres > 0;
+        pixels = pixels_reels_entiers(pixels_metre, centimetres);
+    } else {
+        const long double centimetres = lecture_decimale(texte);
+        positif = centimetres > 0;
+        pixels = pixels_reels(pixels_metre, centimetres);
+    }
+    if (texte.trimmed().isEmpty())
+        throw AppError(QStringLiteral("La description \"%1\" ne donne pas la %2 de l'oeuvre : sa ligne de %2 "
+                                      "est vide.")
+                           .arg(fichier, cote));
+    if (!positif)
+        throw AppError(
+            QStringLiteral("La description \"%1\" ne donne pas la %2 de l'oeuvre : sa ligne de %2, "
+                           "« %3 », ne se lit pas comme un nombre de centimètres plus grand que 0.")
+                .arg(fichier, cote, texte));
+    if (pixels < 1)
+        throw AppError(QStringLiteral("L'oeuvre de la description \"%1\" serait moins %2 qu'un pixel sur le "
+                                      "mur (« %3 » cm à %4 pixels par mètre) : elle n'y serait pas visible.")
+                           .arg(fichier, adjectif, texte)
+                           .arg(pixels_metre));
+    return pixels;
 }
 
 } // namespace
@@ -72,7 +123,7 @@ QStringList lignes_pour_dossier(const QStringList &liste_mur, const QString &dos
     QStringList lignes;
     for (const QString &ligne : liste_mur) {
         const QString chemin = chemin_ligne(ligne);
-        if (chemin.isEmpty() || !nom_nu(chemin)) {
+        if (chemin.isEmpty() || !nom_nu(chemin) || !lit_place(ligne)) {
             lignes += ligne;
             continue;
         }
@@ -94,23 +145,32 @@ image_mur lit_image_mur(const QStringList &liste_mur, qint32 numero, const QStri
                         quint16 pixels_metre)
 {
     const QString &ligne = ligne_image(liste_mur, numero);
-    image_mur image;
-    try {
-        image.haut = str_to_int(haut_ligne(ligne));
-        image.gauche = str_to_int(gauche_ligne(ligne));
-    } catch (const AppError &) {
+    const std::optional<place_ligne> place = lit_place(ligne);
+    if (!place)
         throw AppError(QStringLiteral("« %1 » n'est pas de la forme chemin;haut;gauche, le haut et la "
                                       "gauche en nombres entiers.")
                            .arg(ligne));
-    }
+    image_mur image;
+    image.haut = place->haut;
+    image.gauche = place->gauche;
     image.chemin = chemin_image(chemin_ligne(ligne), dossier_mur);
-    const QStringList description = lit_description(image.chemin);
-    if (description.size() < 3)
-        throw AppError(QStringLiteral("La description \"%1\" n'a pas de lignes de hauteur et de largeur.")
-                           .arg(QDir::toNativeSeparators(chemin_description(image.chemin))));
-    image.taille = {pixels_reels_entiers(pixels_metre, lecture_entiere(description[2])),
-                    pixels_reels_entiers(pixels_metre, lecture_entiere(description[1]))};
+    image.taille = taille_au_mur(image.chemin, pixels_metre, lecture_tailles::entiere);
     return image;
+}
+
+taille_pixels taille_au_mur(const QString &chemin_image, quint16 pixels_metre, lecture_tailles lecture)
+{
+    const QStringList description = lit_description(chemin_image);
+    const QString fichier = QDir::toNativeSeparators(chemin_description(chemin_image));
+    if (description.size() < 3)
+        throw AppError(
+            QStringLiteral("La description \"%1\" n'a pas de lignes de hauteur et de largeur.").arg(fichier));
+    taille_pixels taille;
+    taille.hauteur = cote_au_mur(description[1], pixels_metre, lecture, fichier, QStringLiteral("hauteur"),
+                                 QStringLiteral("haute"));
+    taille.largeur = cote_au_mur(description[2], pixels_metre, lecture, fichier, QStringLiteral("largeur"),
+                                 QStringLiteral("large"));
+    return taille;
 }
 
 QString rapport_ligne(qint32 numero, const QString &raison)

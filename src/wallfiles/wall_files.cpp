@@ -1,11 +1,12 @@
 // Saving and loading walls.
 
 #include "app/nexpo_window.h"
-#include "toolkit/error_handler.h"
-#include "toolkit/errors.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/resizer.h"
-#include "toolkit/text_list.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/dialogs/error_handler.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/platform/errors.h"
 #include "wallfiles/chargement_mur.h"
 #include "wallfiles/wall_file_rules.h"
 
@@ -18,6 +19,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <atomic>
 #include <numeric>
 
 namespace {
@@ -26,6 +28,9 @@ const QString echec_lecture = QStringLiteral("Echec de la lecture du fichier");
 const QString lignes_non_placees =
     QStringLiteral("Ces lignes du mur n'ont pas été placées ; le mur les garde telles qu'elles sont, "
                    "et les enregistre avec lui :");
+const QString images_endommagees = QStringLiteral(
+    "Ces images du mur viennent de fichiers endommagés ; elles sont montrées telles qu'elles se "
+    "lisent :");
 
 // Past this time a load shows how far it has gone, and its "Annuler".
 constexpr int delai_progression_ms = 500;
@@ -38,6 +43,13 @@ void vide_mur(Tnexpo &fenetre)
     fenetre.mur.compteur_images = 0;
 }
 
+// What a load tells the user once it has ended, line by line.
+struct rapports_chargement
+{
+    QStringList non_placees; // the lines it could not place, and why
+    QStringList endommagees; // the pictures it placed from damaged files
+};
+
 // Places the picture of every picture line of `liste_mur` under the number of its line, in the
 // order of the lines, and gives a report for each line it cannot place. Such a line is not given
 // another picture's size, and the load goes on without it: it stays in `liste_mur` as it was
@@ -47,7 +59,9 @@ void vide_mur(Tnexpo &fenetre)
 // descriptions and decode the pictures; this thread only places what they made, as each line's
 // turn comes. Meanwhile the window goes on as usual, so that the user can look at the wall, or
 // stop the load with "Annuler": the lines already placed stay, and `liste_mur` keeps every line.
-// What could spoil the load (another load, "Ajouter ") is switched off until it ends.
+// "Annuler" also stops the decodes in progress, at their next row of blocks, and those still
+// waiting for memory: the window is not held up by pictures it will not place. What could spoil
+// the load (another load, "Ajouter ") is switched off until it ends.
 class PoseMur
 {
 public:
@@ -73,8 +87,8 @@ public:
         QObject::connect(&m_preparation, &QFutureWatcher<ligne_preparee>::finished, avance_guardee);
     }
 
-    // The lines that could not be placed, once the load has ended.
-    QStringList place()
+    // What the load tells, once it has ended.
+    rapports_chargement place()
     {
         if (m_lignes == 0)
             return {};
@@ -84,8 +98,10 @@ public:
         m_progression.setValue(0);
         m_preparation.setFuture(QtConcurrent::mapped(
             &m_pool, std::move(numeros),
-            [liste_mur = mur.liste_mur, dossier_mur = mur.dossier_mur, pixels_metre = mur.pixels_metre](
-                qint32 numero) { return prepare_ligne(liste_mur, numero, dossier_mur, pixels_metre); }));
+            [liste_mur = mur.liste_mur, dossier_mur = mur.dossier_mur, pixels_metre = mur.pixels_metre,
+             annule = &m_annule](qint32 numero) {
+                return prepare_ligne(liste_mur, numero, dossier_mur, pixels_metre, annule);
+            }));
         if (!m_fini)
             m_attente.exec();
         // The application quits, and ends every event loop.
@@ -97,7 +113,10 @@ public:
 private:
     Tnexpo &m_fenetre;
     const qint32 m_lignes;
-    // Destroyed last: it waits for the decodes that are still running.
+    // Set by "Annuler", for the decodes on the pool.
+    std::atomic<bool> m_annule{false};
+    // Destroyed before the flag and after the rest: it waits for the decodes that are still
+    // running.
     QThreadPool m_pool;
     QFutureWatcher<ligne_preparee> m_preparation;
     QProgressDialog m_progression;
@@ -105,7 +124,7 @@ private:
     qint32 m_suivante = 0;
     bool m_fini = false;
     bool m_en_pose = false;
-    QStringList m_rapports;
+    rapports_chargement m_rapports;
 
     // Places every line whose turn has come and that is ready.
     void avance()
@@ -132,7 +151,7 @@ private:
         case ligne_preparee::Etat::vide:
             break;
         case ligne_preparee::Etat::non_placee:
-            m_rapports += rapport_ligne(numero, ligne.raison);
+            m_rapports.non_placees += rapport_ligne(numero, ligne.raison);
             break;
         case ligne_preparee::Etat::image:
             etat_mur &mur = m_fenetre.mur;
@@ -140,12 +159,15 @@ private:
             const image_mur &image = ligne.image;
             m_fenetre.pose_image(image.gauche, image.haut, image.taille.largeur, image.taille.hauteur,
                                  mur.compteur_images, image.chemin, ligne.affichage, ligne.raison_affichage);
+            if (const QString damage = jpeg_damage(ligne.affichage); !damage.isEmpty())
+                m_rapports.endommagees += rapport_ligne(numero, damage);
             break;
         }
     }
 
     void annule()
     {
+        m_annule = true;
         m_preparation.cancel();
         termine();
     }
@@ -182,19 +204,20 @@ void Tnexpo::Chargerunmur2Click()
         return;
     QStringList lignes;
     try {
-        lignes = load_text_lines(JvOpenDialog1.file_name);
-    } catch (const AppError &) {
-        show_information(this, echec_lecture);
+        lignes = load_text_lines(JvOpenDialog1.file_name, plus_grand_mur);
+    } catch (const AppError &raison) {
+        show_information(this, echec_lecture + u'\n' + raison.message());
         return;
     }
 
     vide_mur(*this);
     mur.liste_mur = lignes;
     mur.dossier_mur = dossier_de(JvOpenDialog1.file_name);
+    mur.fichier_mur = JvOpenDialog1.file_name;
     // The wall can be saved whole while it loads, and after a cancelled load.
     if (!mur.liste_mur.isEmpty())
         ProButton13->show();
-    QStringList rapports;
+    rapports_chargement rapports;
     {
         m_chargement_en_cours = true;
         suspend_commandes(*this, true);
@@ -205,8 +228,8 @@ void Tnexpo::Chargerunmur2Click()
         rapports = PoseMur(*this).place();
     }
     mur.compteur_images = qint32(mur.liste_mur.size());
-    if (!rapports.isEmpty())
-        show_information(this, (QStringList{lignes_non_placees} + rapports).join(u'\n'));
+    show_information_list(
+        this, {{lignes_non_placees, rapports.non_placees}, {images_endommagees, rapports.endommagees}});
 }
 
 void Tnexpo::Enregistrerlemur1Click()
@@ -220,4 +243,5 @@ void Tnexpo::ProButton13Click()
         return;
     const QString &fichier = JvSaveDialog1.file_name;
     save_text_lines(fichier, lignes_pour_dossier(mur.liste_mur, mur.dossier_mur, dossier_de(fichier)));
+    mur.fichier_mur = fichier;
 }

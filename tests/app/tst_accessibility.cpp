@@ -1,7 +1,8 @@
 // What a screen reader finds in every window, through Qt's own accessibility API: the role, name
-// and value of each control, a walk of every window's tree for unnamed controls, values hidden
-// behind names and click-reacting controls without an action, and the self-drawn controls worked
-// through their actions: the wall's pictures, the ruler, the on-screen keyboard.
+// and value of each control, a walk of every window's tree for unnamed controls, names that lack
+// the caption the user reads (which voice control is told to click), values hidden behind names
+// and click-reacting controls without an action, and the self-drawn controls worked through their
+// actions: the wall's pictures, the ruler, the on-screen keyboard.
 
 #include "app/accessibility.h"
 #include "app/aide.h"
@@ -11,17 +12,27 @@
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "notebook/keyboard_controls.h"
-#include "toolkit/accessible.h"
-#include "toolkit/resizer.h"
+#include "secondary_windows.h"
+#include "toolkit/controls/accessible.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/dialogs/size_dialog.h"
 #include "wall_window.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -70,20 +81,23 @@ public:
         if (name == QLatin1String("nexpo"))
             return &wall.window;
         if (name == QLatin1String("lentille_form"))
-            return &loupe;
+            return &secondary.loupe;
         if (name == QLatin1String("cahier"))
-            return &cahier;
+            return &secondary.cahier;
         if (name == QLatin1String("aide"))
-            return &aide;
+            return &secondary.aide;
+        if (name == QLatin1String("SizeDialog"))
+            return &size;
         return &splash;
     }
 
     FakeScreen screen;
     Wall wall;
-    Tlentille_form loupe;
-    Tcahier cahier;
-    Taide aide{fixture(QStringLiteral("rtf/wordpad.rtf"))};
+    SecondaryWindows secondary;
     TSplashScreen splash{resource(QStringLiteral("splash.jpg"))};
+    // "Rectangle de contrôle" asks its size there.
+    SizeDialog size{
+        {QStringLiteral("Rectangle de contrôle"), {QSizeF(32, 32), QSizeF(60, 40)}, QSizeF(32, 32)}};
 };
 
 // "ProPanel6/SpinEdit1/up_button" finds by object names, from the window down; "#n" then goes to
@@ -189,11 +203,70 @@ bool reacts_to_a_click(QAccessibleInterface *node, const Tnexpo *main)
     return is_button_role(node->role());
 }
 
+// A text as voice control matches what the user says against it: without the "&" of a mnemonic,
+// the colon that ends a label, its spaces run together, its case and its accents.
+QString as_spoken(QString text)
+{
+    text.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    QString bare;
+    for (const QChar c : text.simplified().normalized(QString::NormalizationForm_D)) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            bare += c;
+    }
+    return bare.toCaseFolded();
+}
+
+// The label a field is the buddy of, in the field's window.
+const QLabel *label_of(const QWidget *field)
+{
+    for (const QLabel *label : field->window()->findChildren<QLabel *>()) {
+        if (label->buddy() == field)
+            return label;
+    }
+    return nullptr;
+}
+
+// What the user reads on a control, or beside it for a field: the text of a button, a tab, a menu
+// item or a group box, a field's label. A symbol alone (">>") is no word to say; an icon-only tool
+// button shows none.
+QString caption_of(QAccessibleInterface *node)
+{
+    QObject *object = node->object();
+    QString caption;
+    if (const auto *tool = qobject_cast<const QToolButton *>(object)) {
+        if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly)
+            caption = tool->text();
+    } else if (const auto *button = qobject_cast<const QAbstractButton *>(object)) {
+        caption = button->text();
+    } else if (const auto *item = qobject_cast<const QAction *>(object)) {
+        caption = item->text();
+    } else if (const auto *box = qobject_cast<const QGroupBox *>(object)) {
+        caption = box->title();
+    } else if (const auto *field = qobject_cast<const QWidget *>(object)) {
+        if (const QLabel *label = label_of(field))
+            caption = label->text();
+    } else if (node->role() == QAccessible::PageTab && node->parent()) {
+        if (const auto *tabs = qobject_cast<const QTabBar *>(node->parent()->object()))
+            caption = tabs->tabText(node->parent()->indexOfChild(node));
+    }
+    const bool has_a_word =
+        std::any_of(caption.cbegin(), caption.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    return has_a_word ? caption : QString();
+}
+
 // What is wrong with one interface of the walk; nothing when all is well.
 QStringList faults(QAccessibleInterface *node, const Tnexpo *main)
 {
     QStringList found;
     const QString name = node->text(QAccessible::Name).trimmed();
+    // Voice control finds a control by what the user reads on it.
+    if (const QString caption = caption_of(node);
+        !caption.isEmpty() && !as_spoken(name).contains(as_spoken(caption)))
+        found << QStringLiteral("name \"%1\" lacks the caption \"%2\"").arg(name, caption);
     if (name.isEmpty() && !has_nothing_to_say(node))
         found << QStringLiteral("unnamed");
     if (is_value_role(node->role())) {
@@ -233,6 +306,8 @@ private slots:
     void controls();
     void walk_finds_nothing_missing_data();
     void walk_finds_nothing_missing();
+    void walk_finds_a_name_without_its_caption_data();
+    void walk_finds_a_name_without_its_caption();
     void wall_pictures_are_children_that_select_by_their_action();
     void frame_tells_the_selected_place();
     void details_and_artwork_pictures_say_which_artwork();
@@ -278,7 +353,7 @@ void tst_accessibility::controls_data()
     row("nexpo", "ProLabel3", QAccessible::StaticText, "Localisation : Lyon");
     row("nexpo", "Edit1", QAccessible::EditableText, "Nom du mur");
     row("nexpo", "ProButton15", QAccessible::Button, "Choix du répertoire de l'exportation");
-    row("nexpo", "ProButton16", QAccessible::Button, "Lancer l'exportation du mur");
+    row("nexpo", "ProButton16", QAccessible::Button, "Exporter : lancer l'exportation du mur");
     row("nexpo", "Jvdetails", QAccessible::Graphic, "Image en pleine résolution");
     row("nexpo", "cyResizer3", QAccessible::Pane, "Cadre de l'image en pleine résolution",
         "rien n'est sélectionné");
@@ -293,6 +368,8 @@ void tst_accessibility::controls_data()
     row("nexpo", "ProPanel2", QAccessible::Pane, "Résolution");
     row("nexpo", "JvShape1", QAccessible::Slider, "Règle d'un mètre", "200");
     row("nexpo", "cyResizer1", QAccessible::Pane, "Cadre d'étalonnage", "rien n'est sélectionné");
+    row("nexpo", "ComboBox1", QAccessible::ComboBox, "Écran du vidéoprojecteur",
+        "Écran — 1024 × 768 (principal)");
     row("nexpo", "JvRichEdit1", QAccessible::EditableText, "A propos de nexpo", "nexpo");
 
     row("lentille_form", "", QAccessible::Window, "Loupe");
@@ -345,7 +422,7 @@ void tst_accessibility::controls()
 void tst_accessibility::walk_finds_nothing_missing_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char *window : {"nexpo", "lentille_form", "cahier", "aide", "SplashScreen"})
+    for (const char *window : {"nexpo", "lentille_form", "cahier", "aide", "SplashScreen", "SizeDialog"})
         QTest::newRow(window) << window;
 }
 
@@ -356,7 +433,7 @@ void tst_accessibility::walk_finds_nothing_missing()
     QFETCH(QString, window);
     Windows windows;
     // The pop-up of a key is part of the walk.
-    windows.cahier.StaticText1MouseDown(60, 30);
+    windows.secondary.cahier.StaticText1MouseDown(60, 30);
     QWidget *walked = windows.window(window);
     const Tnexpo *main = qobject_cast<Tnexpo *>(walked);
 
@@ -379,6 +456,77 @@ void tst_accessibility::walk_finds_nothing_missing()
     QCOMPARE(accessible(walked)->text(QAccessible::Name),
              walked->accessibleName().isEmpty() ? walked->windowTitle() : walked->accessibleName());
     QVERIFY(all.size() > 1);
+}
+
+void tst_accessibility::walk_finds_a_name_without_its_caption_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("lacks");
+    const auto row = [](const char *case_name, const char *kind, const QString &caption, const QString &name,
+                        bool lacks) {
+        QTest::newRow(case_name) << kind << caption << name << lacks;
+    };
+    row("button named for what it does", "button", "Exporter", "Lancer l'exportation du mur", true);
+    row("button named from its caption on", "button", "Exporter", "Exporter : lancer l'exportation du mur",
+        false);
+    row("case and accents", "button", "Détails", "details de l'image sélectionnée", false);
+    row("mnemonic and trailing space", "button", "&Supprimer ", "Supprimer l'oeuvre", false);
+    row("a symbol, no word", "button", ">>", "Ramener les autres images au premier plan", false);
+    row("check box", "check box", "verrou", "Taille bloquée", true);
+    row("tab named otherwise", "tab", "Affichage", "Mur", true);
+    row("field named otherwise than its label", "field", "Nom du mur ", "Nom", true);
+    row("field named from its label", "field", "Nom du mur ", "Nom du mur à exporter", false);
+    row("label's colon", "field", "Hauteur :", "Hauteur en centimètres", false);
+    row("group box", "group box", "Type de clavier", "Clavier", true);
+    row("tool button showing its icon only", "icon", "Capture", "Écran agrandi", false);
+}
+
+// The walk's check on small windows of one control each.
+void tst_accessibility::walk_finds_a_name_without_its_caption()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    QFETCH(QString, name);
+    QFETCH(bool, lacks);
+    QWidget window;
+    QAccessibleInterface *checked = nullptr;
+    if (kind == QLatin1String("button") || kind == QLatin1String("check box")) {
+        QAbstractButton *button = kind == QLatin1String("button")
+                                      ? static_cast<QAbstractButton *>(new QPushButton(caption, &window))
+                                      : new QCheckBox(caption, &window);
+        button->setAccessibleName(name);
+        checked = accessible(button);
+    } else if (kind == QLatin1String("icon")) {
+        auto *button = new QToolButton(&window);
+        button->setText(caption);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setAccessibleName(name);
+        checked = accessible(button);
+    } else if (kind == QLatin1String("tab")) {
+        auto *tabs = new QTabBar(&window);
+        tabs->addTab(QStringLiteral("Calibrage"));
+        tabs->addTab(caption);
+        tabs->setAccessibleTabName(1, name);
+        checked = accessible(tabs)->child(1);
+    } else if (kind == QLatin1String("field")) {
+        auto *field = new QLineEdit(&window);
+        (new QLabel(caption, &window))->setBuddy(field);
+        field->setAccessibleName(name);
+        checked = accessible(field);
+    } else {
+        auto *box = new QGroupBox(caption, &window);
+        box->setAccessibleName(name);
+        checked = accessible(box);
+    }
+    QVERIFY(checked);
+    QCOMPARE(checked->text(QAccessible::Name), name);
+    const QStringList found = faults(checked, nullptr);
+    const bool lacking = std::any_of(found.cbegin(), found.cend(), [](const QString &fault) {
+        return fault.contains(QLatin1String("lacks the caption"));
+    });
+    QCOMPARE(lacking, lacks);
 }
 
 void tst_accessibility::wall_pictures_are_children_that_select_by_their_action()

@@ -4,7 +4,7 @@
 #include "app/aide.h"
 #include "large_rtf.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
+#include "toolkit/dialogs/dialogs.h"
 
 #include <QApplication>
 #include <QScrollBar>

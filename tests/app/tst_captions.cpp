@@ -1,10 +1,12 @@
 // Every caption of every window fits: the text of each button, check box, radio button, label and
 // group box, in its own font, within the room the style leaves it inside its control, the control
 // whole within its parents and over no other control. The walk takes whatever controls a window
-// holds, so that a control added later is measured too.
+// holds, so that a control added later is measured too. It runs as the program does, on a desktop
+// whose theme asks for another widget style.
 
 #include "../magnifier/fake_screen.h"
 #include "app/aide.h"
+#include "app/startup.h"
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "wall_window.h"
@@ -12,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QFocusFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -181,7 +184,9 @@ QStringList caption_faults(const QWidget *window)
 {
     QList<const QWidget *> shown;
     for (const QWidget *widget : window->findChildren<QWidget *>()) {
-        if (widget->isVisibleTo(window) && !widget->isWindow() && widget->window() == window)
+        // The focus mark is no control: it lies over the edges of the one it marks.
+        if (widget->isVisibleTo(window) && !widget->isWindow() && widget->window() == window &&
+            !qobject_cast<const QFocusFrame *>(widget))
             shown << widget;
     }
     QStringList faults;
@@ -232,9 +237,18 @@ class tst_captions : public QObject
     Q_OBJECT
 
 private slots:
+    void program_style_whatever_the_desktop();
     void every_caption_fits_data();
     void every_caption_fits();
 };
+
+// The measures below stand on it: the desktop's style fits "Type de clavier" in no room.
+void tst_captions::program_style_whatever_the_desktop()
+{
+    QCOMPARE(qgetenv("QT_STYLE_OVERRIDE"), QByteArray("windows"));
+    QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+    QCOMPARE(QApplication::palette(), QApplication::style()->standardPalette());
+}
 
 void tst_captions::every_caption_fits_data()
 {
@@ -296,5 +310,12 @@ void tst_captions::every_caption_fits()
     QVERIFY2(faults.isEmpty(), qPrintable(QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
 }
 
-QTEST_MAIN(tst_captions)
+int main(int argc, char *argv[])
+{
+    // A desktop theme's choice of style, which Qt takes from the environment.
+    qputenv("QT_STYLE_OVERRIDE", "windows");
+    NexpoApplication application(argc, argv);
+    tst_captions test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_captions.moc"

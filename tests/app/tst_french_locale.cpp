@@ -5,7 +5,7 @@
 
 #include "artwork/description.h"
 #include "notebook/cahier.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/platform/ui_style.h"
 #include "wall_window.h"
 
 #include <QApplication>

@@ -1,13 +1,15 @@
 // The data files that come beside the program: they must read with the
 // program's own readers, as a user's first run will read them.
 
+#include "app/aide.h"
 #include "artwork/description.h"
 #include "testutils.h"
-#include "toolkit/file_io.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/rtf_reader.h"
-#include "toolkit/text_list.h"
+#include "toolkit/formats/file_io.h"
+#include "toolkit/formats/rtf/rtf_reader.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/pictures/jpeg.h"
 #include "wall/wall_state.h"
+#include "wallfiles/wall_file_rules.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -31,7 +33,7 @@ void tst_resources::splash_fits_its_control()
 void tst_resources::help_reads_with_its_formatting()
 {
     QTextDocument document;
-    read_rtf(read_whole_file(resource(QStringLiteral("help.rtf"))), &document);
+    read_rtf(read_whole_file(resource(QStringLiteral("help.rtf")), plus_grande_aide), &document);
     const QString text = document.toRawText();
     // Every command of the wall and of its files is explained.
     for (const char *caption : {"Ajouter", "Supprimer", "Notice", "Sauver le mur", "Charger un mur",
@@ -58,7 +60,7 @@ void tst_resources::help_reads_with_its_formatting()
 void tst_resources::demo_wall_names_documented_pictures()
 {
     const QString folder = resource(QStringLiteral("demo/"));
-    const QStringList wall = load_text_lines(folder + QStringLiteral("demo.mur"));
+    const QStringList wall = load_text_lines(folder + QStringLiteral("demo.mur"), plus_grand_mur);
     QVERIFY(wall.size() >= 4);
     for (const QString &line : wall) {
         const QString name = chemin_ligne(line);

@@ -8,10 +8,10 @@
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -157,10 +157,11 @@ void tst_startup::menu_bar_and_tabs()
     QCOMPARE(captions(nexpo.JvMainMenu1->actions()), QStringList({"Fichiers", "Projection", "Aide"}));
     QVERIFY(!nexpo.Aide1->menu());
     QCOMPARE(captions(nexpo.Chargerunmur1->actions()),
-             QStringList({"Charger un mur", "Enregistrer le mur", "Exporter le mur"}));
+             QStringList({"Charger un mur", "Enregistrer le mur", "Exporter le mur", "Plan d'accrochage…"}));
     QVERIFY(nexpo.Chargerunmur2->isVisible());
     QVERIFY(!nexpo.Enregistrerlemur1->isVisible());
     QVERIFY(!nexpo.Exporterunmur1->isVisible());
+    QVERIFY(!nexpo.Plandaccrochage1->isVisible());
     QCOMPARE(nexpo.Exporterunmur1->toolTip(), QStringLiteral("Pour rendre le mur transportable"));
 
     QStringList tabs;
@@ -172,7 +173,8 @@ void tst_startup::menu_bar_and_tabs()
 
     QCOMPARE(captions(nexpo.PopupMenu1->actions()),
              QStringList({"Fichiers", "Charger un mur", "Enregistrer un mur", "Exporter un mur",
-                          "Mur plein écran", "Rectangle de contrôle", "Fermer l'application"}));
+                          "Plan d'accrochage…", "Mur plein écran", "Rectangle de contrôle",
+                          "Fermer l'application"}));
     for (const QAction *item : nexpo.PopupMenu1->actions())
         QVERIFY(item->isVisible());
 

@@ -4,8 +4,8 @@
 
 #include "app/nexpo_window.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/profile_file.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/formats/profile_file.h"
 #include "x11_test.h"
 
 #include <QElapsedTimer>
@@ -14,14 +14,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray file_bytes(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
 
 QString saved_value(const QString &path, const QString &key)
 {
@@ -56,7 +48,7 @@ void tst_window_placement_x11::initTestCase()
     m_window_manager.setStandardOutputFile(QProcess::nullDevice());
     m_window_manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     if (!m_window_manager.waitForStarted())
-        QSKIP("needs a window manager that frames the windows: openbox");
+        NEXPO_SKIP_X11_TEST("needs a window manager that frames the windows: openbox");
 
     // A window mapped while the window manager starts may stay unexposed or without a frame: each
     // try maps a new one. On a new system its first start takes a few seconds.
@@ -138,8 +130,7 @@ void tst_window_placement_x11::placement_kept_run_after_run()
     QFETCH(QString, show_cmd);
     QFETCH(QString, normal);
     Sandbox sandbox;
-    const QString path =
-        sandbox.write(QStringLiteral("videoproj.ini"), file_bytes(QStringList("[Tnexpo]") + keys));
+    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), crlf(QStringList("[Tnexpo]") + keys));
     run(path, maximized_by_the_user, opened_state);
     for (int next_run = 0; next_run < 3 && !QTest::currentTestFailed(); ++next_run) {
         QCOMPARE(saved_value(path, "ShowCmd"), show_cmd);

@@ -4,12 +4,12 @@
 
 #include "app/nexpo_window.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/label.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/shape.h"
-#include "toolkit/spin_edit.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/controls/spin_edit.h"
+#include "toolkit/dialogs/dialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -95,14 +95,6 @@ public:
     Tnexpo window;
 };
 
-QByteArray crlf_lines(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
-
 } // namespace
 
 class tst_artwork_tab : public QObject
@@ -127,6 +119,7 @@ private slots:
     void save_right_after_adding_on_the_wall();
     void dot_in_a_directory_name();
     void unwritable_folder();
+    void fields_too_long_for_a_description();
     void save_before_any_picture();
     void fields_in_order_with_their_labels();
 };
@@ -146,7 +139,7 @@ void tst_artwork_tab::written_description_opens_again()
     tab.type(values);
     tab.save();
 
-    QCOMPARE(tab.sandbox.read(QStringLiteral("vase.txt")), crlf_lines(QStringList{picture} + values));
+    QCOMPARE(tab.sandbox.read(QStringLiteral("vase.txt")), crlf(QStringList{picture} + values));
     tab.type(earlier_fields);
     tab.open(picture);
     QCOMPARE(tab.texts(), values);
@@ -213,6 +206,18 @@ void tst_artwork_tab::open_fills_the_fields_data()
         << true;
     // A picture not yet documented: the fields stay, ready for it, and are written for it.
     QTest::newRow("no description") << QByteArray("<none>") << earlier_fields << QStringList() << false;
+    // Longer than an edit takes by itself: nothing is cut, "Enregistrer" writes them whole.
+    const QString title(40000, u'T'), place(40000, u'L');
+    QTest::newRow("a title and a localisation of 40,000 characters")
+        << head + title.toLatin1() + "\r\nArtiste\r\nHuile\r\n2020\r\n" + place.toLatin1() + "\r\n"
+        << QStringList{"120", "80", title, "Artiste", "Huile", "2020", place} << QStringList() << false;
+    // No description is that large: the file is refused before it is read.
+    QTest::newRow("2 MB") << QByteArray("<2 MB>") << QStringList{"", "", "", "", "", "", ""}
+                          << QStringList{not_read +
+                                         "Impossible d'ouvrir le fichier \"%1\". Il est trop grand : "
+                                         "2\u202F097\u202F152 octets, quand un fichier de ce genre ne "
+                                         "dépasse pas 1 Mo."}
+                          << true;
 }
 
 // "Ouvrir" on a picture, then "Enregistrer" at once: the description written is the one the
@@ -233,6 +238,8 @@ void tst_artwork_tab::open_fills_the_fields()
         QVERIFY(QFile::link(path, path));
     else if (description == "<empty>")
         tab.sandbox.write(QStringLiteral("vase.txt"), QByteArray());
+    else if (description == "<2 MB>")
+        QVERIFY(QFile::resize(tab.sandbox.write(QStringLiteral("vase.txt"), QByteArray()), 2 << 20));
     else if (description != "<none>")
         tab.sandbox.write(QStringLiteral("vase.txt"), description);
     const QByteArray before = read_bytes(path);
@@ -248,7 +255,7 @@ void tst_artwork_tab::open_fills_the_fields()
     tab.save();
     if (!kept) {
         QCOMPARE(tab.messages(), messages);
-        QCOMPARE(read_bytes(path), crlf_lines(QStringList{picture} + fields));
+        QCOMPARE(read_bytes(path), crlf(QStringList{picture} + fields));
         return;
     }
     QCOMPARE(tab.messages().size(), messages.size() + 1);
@@ -277,7 +284,7 @@ void tst_artwork_tab::entering_values_after_a_description_not_read()
     tab.save();
     QCOMPARE(tab.messages().size(), 1);
     QCOMPARE(tab.sandbox.read(QStringLiteral("vase.txt")),
-             crlf_lines({picture, "13", "80", "Titre", "", "", "", ""}));
+             crlf({picture, "13", "80", "Titre", "", "", "", ""}));
 }
 
 void tst_artwork_tab::picture_that_cannot_be_read_data()
@@ -305,7 +312,7 @@ void tst_artwork_tab::picture_that_cannot_be_read()
     if (bytes != "<none>")
         tab.sandbox.write(QStringLiteral("faux.jpg"), bytes == "<empty>" ? QByteArray() : bytes);
     const QStringList own{"50", "60", "Faux", "Anonyme", "Craie", "1900", "Réserve"};
-    tab.sandbox.write(QStringLiteral("faux.txt"), crlf_lines(QStringList{"faux.jpg"} + own));
+    tab.sandbox.write(QStringLiteral("faux.txt"), crlf(QStringList{"faux.jpg"} + own));
     tab.type(earlier_fields);
     tab.open(broken);
 
@@ -316,7 +323,7 @@ void tst_artwork_tab::picture_that_cannot_be_read()
     QCOMPARE(tab.texts(), own);
     // It is the current picture all the same: its description is the one written.
     tab.save();
-    QCOMPARE(tab.sandbox.read(QStringLiteral("faux.txt")), crlf_lines(QStringList{broken} + own));
+    QCOMPARE(tab.sandbox.read(QStringLiteral("faux.txt")), crlf(QStringList{broken} + own));
 }
 
 // Undocumented, the picture keeps the fields as they were, for it.
@@ -329,7 +336,7 @@ void tst_artwork_tab::undocumented_picture_that_cannot_be_read()
     QCOMPARE(tab.messages().size(), 1);
     QCOMPARE(tab.texts(), earlier_fields);
     tab.save();
-    QCOMPARE(tab.sandbox.read(QStringLiteral("faux.txt")), crlf_lines(QStringList{broken} + earlier_fields));
+    QCOMPARE(tab.sandbox.read(QStringLiteral("faux.txt")), crlf(QStringList{broken} + earlier_fields));
 }
 
 void tst_artwork_tab::sizes_that_are_not_whole_numbers_data()
@@ -362,7 +369,7 @@ void tst_artwork_tab::sizes_that_are_not_whole_numbers()
     QFETCH(QString, message);
     ArtworkTab tab;
     const QString picture = tab.picture(QStringLiteral("vase.jpg"));
-    const QByteArray before = crlf_lines(QStringList{picture} + earlier_fields);
+    const QByteArray before = crlf(QStringList{picture} + earlier_fields);
     tab.sandbox.write(QStringLiteral("vase.txt"), before);
     tab.open(picture);
     tab.type({height, width});
@@ -407,7 +414,7 @@ void tst_artwork_tab::characters_windows_1252_lacks()
     tab.save();
 
     QCOMPARE(tab.sandbox.read(QStringLiteral("vase.txt")),
-             crlf_lines({picture, "120", "80"}) + written + "\r\n" + crlf_lines({"Artiste", "", "", ""}));
+             crlf({picture, "120", "80"}) + written + "\r\n" + crlf({"Artiste", "", "", ""}));
     QStringList messages;
     if (!replaced.isEmpty())
         messages << QStringLiteral(
@@ -452,8 +459,7 @@ void tst_artwork_tab::save_after_a_cancelled_open()
     QTest::mouseClick(tab.window.ProButton2, Qt::LeftButton);
     tab.type(earlier_fields);
     tab.save();
-    QCOMPARE(tab.sandbox.read(QStringLiteral("premier.txt")),
-             crlf_lines(QStringList{first} + earlier_fields));
+    QCOMPARE(tab.sandbox.read(QStringLiteral("premier.txt")), crlf(QStringList{first} + earlier_fields));
     QVERIFY(tab.messages().isEmpty());
 }
 
@@ -471,8 +477,7 @@ void tst_artwork_tab::save_right_after_adding_on_the_wall()
 
     tab.type(earlier_fields);
     tab.save();
-    QCOMPARE(tab.sandbox.read(QStringLiteral("salle/vase.txt")),
-             crlf_lines(QStringList{picture} + earlier_fields));
+    QCOMPARE(tab.sandbox.read(QStringLiteral("salle/vase.txt")), crlf(QStringList{picture} + earlier_fields));
 
     // "Ouvrir" opens where "Ajouter " chose last.
     tab.dialogs.answer_cancel();
@@ -492,7 +497,7 @@ void tst_artwork_tab::dot_in_a_directory_name()
     tab.open(picture);
     tab.type(earlier_fields);
     tab.save();
-    QCOMPARE(tab.sandbox.read(QStringLiteral("expo.txt")), crlf_lines(QStringList{picture} + earlier_fields));
+    QCOMPARE(tab.sandbox.read(QStringLiteral("expo.txt")), crlf(QStringList{picture} + earlier_fields));
     QCOMPARE(QDir(tab.sandbox.path(QStringLiteral("expo.2010"))).entryList(QDir::Files), QStringList{"vase"});
 
     tab.type({"1", "2", "", "", "", "", ""});
@@ -520,6 +525,30 @@ void tst_artwork_tab::unwritable_folder()
     QCOMPARE(tab.sandbox.read(QStringLiteral("fichier")), QByteArray("un fichier, pas un dossier"));
     QCOMPARE(tab.texts(), earlier_fields);
     QCOMPARE(tab.window.OpenPictureDialog1.file_name, picture);
+}
+
+// What is written must read again: fields longer than a description can hold are refused, and
+// the description that was there stays.
+void tst_artwork_tab::fields_too_long_for_a_description()
+{
+    ArtworkTab tab;
+    const QString picture = tab.picture(QStringLiteral("vase.jpg"));
+    const QByteArray before = crlf({picture, "120", "80", "Vase", "Gallé", "Verre", "1900", "Nancy"});
+    const QString path = tab.sandbox.write(QStringLiteral("vase.txt"), before);
+    tab.open(picture);
+    tab.window.titre->setText(QString(1100000, u'T'));
+    tab.save();
+    QCOMPARE(tab.window.titre->text().size(), 1100000);
+    QCOMPARE(tab.messages().size(), 1);
+    const QString message = tab.messages().first();
+    QVERIFY2(message.startsWith(QStringLiteral("Erreur: Impossible de créer le fichier \"%1\". Ses champs "
+                                               "sont trop longs : 1\u202F100\u202F")
+                                    .arg(path)),
+             qPrintable(message));
+    QVERIFY2(message.endsWith(QStringLiteral(
+                 " octets, quand une description ne dépasse pas 1 Mo. Raccourcissez-les, puis enregistrez.")),
+             qPrintable(message));
+    QCOMPARE(read_bytes(path), before);
 }
 
 void tst_artwork_tab::save_before_any_picture()

@@ -3,7 +3,7 @@
 
 #include "artwork/description.h"
 #include "testutils.h"
-#include "toolkit/errors.h"
+#include "toolkit/platform/errors.h"
 
 #include <QProcess>
 #include <clocale>

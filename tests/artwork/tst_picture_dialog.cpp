@@ -4,8 +4,8 @@
 
 #include "app/nexpo_window.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/picture_preview_pane.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/dialogs/picture_preview_pane.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -3,7 +3,7 @@
 // A screen for the magnifier's tests: a display whose every pixel tells its
 // own coordinates, and a cursor that the test moves.
 
-#include "toolkit/screen.h"
+#include "toolkit/platform/screen.h"
 
 #include <QList>
 

@@ -5,7 +5,7 @@
 #include "magnifier/kiv_jv_zoom.h"
 #include "magnifier/lentille_form.h"
 #include "testutils.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "magnifier/kiv_jv_zoom.h"
 #include "testutils.h"
-#include "toolkit/screen.h"
+#include "toolkit/platform/screen.h"
 #include "x11_test.h"
 
 #include <QApplication>

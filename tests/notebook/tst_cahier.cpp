@@ -5,9 +5,9 @@
 #include "notebook/cahier.h"
 #include "notebook/keyboard_controls.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/rtf_reader.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/formats/rtf/rtf_reader.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 
 #include "notebook/key_tables.h"
 #include "testutils.h"
-#include "toolkit/text_list.h"
+#include "toolkit/formats/text_list.h"
 
 Q_DECLARE_METATYPE(disposition)
 Q_DECLARE_METATYPE(action_barre)

@@ -1,11 +1,12 @@
 // The helper threads that finish a picture's bands behind the decode: every job runs once,
-// a slot's buffer is never in two jobs at once, and nothing is left running once the work is
-// said to be finished.
+// a slot's buffer is never in two jobs at once, nothing is left running once the work is said to
+// be finished, and none is started where the decodes running keep every core busy.
 
-#include "toolkit/band_workers.h"
+#include "toolkit/pictures/band_workers.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -19,6 +20,8 @@ private slots:
     void every_job_runs_once_and_alone_in_its_slot_data();
     void every_job_runs_once_and_alone_in_its_slot();
     void destruction_waits_for_the_jobs();
+    void helpers_only_on_idle_cores_data();
+    void helpers_only_on_idle_cores();
 };
 
 void TestBandWorkers::every_job_runs_once_and_alone_in_its_slot_data()
@@ -73,6 +76,33 @@ void TestBandWorkers::destruction_waits_for_the_jobs()
             });
     }
     QCOMPARE(ended.load(), 20);
+}
+
+void TestBandWorkers::helpers_only_on_idle_cores_data()
+{
+    const int cores = int(std::thread::hardware_concurrency());
+    constexpr qint64 large = qint64(24) << 20;
+    QTest::addColumn<qint64>("pixels");
+    QTest::addColumn<int>("decodes_running");
+    QTest::addColumn<int>("fewest");
+    QTest::addColumn<int>("most");
+    QTest::newRow("a small picture alone") << qint64(512 * 1024) << 1 << 0 << 0;
+    QTest::newRow("a large picture alone")
+        << large << 1 << std::min(cores - 1, 1) << std::min(cores - 1, BandWorkers::most_helpers);
+    QTest::newRow("a decode on every core") << large << cores << 0 << 0;
+    QTest::newRow("more decodes than cores") << large << cores + 8 << 0 << 0;
+}
+
+// A wall's load decodes on every core: helpers started there would only take turns with the
+// decodes.
+void TestBandWorkers::helpers_only_on_idle_cores()
+{
+    QFETCH(qint64, pixels);
+    QFETCH(int, decodes_running);
+    QFETCH(int, fewest);
+    QFETCH(int, most);
+    const int helpers = BandWorkers::helpers_for(pixels, decodes_running);
+    QVERIFY2(helpers >= fewest && helpers <= most, qPrintable(QString::number(helpers)));
 }
 
 QTEST_GUILESS_MAIN(TestBandWorkers)

@@ -1,7 +1,8 @@
-// Colour values as the settings file stores them, and the colours they stand for.
+// Colour values as the settings file stores them, the colours they stand for, and the ink that
+// stands out from a colour.
 
 #include "testutils.h"
-#include "toolkit/color_value.h"
+#include "toolkit/formats/color_value.h"
 
 class tst_color_value : public QObject
 {
@@ -13,6 +14,9 @@ private slots:
     void rgb_both_ways();
     void system_colours_from_palette_data();
     void system_colours_from_palette();
+    void contrast_ratios_data();
+    void contrast_ratios();
+    void ink_stands_out_from_every_colour();
 };
 
 void tst_color_value::stored_values_data()
@@ -70,6 +74,48 @@ void tst_color_value::system_colours_from_palette()
     palette.setColor(QPalette::Text, QColor(7, 8, 9));
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(10, 11, 12));
     QCOMPARE(ColorValue(value).toQColor(palette), colour);
+}
+
+void tst_color_value::contrast_ratios_data()
+{
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("a colour on itself") << QColor(12, 150, 200) << QColor(12, 150, 200) << 1.0;
+    // Figures that the guidelines' own examples give.
+    QTest::newRow("grey #767676 on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    QTest::newRow("pure green on white") << QColor(0, 255, 0) << QColor(Qt::white) << 1.37;
+    QTest::newRow("pure blue on black") << QColor(0, 0, 255) << QColor(Qt::black) << 2.44;
+}
+
+void tst_color_value::contrast_ratios()
+{
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(contrast_ratio(first, second) - ratio) < 0.01,
+             qPrintable(QString::number(contrast_ratio(first, second))));
+}
+
+// Every colour of a grid through the whole cube, the greys included.
+void tst_color_value::ink_stands_out_from_every_colour()
+{
+    for (int red = 0; red < 256; red += 15) {
+        for (int green = 0; green < 256; green += 15) {
+            for (int blue = 0; blue < 256; blue += 15) {
+                const QColor background(red, green, blue);
+                const QColor ink = ink_for(background);
+                QVERIFY(ink == QColor(Qt::black) || ink == QColor(Qt::white));
+                QVERIFY2(contrast_ratio(ink, background) >= 4.5, qPrintable(background.name()));
+                // The one of the two that stands out more.
+                QCOMPARE(contrast_ratio(ink, background),
+                         std::max(contrast_ratio(QColor(Qt::black), background),
+                                  contrast_ratio(QColor(Qt::white), background)));
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_color_value)

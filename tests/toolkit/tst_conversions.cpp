@@ -1,8 +1,8 @@
 // The strict whole-number reading at its bounds.
 
 #include "testutils.h"
-#include "toolkit/conversions.h"
-#include "toolkit/errors.h"
+#include "toolkit/formats/conversions.h"
+#include "toolkit/platform/errors.h"
 
 class tst_conversions : public QObject
 {

@@ -1,14 +1,16 @@
 // Files written whole: the bytes as given, an existing file replaced, and on a failure the
 // French message with the system's reason and nothing changed.
 
+#include "special_files.h"
 #include "testutils.h"
-#include "toolkit/file_save.h"
+#include "toolkit/formats/file_save.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,8 @@ private slots:
     void refusals_data();
     void refusals();
     void through_a_link_with_its_permissions();
+    void only_an_ordinary_file_is_replaced_data();
+    void only_an_ordinary_file_is_replaced();
     void killed_write_data();
     void killed_write();
     void what_the_cleaning_leaves();
@@ -59,11 +63,6 @@ QStringList sorted(QStringList names)
 {
     names.sort();
     return names;
-}
-
-QStringList entries(const Sandbox &sandbox)
-{
-    return QDir(sandbox.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -129,6 +128,58 @@ void tst_file_save::through_a_link_with_its_permissions()
     QCOMPARE(status.st_mode & 0777, mode_t(0640));
 }
 
+// A named pipe, a socket or a device, at the name given or where its link leads, stays what it
+// is: a file in its place would take it from whoever uses it (a link to /dev/null would leave a
+// file where the device was).
+void tst_file_save::only_an_ordinary_file_is_replaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("through_a_link");
+    QTest::addColumn<QString>("reason");
+    const QString not_ordinary = QStringLiteral("Ce n'est pas un fichier ordinaire : c'est ");
+    for (const bool link : {false, true}) {
+        const char *how = link ? "a link to " : "";
+        QTest::newRow(qPrintable(how + QStringLiteral("a named pipe")))
+            << "fifo" << link << not_ordinary + "un tube nommé (FIFO).";
+        QTest::newRow(qPrintable(how + QStringLiteral("a socket")))
+            << "socket" << link << not_ordinary + "un socket.";
+        QTest::newRow(qPrintable(how + QStringLiteral("a device")))
+            << "device" << link << not_ordinary + "un périphérique.";
+    }
+}
+
+void tst_file_save::only_an_ordinary_file_is_replaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, through_a_link);
+    QFETCH(QString, reason);
+    Sandbox sandbox;
+    const QString special = sandbox.path(QStringLiteral("special"));
+    if (kind == "fifo") {
+        make_special_file(SpecialFile::Fifo, special);
+    } else if (kind == "socket") {
+        make_special_file(SpecialFile::Socket, special);
+    } else if (::mknod(QFile::encodeName(special).constData(), S_IFCHR | 0666, makedev(1, 5)) != 0) {
+        QSKIP("only root makes a device");
+    }
+    QString path = special;
+    if (through_a_link) {
+        path = sandbox.path(QStringLiteral("videoproj.ini"));
+        QVERIFY(QFile::link(QStringLiteral("special"), path));
+    }
+    struct stat before;
+    QCOMPARE(::lstat(QFile::encodeName(special).constData(), &before), 0);
+
+    QCOMPARE(raised_message([&] { save_whole_file(path, "[Tnexpo]\r\n"); }),
+             QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(path, reason));
+    struct stat after;
+    QCOMPARE(::lstat(QFile::encodeName(special).constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(QFileInfo(path).isSymLink(), through_a_link);
+    QCOMPARE(entries_in(sandbox.path()).size(), through_a_link ? 2 : 1);
+}
+
 // Where the file system cannot make a nameless file (FAT keys, network shares), a killed write
 // leaves its temporary: named for the file and the program, it goes at the next write there.
 void tst_file_save::killed_write_data()
@@ -150,7 +201,7 @@ void tst_file_save::killed_write()
     QCOMPARE(::waitpid(write_stopped_midway(wall), &status, 0) > 0, true);
     QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
 
-    QStringList left = entries(sandbox);
+    QStringList left = entries_in(sandbox.path());
     QCOMPARE(left.size(), 2);
     QCOMPARE(left.takeFirst(), QStringLiteral("mur.mur"));
     QVERIFY2(program_temporary.match(left.first()).hasMatch(), qPrintable(left.first()));
@@ -158,7 +209,7 @@ void tst_file_save::killed_write()
     QCOMPARE(sandbox.read(QStringLiteral("mur.mur")), QByteArray("ancien mur"));
 
     save_whole_file(sandbox.path(QStringLiteral("vase.txt")), "fiche");
-    QCOMPARE(entries(sandbox), QStringList({"mur.mur", "vase.txt"}));
+    QCOMPARE(entries_in(sandbox.path()), QStringList({"mur.mur", "vase.txt"}));
     QCOMPARE(sandbox.read(QStringLiteral("mur.mur")), QByteArray("ancien mur"));
 }
 
@@ -172,6 +223,10 @@ void tst_file_save::what_the_cleaning_leaves()
     for (const QString &name : look_alike)
         sandbox.write(name, "garde");
     sandbox.write(QStringLiteral("autre/vieux.txt.nexpo-Zz99Yy.tmp"), "ailleurs");
+    // The program makes files and folders only; a named pipe is someone else's, and opening it
+    // could wait for a writer.
+    const QString pipe = QStringLiteral("tube.mur.nexpo-Ab12Cd.tmp");
+    make_special_file(SpecialFile::Fifo, sandbox.path(pipe));
     const pid_t writer = write_stopped_midway(sandbox.path(QStringLiteral("mur.mur")), stop_here);
     // A stopped child must not outlive a failed check.
     bool reaped = false;
@@ -184,18 +239,19 @@ void tst_file_save::what_the_cleaning_leaves()
     int status = 0;
     QCOMPARE(::waitpid(writer, &status, WUNTRACED) > 0, true);
     QVERIFY(WIFSTOPPED(status));
-    const QStringList under_way = entries(sandbox).filter(program_temporary);
+    const QStringList under_way = entries_in(sandbox.path()).filter(program_temporary);
     QCOMPARE(under_way.size(), 1);
 
     save_whole_file(sandbox.path(QStringLiteral("vase.txt")), "fiche");
-    QCOMPARE(entries(sandbox), sorted(look_alike + under_way + QStringList{"autre", "vase.txt"}));
+    QCOMPARE(entries_in(sandbox.path()),
+             sorted(look_alike + under_way + QStringList{"autre", pipe, "vase.txt"}));
     QCOMPARE(sandbox.read(QStringLiteral("autre/vieux.txt.nexpo-Zz99Yy.tmp")), QByteArray("ailleurs"));
 
     ::kill(writer, SIGKILL);
     QCOMPARE(::waitpid(writer, &status, 0) > 0, true);
     reaped = true;
     save_whole_file(sandbox.path(QStringLiteral("vase.txt")), "fiche");
-    QCOMPARE(entries(sandbox), sorted(look_alike + QStringList{"autre", "vase.txt"}));
+    QCOMPARE(entries_in(sandbox.path()), sorted(look_alike + QStringList{"autre", pipe, "vase.txt"}));
 }
 
 QTEST_GUILESS_MAIN(tst_file_save)

@@ -6,9 +6,9 @@
 #include "notebook/cahier.h"
 #include "notebook/keyboard_controls.h"
 #include "testutils.h"
-#include "toolkit/fonts.h"
-#include "toolkit/rtf_reader.h"
-#include "toolkit/ui_style.h"
+#include "toolkit/formats/rtf/rtf_reader.h"
+#include "toolkit/platform/fonts.h"
+#include "toolkit/platform/ui_style.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -27,6 +27,17 @@ QString face_asked(const QString &family)
     QFont font(family);
     font.setPixelSize(16);
     return face_drawn(font);
+}
+
+// The face the machine's configuration gives `family`, without the substitutions choose_fonts
+// makes for the whole process, whichever test function made them first.
+QString face_the_machine_gives(const QString &family)
+{
+    const QStringList substitutes = QFont::substitutes(family);
+    QFont::removeSubstitutions(family);
+    const QString face = face_asked(family);
+    QFont::insertSubstitutions(family, substitutes);
+    return face;
 }
 
 } // namespace
@@ -48,8 +59,8 @@ private slots:
 // What the test stands on: left to the machine, the Office names would not find their twins.
 void tst_fonts::machine_prefers_other_faces()
 {
-    QCOMPARE(face_asked(QStringLiteral("Courier New")), QStringLiteral("DejaVu Sans"));
-    QCOMPARE(face_asked(QStringLiteral("Nom de police inconnu")), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(face_the_machine_gives(QStringLiteral("Courier New")), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(face_the_machine_gives(QStringLiteral("Nom de police inconnu")), QStringLiteral("DejaVu Sans"));
 }
 
 void tst_fonts::names_resolve_to_their_metric_twins_data()

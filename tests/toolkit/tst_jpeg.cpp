@@ -1,16 +1,22 @@
 #include "icc_profiles.h"
+#include "jpeg_markers.h"
 #include "testutils.h"
-#include "toolkit/errors.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/jpeg_encoder.h"
-#include "toolkit/system_messages.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/jpeg_encoder.h"
+#include "toolkit/pictures/shown_picture.h"
+#include "toolkit/platform/errors.h"
+#include "toolkit/platform/system_messages.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QtEndian>
 
+#include <atomic>
 #include <cerrno>
+#include <dlfcn.h>
+#include <jpeglib.h>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -30,6 +36,20 @@
 // are made from them here. The files of a fuzzer that took gigabytes of memory
 // or seconds are kept as it found them: progressive_17000x17000_min.jpg,
 // fuzzer_found_progressive_3104x60166.jpg, fuzzer_found_baseline_4128x58881_slow.jpg.
+
+// The test program's own jpeg_start_decompress takes the place of libjpeg's for the code linked
+// into it. Armed with a flag, it raises it as the next decode starts, as "Annuler" does while a
+// decode runs, then hands on to libjpeg's.
+static std::atomic<std::atomic<bool> *> raised_as_a_decode_starts{nullptr};
+
+extern "C" boolean jpeg_start_decompress(j_decompress_ptr info)
+{
+    if (std::atomic<bool> *flag = raised_as_a_decode_starts.exchange(nullptr))
+        *flag = true;
+    using Start = boolean (*)(j_decompress_ptr);
+    static const auto libjpeg_start = reinterpret_cast<Start>(::dlsym(RTLD_NEXT, "jpeg_start_decompress"));
+    return libjpeg_start(info);
+}
 
 namespace {
 
@@ -101,15 +121,15 @@ QByteArray coded_gradients()
     });
 }
 
-// A line of /proc/self/status ("VmHWM:   123456 kB"), in kilobytes.
-qint64 status_kilobytes(const QByteArray &key)
+// How many bytes this process has read from files and pipes so far.
+qint64 bytes_read()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
         return -1;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
+    for (QByteArray line = io.readLine(); !line.isEmpty(); line = io.readLine()) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
     }
     return -1;
 }
@@ -179,11 +199,6 @@ QByteArray little_endian32(quint32 value)
     return bytes;
 }
 
-QByteArray patched(QByteArray bytes, qsizetype at, const QByteArray &replacement)
-{
-    return bytes.replace(at, replacement.size(), replacement);
-}
-
 // The JPEG with an APP1 block right after its start marker.
 QByteArray with_app1(const QByteArray &jpeg, const QByteArray &payload)
 {
@@ -191,21 +206,6 @@ QByteArray with_app1(const QByteArray &jpeg, const QByteArray &payload)
     marker += char((payload.size() + 2) >> 8);
     marker += char((payload.size() + 2) & 0xFF);
     return jpeg.left(2) + marker + payload + jpeg.mid(2);
-}
-
-// The JPEG with other dimensions in its frame header. The fixtures' tables
-// hold no 0xFF byte, so the first FF C0 (baseline) or FF C2 (progressive) is
-// the frame marker.
-QByteArray with_frame_size(const QByteArray &jpeg, quint16 width, quint16 height)
-{
-    qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
-    if (frame < 0)
-        frame = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
-    Q_ASSERT(frame > 0);
-    QByteArray size(4, '\0');
-    qToBigEndian(height, size.data());
-    qToBigEndian(width, size.data() + 2);
-    return patched(jpeg, frame + 5, size);
 }
 
 QString shown(const QString &path)
@@ -238,6 +238,8 @@ private slots:
     void smallest_scale_that_covers_the_wanted_size();
     void damaged_data_keeps_what_is_there_data();
     void damaged_data_keeps_what_is_there();
+    void damage_is_told_on_the_picture_data();
+    void damage_is_told_on_the_picture();
     void unreadable_pictures_are_refused_data();
     void unreadable_pictures_are_refused();
     void unopenable_files_give_the_system_message_data();
@@ -245,6 +247,11 @@ private slots:
     void size_at_the_pixel_limit_is_accepted();
     void decodes_over_the_memory_budget_are_refused_data();
     void decodes_over_the_memory_budget_are_refused();
+    void the_header_is_read_before_the_body_data();
+    void the_header_is_read_before_the_body();
+    void a_decode_waits_for_room_in_the_budget();
+    void a_decode_given_up_stops_data();
+    void a_decode_given_up_stops();
 };
 
 void TestJpeg::size_and_pixels_follow_orientation_data()
@@ -613,6 +620,46 @@ void TestJpeg::damaged_data_keeps_what_is_there()
     QVERIFY2(eighth_mismatches.isEmpty(), qPrintable(eighth_mismatches));
 }
 
+void TestJpeg::damage_is_told_on_the_picture_data()
+{
+    // %1 is the file's full native path.
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QString>("damage");
+    const QByteArray whole = quadrants();
+    const QString cut = QStringLiteral(
+        "Le fichier \"%1\" est coupé avant sa fin : ce qui manque de l'image est montré en gris.");
+    const QString corrupt =
+        QStringLiteral("Le fichier \"%1\" est endommagé : des données de l'image sont "
+                       "corrompues, elle peut être montrée en partie grise ou brouillée.");
+    QTest::newRow("whole") << whole << QString();
+    // The pixels are all there, but the file is cut: its end marker is missing.
+    QTest::newRow("end marker missing") << whole.left(whole.size() - 2) << cut;
+    // libjpeg warns of a JFIF version it does not know, and reads the picture whole.
+    QTest::newRow("unknown JFIF version") << patched(whole, 11, "\x02") << QString();
+    QTest::newRow("cut in half") << whole.left(whole.size() / 2) << cut;
+    QTest::newRow("cut inside the scan's first blocks") << whole.left(700) << cut;
+    QTest::newRow("stray marker in the scan") << patched(whole, whole.size() * 6 / 10, "\xFF\xD3") << corrupt;
+    QTest::newRow("corrupt entropy data")
+        << patched(whole, whole.size() * 6 / 10, QByteArray(64, '\x55')) << corrupt;
+}
+
+// Every decode of a damaged file says so, whatever its scale, and so does the picture reduced
+// for the wall.
+void TestJpeg::damage_is_told_on_the_picture()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QString, damage);
+    Sandbox sandbox;
+    const QString path = sandbox.write("picture.jpg", jpeg);
+    if (!damage.isEmpty())
+        damage = damage.arg(QDir::toNativeSeparators(path));
+
+    QCOMPARE(jpeg_damage(decode_jpeg(path)), damage);
+    QCOMPARE(jpeg_damage(decode_jpeg_at_least(path, QSize(50, 38))), damage);
+    QCOMPARE(jpeg_damage(decode_for_display(path, QSize(37, 29))), damage);
+    QCOMPARE(jpeg_damage(decode_for_display(path, QSize(100, 75))), damage);
+}
+
 void TestJpeg::unreadable_pictures_are_refused_data()
 {
     // %1 is the file's full native path.
@@ -718,6 +765,106 @@ void TestJpeg::decodes_over_the_memory_budget_are_refused()
     QCOMPARE(jpeg_size(path), size);
     QCOMPARE(raised_message([&] { decode_jpeg(path); }), expected);
     QCOMPARE(raised_message([&] { decode_jpeg_at_least(path, QSize(1, 1)); }), expected);
+}
+
+void TestJpeg::the_header_is_read_before_the_body_data()
+{
+    // Each file is made 256 MiB long with zeros, which take no room on the disk.
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("zeros") << QByteArray()
+                           << QStringLiteral("Le fichier \"%1\" n'est pas une image JPEG lisible.");
+    QTest::newRow("a header too large for the budget")
+        << with_frame_size(read_bytes(fixture("jpeg/quadrants_progressive.jpg")), 13400, 13400)
+        << QStringLiteral("L'image \"%1\" est trop grande pour être affichée (13400 × 13400 pixels).");
+    QTest::newRow("a picture, then zeros") << quadrants() << QString();
+}
+
+// A file is read as far as libjpeg needs: its header before anything else, and of its body no
+// more than the picture takes, a megabyte at a time. A large file that is no picture is known
+// from its first bytes, on every thread that tries it.
+void TestJpeg::the_header_is_read_before_the_body()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(QString, message);
+    Sandbox sandbox;
+    const QString path = sandbox.write("picture.jpg", start);
+    QVERIFY(QFile::resize(path, qint64(256) << 20));
+    const QString expected =
+        message.isEmpty() ? QStringLiteral("(nothing raised)") : message.arg(shown(path));
+
+    for (const std::function<void()> &reading :
+         std::initializer_list<std::function<void()>>{[&] { decode_jpeg(path); },
+                                                      [&] {
+                                                          decode_jpeg_at_least(path, QSize(10, 10));
+                                                      }}) {
+        const qint64 before = bytes_read();
+        QCOMPARE(raised_message(reading), expected);
+        const qint64 read = bytes_read() - before;
+        QVERIFY2(read < qint64(2) << 20, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+    }
+}
+
+// A decode that needs more than the decodes running leave of the budget waits for them.
+void TestJpeg::a_decode_waits_for_room_in_the_budget()
+{
+    const QString path = fixture("jpeg/quadrants.jpg");
+    std::optional<DecodeBudget::Reservation> held = decode_budget().reserve(decode_budget().capacity());
+    QVERIFY(held);
+    std::atomic<bool> decoded{false};
+    QImage picture;
+    std::thread decoding([&] {
+        picture = decode_jpeg(path);
+        decoded = true;
+    });
+    QTRY_COMPARE(decode_budget().requests_waiting(), 1);
+    QVERIFY(!decoded);
+
+    held.reset();
+    decoding.join();
+    QCOMPARE(picture.size(), QSize(400, 300));
+    QCOMPARE(decode_budget().decodes_running(), 0);
+}
+
+void TestJpeg::a_decode_given_up_stops_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<bool>("budget_taken");
+    const QByteArray progressive =
+        with_frame_size(read_bytes(fixture("jpeg/quadrants_progressive.jpg")), 3000, 3000);
+    QTest::newRow("waiting for memory") << quadrants() << true;
+    QTest::newRow("as libjpeg gives out its rows") << quadrants() << false;
+    QTest::newRow("as libjpeg reads the scans of a progressive file") << progressive << false;
+}
+
+// Once its caller gives it up, a decode stops where it is, waiting for the budget or inside
+// libjpeg, and gives back what it held.
+void TestJpeg::a_decode_given_up_stops()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(bool, budget_taken);
+    Sandbox sandbox;
+    const QString path = sandbox.write("picture.jpg", jpeg);
+    std::atomic<bool> given_up{false};
+    std::optional<DecodeBudget::Reservation> held;
+    if (budget_taken)
+        held = decode_budget().reserve(decode_budget().capacity());
+    else
+        raised_as_a_decode_starts = &given_up;
+    QString message;
+    std::thread decoding([&] {
+        message = raised_message([&] { JpegDecoder(path, &given_up).decode_at_least(QSize(1000, 1000)); });
+    });
+    if (budget_taken) {
+        QTRY_COMPARE(decode_budget().requests_waiting(), 1);
+        given_up = true;
+    }
+    decoding.join();
+    held.reset();
+
+    QCOMPARE(message, QStringLiteral("La lecture de l'image \"%1\" a été arrêtée.").arg(shown(path)));
+    QCOMPARE(decode_budget().decodes_running(), 0);
+    QCOMPARE(decode_budget().requests_waiting(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestJpeg)

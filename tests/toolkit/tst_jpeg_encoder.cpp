@@ -3,8 +3,8 @@
 
 #include "jpeg_markers.h"
 #include "testutils.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/jpeg_encoder.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/jpeg_encoder.h"
 
 namespace {
 

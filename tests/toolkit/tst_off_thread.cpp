@@ -2,7 +2,7 @@
 // does meanwhile (its timers, the wait cursor), and its errors.
 
 #include "testutils.h"
-#include "toolkit/off_thread.h"
+#include "toolkit/platform/off_thread.h"
 
 #include <QSemaphore>
 #include <QThread>

@@ -1,15 +1,16 @@
 // The picture control in its three modes, drawn for real; a stretched picture held at the size
-// it shows, drawn as the whole scaled decode was, and decoded again when its size changes; and
-// its setters refused to any thread but the window's.
+// it shows, drawn as the whole scaled decode was, held at the size of its file and enlarged as it
+// is drawn when shown larger, and decoded again when its size changes; and its setters refused to
+// any thread but the window's.
 
 #include "testutils.h"
-#include "toolkit/errors.h"
-#include "toolkit/jpeg.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/shown_picture.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/shown_picture.h"
+#include "toolkit/platform/errors.h"
 
 #include <QPainter>
-#include <QProcess>
+#include <QSignalSpy>
 #include <QThread>
 
 namespace {
@@ -68,6 +69,17 @@ QImage drawn_as_before(const QString &path, const QSize &size)
     return drawn;
 }
 
+// What a stretched control of `size` shows of a picture held at `held`: reduced as it always was,
+// then enlarged by the painter's smooth filter where the control is larger than the file.
+QImage shown_at(const QString &path, const QSize &size, const QSize &held)
+{
+    QImage drawn(size, QImage::Format_RGB32);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(drawn.rect(), drawn_as_before(path, held));
+    return drawn;
+}
+
 // The largest difference of one colour channel between two pictures of the same size.
 int largest_difference(const QImage &a, const QImage &b)
 {
@@ -123,27 +135,34 @@ void tst_picture_control::stretched_picture_fills_the_control()
 
 void tst_picture_control::held_at_its_size_drawn_as_before_data()
 {
+    // detail.jpg is 1200 × 900.
     QTest::addColumn<QSize>("size");
-    QTest::newRow("a wall's 1/8") << QSize(150, 112);
-    QTest::newRow("between two scales, proportions changed") << QSize(317, 151);
-    QTest::newRow("a scale exactly") << QSize(600, 450);
-    QTest::newRow("the whole picture") << QSize(1200, 900);
-    QTest::newRow("past the whole picture") << QSize(1500, 1000);
-    QTest::newRow("a few pixels") << QSize(7, 3);
+    QTest::addColumn<QSize>("held");
+    QTest::newRow("a wall's 1/8") << QSize(150, 112) << QSize(150, 112);
+    QTest::newRow("between two scales, proportions changed") << QSize(317, 151) << QSize(317, 151);
+    QTest::newRow("a scale exactly") << QSize(600, 450) << QSize(600, 450);
+    QTest::newRow("the whole picture") << QSize(1200, 900) << QSize(1200, 900);
+    QTest::newRow("past the whole picture") << QSize(1500, 1000) << QSize(1200, 900);
+    QTest::newRow("wider, less high") << QSize(1500, 600) << QSize(1200, 600);
+    QTest::newRow("six times the picture") << QSize(7200, 5400) << QSize(1200, 900);
+    QTest::newRow("a few pixels") << QSize(7, 3) << QSize(7, 3);
 }
 
+// What a stretched control holds is what it shows, but never more than its file: a picture
+// shown larger keeps the pixels of its file, and is enlarged as it is drawn.
 void tst_picture_control::held_at_its_size_drawn_as_before()
 {
     QFETCH(QSize, size);
+    QFETCH(QSize, held);
     Sandbox sandbox;
     const QString path = detailed_picture(sandbox);
     PictureControl control(PictureControl::Mode::Stretch);
     control.resize(size);
     control.load_file(path);
-    QCOMPARE(control.image().size(), size);
+    QCOMPARE(control.image().size(), held);
     const QImage drawn = control.grab().toImage();
     QCOMPARE(drawn.size(), size);
-    QCOMPARE(largest_difference(drawn, drawn_as_before(path, size)), 0);
+    QCOMPARE(largest_difference(drawn, shown_at(path, size, held)), 0);
 }
 
 void tst_picture_control::decoded_again_when_its_size_changes()
@@ -155,11 +174,14 @@ void tst_picture_control::decoded_again_when_its_size_changes()
     control.show();
     control.load_file(path);
 
-    for (const QSize size : {QSize(300, 220), QSize(90, 70), QSize(1600, 1000)}) {
+    QSignalSpy decoded_again(&control, &PictureControl::decoded_again);
+    for (const QSize size : {QSize(300, 220), QSize(90, 70), QSize(1600, 1000), QSize(700, 500)}) {
         control.resize(size);
-        QTRY_COMPARE(control.image().size(), size);
+        QVERIFY(decoded_again.wait());
+        const QSize held = size.boundedTo(QSize(1200, 900));
+        QCOMPARE(control.image().size(), held);
         // As sharp as a decode made for that size.
-        QCOMPARE(largest_difference(control.grab().toImage(), drawn_as_before(path, size)), 0);
+        QCOMPARE(largest_difference(control.grab().toImage(), shown_at(path, size, held)), 0);
     }
 }
 
@@ -180,8 +202,9 @@ void tst_picture_control::drawn_scaled_until_decoded_again()
 
     // A file gone since it was shown: the picture keeps what it has.
     QVERIFY(QFile::remove(path));
+    QSignalSpy decoded_again(&control, &PictureControl::decoded_again);
     control.resize(220, 110);
-    QTest::qWait(600);
+    QVERIFY(decoded_again.wait());
     QCOMPARE(control.image().size(), QSize(60, 40));
     shown = control.grab().toImage();
     QVERIFY(close_to(shown.pixel(210, 100), Qt::yellow));
@@ -257,21 +280,13 @@ void tst_picture_control::setters_refuse_another_thread()
         delete worker;
         QFAIL("the call was let through");
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(from_another_thread, setter);
-    environment.insert(QStringLiteral("QTEST_DISABLE_STACK_DUMP"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QTEST_DISABLE_CORE_DUMP"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("setters_refuse_another_thread:%1").arg(setter)});
-    QVERIFY(child.waitForFinished(30000));
-    const QByteArray errors = child.readAll();
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    QVERIFY2(errors.contains("PictureControl::" + setter.toLatin1() +
-                             ": \"jvimage7\" touched outside the window's thread"),
-             errors.constData());
+    const ChildRun child = run_test_again(
+        from_another_thread, setter, QStringLiteral("setters_refuse_another_thread:%1").arg(setter), 30000);
+    QVERIFY(child.ended);
+    QCOMPARE(child.exit_status, QProcess::CrashExit);
+    QVERIFY2(child.output.contains("PictureControl::" + setter.toLatin1() +
+                                   ": \"jvimage7\" touched outside the window's thread"),
+             child.output.constData());
 }
 
 QTEST_MAIN(tst_picture_control)

@@ -3,9 +3,9 @@
 // dialog's thread, where only the file selected last is ever shown.
 
 #include "testutils.h"
-#include "toolkit/picture_preview.h"
-#include "toolkit/picture_preview_pane.h"
-#include "toolkit/system_messages.h"
+#include "toolkit/dialogs/picture_preview_pane.h"
+#include "toolkit/pictures/picture_preview.h"
+#include "toolkit/platform/system_messages.h"
 
 #include <QMutex>
 #include <QSemaphore>

@@ -2,8 +2,8 @@
 // that changes nothing else of the file.
 
 #include "testutils.h"
-#include "toolkit/errors.h"
-#include "toolkit/profile_file.h"
+#include "toolkit/formats/profile_file.h"
+#include "toolkit/platform/errors.h"
 
 class tst_profile_file : public QObject
 {

@@ -2,7 +2,7 @@
 // widget dragged with the mouse around a real control.
 
 #include "testutils.h"
-#include "toolkit/resizer.h"
+#include "toolkit/controls/resizer.h"
 
 #include <QSignalSpy>
 

@@ -4,7 +4,7 @@
 
 #include "large_rtf.h"
 #include "testutils.h"
-#include "toolkit/rtf_reader.h"
+#include "toolkit/formats/rtf/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>

@@ -2,9 +2,9 @@
 // reader, and saving that leaves the previous file as it was when it fails.
 
 #include "testutils.h"
-#include "toolkit/errors.h"
-#include "toolkit/rtf_reader.h"
-#include "toolkit/rtf_writer.h"
+#include "toolkit/formats/rtf/rtf_reader.h"
+#include "toolkit/formats/rtf/rtf_writer.h"
+#include "toolkit/platform/errors.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,7 +1,7 @@
 // The platform chosen for a Wayland session, where only XWayland lets the
 // magnifier copy the screen.
 
-#include "toolkit/screen.h"
+#include "toolkit/platform/screen.h"
 
 #include <QTest>
 

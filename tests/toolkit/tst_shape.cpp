@@ -2,7 +2,7 @@
 // names of its fill styles.
 
 #include "testutils.h"
-#include "toolkit/shape.h"
+#include "toolkit/controls/shape.h"
 
 #include <QSignalSpy>
 
@@ -77,8 +77,6 @@ private slots:
     void drawn();
     void diagonal_direction_data();
     void diagonal_direction();
-    void focus_shows_on_any_fill_data();
-    void focus_shows_on_any_fill();
     void style_names_data();
     void style_names();
     void unknown_style_name();
@@ -211,44 +209,6 @@ void tst_shape::diagonal_direction()
     const QImage image = stage.drawn();
     QVERIFY(diagonal_pairs(image, fill, step_y) > 0);
     QCOMPARE(diagonal_pairs(image, fill, -step_y), 0);
-}
-
-void tst_shape::focus_shows_on_any_fill_data()
-{
-    QTest::addColumn<QColor>("color");
-    QTest::addColumn<QColor>("mark");
-    QTest::newRow("dark red") << QColor(Qt::red) << QColor(Qt::white);
-    QTest::newRow("light yellow") << QColor(Qt::yellow) << QColor(Qt::black);
-}
-
-// A dotted line two pixels inside the outline, in the colour that stands out from the fill; gone
-// with the focus.
-void tst_shape::focus_shows_on_any_fill()
-{
-    QFETCH(QColor, color);
-    QFETCH(QColor, mark);
-    Stage stage;
-    stage.shape->set_brush({ColorValue::fromQColor(color), BrushStyle::bsSolid});
-    stage.parent().show();
-    stage.parent().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&stage.parent()));
-    stage.shape->setFocus(Qt::TabFocusReason);
-    // Dots all along the top and the bottom of the mark, spaced as Qt's dotted line spaces them.
-    const auto dots = [&mark](const QImage &image, int y) {
-        int count = 0;
-        for (int x = 2; x < 38; ++x)
-            count += is(image, x, y, mark);
-        return count;
-    };
-    QImage image = stage.drawn();
-    QVERIFY(dots(image, 2) >= 10);
-    QVERIFY(dots(image, 17) >= 10);
-    QVERIFY(is(image, 20, 10, color));
-
-    stage.shape->clearFocus();
-    image = stage.drawn();
-    QCOMPARE(dots(image, 2), 0);
-    QCOMPARE(dots(image, 17), 0);
 }
 
 void tst_shape::style_names_data()

@@ -1,7 +1,7 @@
 // The dialog that asks a size in centimetres: a proposal fills both fields, and a size typed
 // that is none of them is "Autre taille".
 
-#include "toolkit/size_dialog.h"
+#include "toolkit/dialogs/size_dialog.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

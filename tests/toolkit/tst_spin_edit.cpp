@@ -2,7 +2,7 @@
 // the ends of the 32-bit range, and the text left when the field is left half typed.
 
 #include "testutils.h"
-#include "toolkit/spin_edit.h"
+#include "toolkit/controls/spin_edit.h"
 
 #include <QApplication>
 #include <QClipboard>

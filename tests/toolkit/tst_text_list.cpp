@@ -2,8 +2,8 @@
 // a failed save that leaves the previous file as it was.
 
 #include "testutils.h"
-#include "toolkit/errors.h"
-#include "toolkit/text_list.h"
+#include "toolkit/formats/text_list.h"
+#include "toolkit/platform/errors.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void tst_text_list::lines_read()
     QFETCH(QStringList, lines);
     QCOMPARE(split_text_lines(bytes), lines);
     Sandbox sandbox;
-    QCOMPARE(load_text_lines(sandbox.write(QStringLiteral("lignes.txt"), bytes)), lines);
+    QCOMPARE(load_text_lines(sandbox.write(QStringLiteral("lignes.txt"), bytes), bytes.size()), lines);
 }
 
 void tst_text_list::windows1252_both_ways_data()
@@ -213,7 +213,7 @@ void tst_text_list::save_failing_midway_keeps_old_file()
     QCOMPARE(QDir(sandbox.path()).entryList(QDir::Files), QStringList({"mur.mur"}));
 
     save_text_lines(path, lines); // the same save goes through once the limit is lifted
-    QCOMPARE(load_text_lines(path), lines);
+    QCOMPARE(load_text_lines(path, encode_text_lines(lines).size()), lines);
 }
 
 QTEST_GUILESS_MAIN(tst_text_list)

@@ -4,12 +4,12 @@
 
 #include "app/nexpo_window.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/label.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/resizer.h"
-#include "toolkit/shape.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/dialogs.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

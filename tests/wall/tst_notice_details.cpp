@@ -1,16 +1,18 @@
 // The notice panel and the details view on the real main window: the notice's texts for
 // complete and short description files, its size and its hiding, the bare names of a
-// transportable wall, the details at full resolution moved and cropped with their frame, and
-// the "Détails" tab guarded when nothing is selected.
+// transportable wall, the details at full resolution moved and cropped with their frame, a
+// picture too large for them, and the "Détails" tab guarded when nothing is selected.
 
 #include "app/nexpo_window.h"
+#include "jpeg_markers.h"
+#include "magnifier/lentille_form.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/label.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/resizer.h"
-#include "toolkit/shape.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/dialogs.h"
 #include "wall/wall_state.h"
 #include "wall_window.h"
 
@@ -124,10 +126,17 @@ private slots:
     void notice_hidden_by_a_click_on_it();
     void notice_size_follows_its_texts();
     void notice_without_a_selection();
+    void notice_goes_with_its_picture_data();
+    void notice_goes_with_its_picture();
     void details_at_full_resolution_moved_and_cropped();
     void details_tab_refused_without_a_selection();
     void details_of_a_picture_that_cannot_be_read();
+    void details_of_a_picture_the_memory_budget_cannot_hold();
     void details_kept_for_a_return_to_the_tab();
+    void details_of_a_damaged_picture_data();
+    void details_of_a_damaged_picture();
+    void loupe_above_the_details_picture_data();
+    void loupe_above_the_details_picture();
 };
 
 void tst_notice_details::notice_data()
@@ -161,7 +170,9 @@ void tst_notice_details::notice_data()
         << head << true << QStringList{"Gallé :  Vase     ", "Hauteur 120cm  Largeur 80cm ", earlier_texts[2]}
         << QStringList{"Erreur: Indice de liste hors limites (7)"} << true;
     QTest::newRow("no description") << QByteArray() << false << earlier_texts
-                                    << QStringList{"Information: Echec de la lecture du fichier",
+                                    << QStringList{"Information: Echec de la lecture du fichier\nImpossible "
+                                                   "d'ouvrir le fichier \"%1/vase.txt\". Le fichier spécifié "
+                                                   "est introuvable.",
                                                    "Erreur: Indice de liste hors limites (4)"}
                                     << false;
     QTest::newRow("height 12,5 shown as written")
@@ -197,6 +208,9 @@ void tst_notice_details::notice()
     wall.notice();
 
     QCOMPARE(wall.notice_texts(), texts);
+    // "%1" stands for the sandbox.
+    for (QString &message : messages)
+        message.replace(QStringLiteral("%1"), wall.sandbox.path());
     QCOMPARE(wall.messages(), messages);
     QCOMPARE(wall.window.ProPanel7->isVisible(), shown_after);
 }
@@ -291,6 +305,57 @@ void tst_notice_details::notice_without_a_selection()
     wall.notice();
     QVERIFY(!wall.window.ProPanel7->isVisible());
     QCOMPARE(wall.notice_texts(), QStringList({"", "", ""}));
+    QVERIFY(wall.messages().isEmpty());
+}
+
+void tst_notice_details::notice_goes_with_its_picture_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("\"Supprimer \" of its picture") << "remove its picture" << false;
+    QTest::newRow("\"Supprimer \" of another picture") << "remove another picture" << true;
+    QTest::newRow("another wall loaded") << "load another wall" << false;
+    QTest::newRow("the same wall loaded again") << "load the same wall" << false;
+    QTest::newRow("a load cancelled") << "cancel a load" << true;
+    QTest::newRow("another picture selected") << "select another picture" << true;
+}
+
+// The notice tells of a picture on the wall: it goes when that picture goes, and not otherwise.
+void tst_notice_details::notice_goes_with_its_picture()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, shown);
+    Wall wall;
+    Tnexpo &window = wall.window;
+    wall.add_and_select(wall.documented(QStringLiteral("autre.jpg")));
+    wall.add_and_select(wall.documented(QStringLiteral("vase.jpg")));
+    const QString wall_file = wall.sandbox.path(QStringLiteral("mur.mur"));
+    wall.save(wall_file);
+    wall.notice();
+    QVERIFY(window.ProPanel7->isVisible());
+
+    if (action == QLatin1String("remove its picture")) {
+        QTest::mouseClick(window.ProButton5, Qt::LeftButton);
+        QVERIFY(!wall.picture(1));
+    } else if (action == QLatin1String("remove another picture")) {
+        wall.select(0);
+        QTest::mouseClick(window.ProButton5, Qt::LeftButton);
+        QVERIFY(!wall.picture(0));
+    } else if (action == QLatin1String("load another wall")) {
+        wall.load(
+            wall.sandbox.write(QStringLiteral("autre.mur"), crlf({wall.sandbox.path("autre.jpg") + ";5;5"})));
+        QCOMPARE(wall.picture_names(), QStringList{"jvimage0"});
+    } else if (action == QLatin1String("load the same wall")) {
+        wall.load(wall_file);
+        QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1"}));
+    } else if (action == QLatin1String("cancel a load")) {
+        wall.dialogs.answer_cancel();
+        window.Chargerunmur2->trigger();
+        QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1"}));
+    } else {
+        wall.select(0);
+    }
+    QCOMPARE(window.ProPanel7->isVisible(), shown);
     QVERIFY(wall.messages().isEmpty());
 }
 
@@ -401,6 +466,34 @@ void tst_notice_details::details_of_a_picture_that_cannot_be_read()
     QCOMPARE(wall.messages(), QStringList({not_placed, unreadable, unreadable}));
 }
 
+// 543 bytes that libjpeg takes for a progressive picture of 11000 × 11000 pixels: its 726 MB of
+// coefficients and the picture at 1/8 fit the memory budget, and the wall shows it; with the
+// whole picture they do not, and the details say so.
+void tst_notice_details::details_of_a_picture_the_memory_budget_cannot_hold()
+{
+    Wall wall;
+    Tnexpo &window = wall.window;
+    const QString picture = wall.sandbox.write(
+        QStringLiteral("immense.jpg"),
+        with_frame_size(read_bytes(fixture(QStringLiteral("jpeg/quadrants_progressive.jpg"))), 11000, 11000));
+    wall.write_description(picture, {picture, "30", "40", "Titre", "Artiste", "Huile", "2020", "Lyon"});
+    wall.add_and_select(picture);
+    // Its scans hold the 32 × 16 pixels it was made of: the rest is told as damaged.
+    const QString damaged = QStringLiteral("Information: Le fichier \"%1\" est endommagé : des données de "
+                                           "l'image sont corrompues, elle peut être montrée en partie grise "
+                                           "ou brouillée.")
+                                .arg(picture);
+    QCOMPARE(wall.messages(), QStringList{damaged});
+    QVERIFY(!wall.picture(0)->is_empty());
+
+    QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+    QCOMPARE(wall.messages(),
+             QStringList({damaged, QStringLiteral("Erreur: L'image \"%1\" est trop grande pour être affichée "
+                                                  "(11000 × 11000 pixels).")
+                                       .arg(picture)}));
+    QVERIFY(window.Jvdetails->is_empty());
+}
+
 void tst_notice_details::details_kept_for_a_return_to_the_tab()
 {
     Wall wall;
@@ -424,6 +517,114 @@ void tst_notice_details::details_kept_for_a_return_to_the_tab()
     QVERIFY(window.Jvdetails->image().cacheKey() != decoded);
     QCOMPARE(window.Jvdetails->size(), QSize(400, 300));
     QVERIFY(wall.messages().isEmpty());
+}
+
+void tst_notice_details::details_of_a_damaged_picture_data()
+{
+    QTest::addColumn<bool>("by_the_button");
+    QTest::newRow("Détails pressed") << true;
+    QTest::newRow("the tab chosen") << false;
+}
+
+// Shown at full size as far as it decodes, and told, as on the wall: each time the file is
+// decoded, not at a return to the tab.
+void tst_notice_details::details_of_a_damaged_picture()
+{
+    QFETCH(bool, by_the_button);
+    Wall wall;
+    Tnexpo &window = wall.window;
+    const QByteArray whole = read_bytes(fixture(QStringLiteral("jpeg/quadrants.jpg")));
+    const QString cut = wall.sandbox.write(QStringLiteral("coupe.jpg"), whole.left(whole.size() / 2));
+    wall.write_description(cut, {cut, "30", "40"});
+    wall.add_and_select(cut);
+    const QString damaged =
+        QStringLiteral("Information: Le fichier \"%1\" est coupé avant sa fin : ce qui manque "
+                       "de l'image est montré en gris.")
+            .arg(cut);
+    QCOMPARE(wall.messages(), QStringList{damaged});
+
+    if (by_the_button)
+        QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+    else
+        wall.choose_tab(1);
+    QCOMPARE(window.PageControl1->currentWidget(), window.TabSheet4);
+    QCOMPARE(wall.messages(), QStringList({damaged, damaged}));
+    QCOMPARE(window.Jvdetails->size(), QSize(400, 300));
+    QVERIFY(window.cyResizer3->isVisible());
+    // What the file holds, its top, is there; what it lacks, its bottom, is grey.
+    QVERIFY(near(window.Jvdetails->image().pixelColor(5, 5), Qt::red));
+    QVERIFY(near(window.Jvdetails->image().pixelColor(5, 295), QColor(128, 128, 128)));
+
+    wall.choose_tab(0);
+    wall.choose_tab(1);
+    QCOMPARE(wall.messages().size(), 2);
+    QCOMPARE(window.Jvdetails->size(), QSize(400, 300));
+}
+
+void tst_notice_details::loupe_above_the_details_picture_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("dragged over it with the mouse") << "drag";
+    QTest::newRow("moved over it with the arrow keys") << "keys";
+    QTest::newRow("grown over it with Ctrl and the arrow keys") << "grow";
+}
+
+// However the full-size picture comes over "Loupe", the button shows above it and a click there,
+// through the window, opens the magnifier.
+void tst_notice_details::loupe_above_the_details_picture()
+{
+    QFETCH(QString, how);
+    Wall wall;
+    Tnexpo &window = wall.window;
+    Tlentille_form loupe;
+    window.set_secondary_windows(&loupe, nullptr, nullptr);
+    const QSize pixels = how == QLatin1String("grow") ? QSize(60, 40) : QSize(400, 300);
+    wall.add_and_select(wall.documented(QStringLiteral("vase.jpg"), pixels));
+    QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+    PictureControl *details = window.Jvdetails;
+    Resizer *frame = window.cyResizer3;
+    QCOMPARE(details->geometry(), QRect(QPoint(120, 128), pixels));
+    const auto drag_by = [frame](const QPoint &by) {
+        const QPoint grip(20, 20);
+        QTest::mousePress(frame, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(frame, grip + by);
+        QTest::mouseRelease(frame, Qt::LeftButton, {}, grip + by);
+    };
+    // A click on the frame gives the picture the focus, which the arrow keys move.
+    const auto press = [frame, details](Qt::Key key, Qt::KeyboardModifiers modifiers, int times) {
+        QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(QApplication::focusWidget(), details);
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(details, key, modifiers);
+    };
+    if (how == QLatin1String("drag")) {
+        drag_by(QPoint(-120, -128));
+    } else if (how == QLatin1String("keys")) {
+        press(Qt::Key_Left, Qt::ShiftModifier, 11);
+        press(Qt::Key_Up, Qt::ShiftModifier, 12);
+    } else {
+        // Off to the top left of the button, then grown to the right and down over it.
+        drag_by(QPoint(-190, -178));
+        QVERIFY(!details->geometry().intersects(window.ProButton11->geometry()));
+        press(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, 11);
+        press(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, 10);
+    }
+    const QRect loupe_button = window.ProButton11->geometry();
+    QVERIFY2(details->geometry().contains(loupe_button), qPrintable(QStringLiteral("%1,%2 %3×%4")
+                                                                        .arg(details->x())
+                                                                        .arg(details->y())
+                                                                        .arg(details->width())
+                                                                        .arg(details->height())));
+    QCOMPARE(window.TabSheet4->childAt(loupe_button.center()), window.ProButton11);
+    const QImage tab = window.TabSheet4->grab().toImage();
+    QCOMPARE(tab.pixelColor(loupe_button.center()),
+             window.ProButton11->grab().toImage().pixelColor(loupe_button.center() - loupe_button.topLeft()));
+
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!loupe.isVisible());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      window.TabSheet4->mapTo(&window, loupe_button.center()));
+    QVERIFY(loupe.isVisible());
 }
 
 QTEST_MAIN(tst_notice_details)

@@ -2,18 +2,21 @@
 // pictures and the full-screen wall go to as screens come and go, and the rectangle that checks
 // the calibration.
 
+#include "app/accessibility.h"
 #include "magnifier/fake_screen.h"
-#include "toolkit/centimetres.h"
-#include "toolkit/label.h"
-#include "toolkit/profile_file.h"
-#include "toolkit/resizer.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/formats/centimetres.h"
+#include "toolkit/formats/profile_file.h"
 #include "wall/control_rectangle.h"
 #include "wall/control_rectangle_size.h"
 #include "wall/ecran_projecteur.h"
 #include "wall/full_screen_wall.h"
 #include "wall_window.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <cmath>
 
 namespace {
 
@@ -21,6 +24,7 @@ const ConnectedScreen projector{QStringLiteral("HDMI-1"), QRect(1024, 0, 1280, 8
                                 QRect(1024, 0, 1280, 800), QSize(1280, 800), false};
 const QString primary_listed = QStringLiteral("Écran — 1024 × 768 (principal)");
 const QString projector_listed = QStringLiteral("HDMI-1 — 1280 × 800");
+const QString section_name = QStringLiteral("Tnexpo");
 
 QStringList listed(const QComboBox *box)
 {
@@ -50,14 +54,85 @@ QSize resolution_shown(const Tnexpo &window)
     return QSize(window.Edit6->text().toInt(), window.Edit5->text().toInt());
 }
 
-// As far to the left as to the right, and as far above as below, to the pixel.
-bool centred_on_the_wall(const QWidget *rectangle)
+// What the user sees of a panel of the wall: where it is, in which window, and whether it shows.
+struct PanelSeen
 {
-    const QRect inside = rectangle->geometry();
-    const QSize wall = rectangle->parentWidget()->size();
-    const int right = wall.width() - inside.x() - inside.width();
-    const int below = wall.height() - inside.y() - inside.height();
-    return std::abs(inside.x() - right) <= 1 && std::abs(inside.y() - below) <= 1;
+    QWidget *parent;
+    QRect place;
+    bool hidden;
+    bool operator==(const PanelSeen &other) const
+    {
+        return parent == other.parent && place == other.place && hidden == other.hidden;
+    }
+};
+
+char *toString(const PanelSeen &panel)
+{
+    return QTest::toString(QStringLiteral("in %1 at %2,%3 %4×%5, %6")
+                               .arg(panel.parent->objectName())
+                               .arg(panel.place.x())
+                               .arg(panel.place.y())
+                               .arg(panel.place.width())
+                               .arg(panel.place.height())
+                               .arg(panel.hidden ? "hidden" : "shown"));
+}
+
+PanelSeen seen(const QWidget *panel)
+{
+    return {panel->parentWidget(), panel->geometry(), panel->isHidden()};
+}
+
+// The wall's panels in their stacking order, from the bottom up.
+QStringList panels_stacked(const QWidget *wall)
+{
+    QStringList names;
+    for (const QObject *child : wall->children())
+        if (qobject_cast<const Panel *>(child))
+            names << child->objectName();
+    return names;
+}
+
+// The controls Tab reaches in `window`, in the order it reaches them.
+QStringList tab_stops(QWidget *window)
+{
+    QStringList names;
+    for (QWidget *next = window->nextInFocusChain(); next != window; next = next->nextInFocusChain())
+        if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus))
+            names << next->objectName();
+    return names;
+}
+
+// As the user drags the toolbar by a free part of it.
+void drag_toolbar(Tnexpo &window, const QPoint &by)
+{
+    const QPoint free_part(4, 4);
+    QTest::mousePress(window.ProPanel5, Qt::LeftButton, {}, free_part);
+    QTest::mouseMove(window.ProPanel5, free_part + by);
+    QTest::mouseRelease(window.ProPanel5, Qt::LeftButton, {}, free_part + by);
+}
+
+// A picture described with `title` and 30 × 40 cm.
+QString titled(const WallWindow &wall, const QString &name, const QString &title)
+{
+    const QString picture = wall.picture_file(name);
+    wall.sandbox.write(QDir(wall.sandbox.path()).relativeFilePath(chemin_description(picture)),
+                       crlf({picture, "30", "40", title, "Artiste", "Huile", "2020", "Lyon"}));
+    return picture;
+}
+
+// WCAG's contrast of two colours, from 1 to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 } // namespace
@@ -67,12 +142,18 @@ class tst_projection : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void screens_followed_data();
     void screens_followed();
     void choice_kept_in_the_settings_file();
     void f11_from_either_window();
     void pictures_moved_on_the_full_screen_wall();
+    void projector_shows_the_wall_alone_data();
+    void projector_shows_the_wall_alone();
+    void full_screen_pictures_keep_their_names_and_actions();
     void main_window_makes_room_for_the_wall();
+    void quitting_full_screen_keeps_the_main_window_s_place_data();
+    void quitting_full_screen_keeps_the_main_window_s_place();
     void chosen_screen_data();
     void chosen_screen();
     void screens_listed_data();
@@ -81,10 +162,21 @@ private slots:
     void rectangle_pixels();
     void centimetres_written_data();
     void centimetres_written();
+    void rectangle_place_data();
+    void rectangle_place();
     void control_rectangle_over_the_wall();
+    void control_rectangle_at_the_same_place_of_the_wall_in_full_screen();
+    void control_rectangle_text_reads_over_any_picture_data();
+    void control_rectangle_text_reads_over_any_picture();
+    void control_rectangle_cancelled_data();
     void control_rectangle_cancelled();
     void control_rectangle_dismissed_by_its_command();
 };
+
+void tst_projection::initTestCase()
+{
+    install_accessible_interfaces();
+}
 
 void tst_projection::screens_followed_data()
 {
@@ -200,6 +292,132 @@ void tst_projection::pictures_moved_on_the_full_screen_wall()
     QCOMPARE(window.mur.liste_mur, QStringList{picture + QStringLiteral(";370;620")});
 }
 
+void tst_projection::projector_shows_the_wall_alone_data()
+{
+    QTest::addColumn<bool>("two_screens");
+    QTest::addColumn<bool>("notice");
+    QTest::addColumn<bool>("export_panel");
+    QTest::addColumn<QPoint>("toolbar_moved");
+    QTest::newRow("one screen, the toolbar alone") << false << false << false << QPoint();
+    QTest::newRow("the projector, notice and export panel shown") << true << true << true << QPoint();
+    QTest::newRow("the projector, the toolbar dragged, the notice shown")
+        << true << true << false << QPoint(-90, 500);
+    QTest::newRow("one screen, the export panel shown") << false << false << true << QPoint(40, 30);
+}
+
+// The full-screen window holds the wall, its pictures and its selection frame; the toolbar, the
+// notice and the export panel stay on the wall's tab in the main window, where they were, and
+// the projector shows the wall's colour in their place. Back in its tab, the wall has them again
+// as they were, in the same order, and Tab goes through the same controls.
+void tst_projection::projector_shows_the_wall_alone()
+{
+    QFETCH(bool, two_screens);
+    QFETCH(bool, notice);
+    QFETCH(bool, export_panel);
+    QFETCH(QPoint, toolbar_moved);
+    FakeScreen screens;
+    if (two_screens)
+        screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    if (two_screens)
+        choose(window, 1);
+    wall.add(wall.documented(QStringLiteral("a.jpg"), 20, 30));
+    wall.add(wall.documented(QStringLiteral("b.jpg"), 20, 30));
+    wall.select(0);
+    if (notice)
+        QTest::mouseClick(window.ProButton14, Qt::LeftButton);
+    if (export_panel)
+        window.Exporterunmur1->trigger();
+    if (!toolbar_moved.isNull())
+        drag_toolbar(window, toolbar_moved);
+    const QList<Panel *> panels{window.ProPanel5, window.ProPanel7, window.ProPanel8};
+    QList<PanelSeen> on_the_tab;
+    for (const Panel *panel : panels)
+        on_the_tab << seen(panel);
+    QCOMPARE(on_the_tab[0].hidden, false);
+    QCOMPARE(on_the_tab[1].hidden, !notice);
+    QCOMPARE(on_the_tab[2].hidden, !export_panel);
+    const QStringList stacked = panels_stacked(window.ProPanel4);
+    const QStringList tab_order = tab_stops(&window);
+
+    window.Murpleinecran1->trigger();
+    Tmur_plein_ecran *full_screen = window.mur_plein_ecran;
+    QVERIFY(full_screen->isVisible());
+    QCOMPARE(full_screen->findChildren<Panel *>(), QList<Panel *>{window.ProPanel4});
+    QVERIFY(full_screen->isAncestorOf(wall.picture(0)));
+    QVERIFY(full_screen->isAncestorOf(wall.picture(1)));
+    QVERIFY(full_screen->isAncestorOf(window.cyResizer2));
+    const QImage projected = full_screen->grab().toImage();
+    for (qsizetype i = 0; i < panels.size(); ++i) {
+        const Panel *panel = panels[i];
+        QCOMPARE(panel->window(), &window);
+        QCOMPARE(seen(panel), (PanelSeen{window.TabSheet1, on_the_tab[i].place, on_the_tab[i].hidden}));
+        QCOMPARE(projected.pixelColor(on_the_tab[i].place.center()),
+                 window.ProPanel4->color().toQColor(window.palette()));
+    }
+    // The toolbar works there: "Supprimer " takes the selected picture off the projected wall.
+    wall.select(1);
+    QVERIFY(window.ProButton5->isVisible());
+    QTest::mouseClick(window.ProButton5, Qt::LeftButton);
+    QVERIFY(!wall.picture(1));
+
+    window.Murpleinecran1->trigger();
+    QVERIFY(!full_screen->isVisible());
+    for (qsizetype i = 0; i < panels.size(); ++i)
+        QCOMPARE(seen(panels[i]), on_the_tab[i]);
+    QCOMPARE(panels_stacked(window.ProPanel4), stacked);
+    const QObjectList &stack = window.ProPanel4->children();
+    for (const Panel *panel : panels)
+        QVERIFY(stack.indexOf(panel) > stack.indexOf(wall.picture(0)));
+    // Less the picture removed and the buttons "Supprimer " hides, as on the tab.
+    QStringList tab_order_after = tab_order;
+    for (const char *gone : {"jvimage1", "ProButton5", "ProButton7", "ProButton9", "ProButton14"})
+        QVERIFY(tab_order_after.removeOne(QLatin1String(gone)));
+    QCOMPARE(tab_stops(&window), tab_order_after);
+}
+
+// A screen reader reads the projected wall as it reads the tab: each picture by its title,
+// selectable, and selected by its press action.
+void tst_projection::full_screen_pictures_keep_their_names_and_actions()
+{
+    FakeScreen screens;
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    wall.add(titled(wall, QStringLiteral("a.jpg"), QStringLiteral("Aurore")));
+    wall.add(titled(wall, QStringLiteral("b.jpg"), QStringLiteral("Cercles")));
+    window.Murpleinecran1->trigger();
+    QVERIFY(window.mur_plein_ecran->isVisible());
+
+    QAccessibleInterface *full_screen = QAccessible::queryAccessibleInterface(window.mur_plein_ecran);
+    QCOMPARE(full_screen->childCount(), 1);
+    QAccessibleInterface *mur = full_screen->child(0);
+    QCOMPARE(mur->object(), window.ProPanel4);
+    QList<QAccessibleInterface *> pictures;
+    for (int i = 0; i < mur->childCount(); ++i)
+        if (mur->child(i)->role() == QAccessible::Graphic)
+            pictures << mur->child(i);
+    QCOMPARE(pictures.size(), 2);
+    QStringList names;
+    for (QAccessibleInterface *picture : pictures) {
+        names << picture->text(QAccessible::Name);
+        QVERIFY(picture->state().selectable);
+        QVERIFY(!picture->state().selected);
+        QCOMPARE(picture->text(QAccessible::Description),
+                 QStringLiteral("Artiste, 30 cm de haut sur 40 cm de large"));
+    }
+    QCOMPARE(names, QStringList({"Aurore", "Cercles"}));
+
+    QAccessibleActionInterface *cercles = pictures[1]->actionInterface();
+    QVERIFY(cercles->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    cercles->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(window.selected_picture(), wall.picture(1));
+    QVERIFY(pictures[1]->state().selected);
+    QVERIFY(!pictures[0]->state().selected);
+    // The selection frame reads where the selected picture stands on the projected wall.
+    QCOMPARE(window.cyResizer2->window(), window.mur_plein_ecran);
+}
+
 // Standing on the projector, the main window goes to the primary screen while the wall fills
 // the projector, and comes back with the wall.
 void tst_projection::main_window_makes_room_for_the_wall()
@@ -222,6 +440,51 @@ void tst_projection::main_window_makes_room_for_the_wall()
     window.Murpleinecran1->trigger();
     QVERIFY(!window.mur_plein_ecran->isVisible());
     QCOMPARE(window.frameGeometry(), on_the_projector);
+}
+
+void tst_projection::quitting_full_screen_keeps_the_main_window_s_place_data()
+{
+    QTest::addColumn<bool>("on_the_projector");
+    QTest::newRow("on the other screen: the window stays") << false;
+    QTest::newRow("on the projector: the window made room") << true;
+}
+
+// Quitting while the wall is full screen writes the settings file that quitting from the tab
+// writes: the main window's own place, not the one it made room in, and the toolbar's place on
+// the wall.
+void tst_projection::quitting_full_screen_keeps_the_main_window_s_place()
+{
+    QFETCH(bool, on_the_projector);
+    FakeScreen screens;
+    screens.others = {projector};
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    const QPoint own_place = on_the_projector ? QPoint(1100, 20) : QPoint(40, 30);
+    const auto quit = [&](const QString &name, bool full_screen) {
+        const QString path = sandbox.path(name);
+        Tnexpo window(path);
+        window.show();
+        choose(window, 1);
+        window.move(own_place);
+        drag_toolbar(window, QPoint(-30, 200));
+        if (full_screen) {
+            window.Murpleinecran1->trigger();
+            QVERIFY(window.mur_plein_ecran->isVisible());
+            QCOMPARE(window.pos() != own_place, on_the_projector);
+        }
+        QTest::mouseClick(window.ProButton10, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+    };
+    quit(QStringLiteral("tab.ini"), false);
+    quit(QStringLiteral("full_screen.ini"), true);
+
+    const QByteArray written = sandbox.read(QStringLiteral("full_screen.ini"));
+    QCOMPARE(written, sandbox.read(QStringLiteral("tab.ini")));
+    const ProfileFile file(sandbox.path(QStringLiteral("full_screen.ini")));
+    QVERIFY(file.value(section_name, QStringLiteral("NormPos"), {})
+                .startsWith(QStringLiteral("%1,%2,").arg(own_place.x()).arg(own_place.y())));
+    QCOMPARE(file.value(section_name, QStringLiteral("ProPanel5_Left"), {}), QStringLiteral("82"));
+    QCOMPARE(file.value(section_name, QStringLiteral("ProPanel5_Top"), {}), QStringLiteral("208"));
 }
 
 void tst_projection::chosen_screen_data()
@@ -346,8 +609,33 @@ void tst_projection::centimetres_written()
     QCOMPARE(centimetres_text(centimetres), text);
 }
 
-// Drawn over the wall at its pixels per metre, centred, following the ruler; the wall list does
-// not change; a click dismisses it.
+void tst_projection::rectangle_place_data()
+{
+    QTest::addColumn<int>("pixels_metre");
+    QTest::addColumn<QSizeF>("centimetres");
+    QTest::addColumn<QSize>("projector");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("40 × 60 on 1024 × 768")
+        << 200 << QSizeF(60, 40) << QSize(1024, 768) << QRect(452, 344, 120, 80);
+    QTest::newRow("on the projector's 1280 × 800")
+        << 200 << QSizeF(60, 40) << QSize(1280, 800) << QRect(580, 360, 120, 80);
+    // 1001 pixels on 768: the halving truncates toward zero, as for a picture.
+    QTest::newRow("larger than the projector")
+        << 1001 << QSizeF(100, 100) << QSize(1024, 768) << QRect(11, -116, 1001, 1001);
+    QTest::newRow("odd sizes") << 1234 << QSizeF(80, 60) << QSize(1025, 769) << QRect(19, 14, 987, 740);
+}
+
+void tst_projection::rectangle_place()
+{
+    QFETCH(int, pixels_metre);
+    QFETCH(QSizeF, centimetres);
+    QFETCH(QSize, projector);
+    QFETCH(QRect, place);
+    QCOMPARE(place_rectangle(quint16(pixels_metre), centimetres, projector), place);
+}
+
+// Drawn over the wall at its pixels per metre, centred on the projector's picture, following the ruler; the
+// wall list does not change; a click dismisses it.
 void tst_projection::control_rectangle_over_the_wall()
 {
     WallWindow wall;
@@ -366,13 +654,17 @@ void tst_projection::control_rectangle_over_the_wall()
     QVERIFY(rectangle->isVisible());
     QVERIFY(window.Rectangledecontrole1->isChecked());
     QCOMPARE(rectangle->parentWidget(), window.ProPanel4);
-    QCOMPARE(rectangle->size(), QSize(120, 80));
-    QVERIFY(centred_on_the_wall(rectangle));
+    QCOMPARE(rectangle->geometry(), QRect(452, 344, 120, 80));
     QCOMPARE(rectangle->accessibleName(), QStringLiteral("Rectangle de contrôle de 40 × 60 cm"));
 
     window.JvShape1->set_width(300);
-    QCOMPARE(rectangle->size(), QSize(180, 120));
-    QVERIFY(centred_on_the_wall(rectangle));
+    QCOMPARE(rectangle->geometry(), QRect(422, 324, 180, 120));
+    // The resolution read or typed on "Calibrage" moves it; a field holding no number leaves it.
+    window.Edit6->setText(QStringLiteral("1280"));
+    QCOMPARE(rectangle->geometry(), QRect(550, 324, 180, 120));
+    window.Edit5->setText(QStringLiteral("8OO"));
+    QCOMPARE(rectangle->geometry(), QRect(550, 324, 180, 120));
+    QVERIFY(wall.dialogs.messages.isEmpty());
     QCOMPARE(window.mur.liste_mur, wall_list);
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0"}));
 
@@ -392,14 +684,104 @@ void tst_projection::control_rectangle_over_the_wall()
     QCOMPARE(window.mur.liste_mur, wall_list);
 }
 
+// The wall's pixels are the projector's: the rectangle stands at the same place of the wall on
+// the tab and in full screen, centred on the projector's screen, whatever the size of the tab.
+void tst_projection::control_rectangle_at_the_same_place_of_the_wall_in_full_screen()
+{
+    FakeScreen screens;
+    screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    choose(window, 1);
+    window.resize(700, 500);
+    wall.dialogs.answer_size(QSizeF(60, 40));
+    window.Rectangledecontrole1->trigger();
+    ControlRectangle *rectangle = window.RectangleControle;
+    const QRect on_the_tab = rectangle->geometry();
+    QCOMPARE(on_the_tab, QRect(580, 360, 120, 80));
+
+    window.Murpleinecran1->trigger();
+    QCOMPARE(rectangle->window(), window.mur_plein_ecran);
+    QCOMPARE(window.ProPanel4->size(), projector.geometry.size());
+    QCOMPARE(rectangle->geometry(), on_the_tab);
+    QCOMPARE(QRect(rectangle->mapTo(window.mur_plein_ecran, QPoint()), rectangle->size()),
+             QRect(580, 360, 120, 80));
+    window.Murpleinecran1->trigger();
+    QCOMPARE(rectangle->geometry(), on_the_tab);
+}
+
+void tst_projection::control_rectangle_text_reads_over_any_picture_data()
+{
+    QTest::addColumn<QColor>("wall_colour");
+    QTest::addColumn<QColor>("picture_colour");
+    const QList<std::pair<const char *, QColor>> colours{
+        {"black", Qt::black}, {"white", Qt::white}, {"mid-grey", QColor(128, 128, 128)}};
+    for (const auto &[wall_name, wall_colour] : colours)
+        for (const auto &[picture_name, picture_colour] : colours)
+            QTest::addRow("%s wall, %s picture", wall_name, picture_name) << wall_colour << picture_colour;
+}
+
+// The size is written on an opaque plate, the picture under it hidden there, in the colour that
+// stands out most from the plate's.
+void tst_projection::control_rectangle_text_reads_over_any_picture()
+{
+    QFETCH(QColor, wall_colour);
+    QFETCH(QColor, picture_colour);
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    window.ProPanel4->set_color(ColorValue::fromQColor(wall_colour));
+    // 100 × 100 cm: 200 × 200 pixels round the rectangle's 120 × 80.
+    wall.add(wall.documented(QStringLiteral("a.jpg"), 100, 100, QSize(64, 64), picture_colour));
+    wall.dialogs.answer_size(QSizeF(60, 40));
+    window.Rectangledecontrole1->trigger();
+    const ControlRectangle *rectangle = window.RectangleControle;
+    QVERIFY(wall.picture(0)->geometry().contains(rectangle->geometry()));
+    const QRect plate = rectangle->text_plate().translated(rectangle->pos());
+    QVERIFY(!plate.isEmpty());
+
+    const QImage shown = window.ProPanel4->grab().toImage();
+    const QColor plate_colour = shown.pixelColor(plate.topLeft());
+    QColor text_colour = plate_colour;
+    for (int y = plate.top(); y <= plate.bottom(); ++y)
+        for (int x = plate.left(); x <= plate.right(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            const bool edge =
+                x == plate.left() || x == plate.right() || y == plate.top() || y == plate.bottom();
+            if (edge)
+                QCOMPARE(pixel, plate_colour);
+            else if (contrast(pixel, plate_colour) > contrast(text_colour, plate_colour))
+                text_colour = pixel;
+        }
+    QVERIFY2(contrast(text_colour, plate_colour) >= 7,
+             qPrintable(QStringLiteral("%1 on %2").arg(text_colour.name(), plate_colour.name())));
+}
+
+void tst_projection::control_rectangle_cancelled_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("the size dialog cancelled") << "1024" << QStringList();
+    // As "Ajouter " tells it; the dialog is not shown.
+    QTest::newRow("a resolution that is no number")
+        << "1O24" << QStringList{"'1O24' n'est pas une valeur entière correcte."};
+}
+
 void tst_projection::control_rectangle_cancelled()
 {
+    QFETCH(QString, width);
+    QFETCH(QStringList, messages);
     WallWindow wall;
+    wall.window.Edit6->setText(width);
     wall.dialogs.answer_cancel();
     wall.window.Rectangledecontrole1->trigger();
     QVERIFY(!wall.window.RectangleControle);
     QVERIFY(!wall.window.Rectangledecontrole1->isChecked());
     QVERIFY(!wall.window.ProPanel4->findChild<ControlRectangle *>());
+    QStringList shown;
+    for (const ShownMessage &message : wall.dialogs.messages)
+        shown << message.text;
+    QCOMPARE(shown, messages);
+    QCOMPARE(wall.dialogs.size_requests.size(), messages.isEmpty() ? 1 : 0);
 }
 
 void tst_projection::control_rectangle_dismissed_by_its_command()

@@ -2,7 +2,7 @@
 
 #include "artwork/description.h"
 #include "testutils.h"
-#include "toolkit/errors.h"
+#include "toolkit/platform/errors.h"
 #include "wall/wall_state.h"
 
 #include <functional>

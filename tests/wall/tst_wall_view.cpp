@@ -1,17 +1,22 @@
 // The wall on real widgets: "Ajouter " end to end, selecting, dragging the
-// frame with and without the lock, "Supprimer ", ">>", the toolbar drag.
+// frame with and without the lock, "Supprimer ", ">>", the toolbar drag, the
+// empty frame of a picture that cannot be read and the picture of a damaged
+// file.
 
+#include "app/accessibility.h"
 #include "app/nexpo_window.h"
 #include "artwork/description.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/panel.h"
-#include "toolkit/picture_control.h"
-#include "toolkit/resizer.h"
-#include "toolkit/shape.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/controls/shape.h"
+#include "toolkit/dialogs/dialogs.h"
 #include "wall_window.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +62,23 @@ public:
     }
 };
 
+// The colour of the pixel at `at`, without its alpha.
+QRgb colour_at(const QImage &image, const QPoint &at)
+{
+    return image.pixel(at) & RGB_MASK;
+}
+
+// A file of tests/data/jpeg cut or spoilt as `damage` says.
+QByteArray damaged_quadrants(const QString &damage)
+{
+    QByteArray jpeg = read_bytes(fixture(QStringLiteral("jpeg/quadrants.jpg")));
+    if (damage == QLatin1String("cut short"))
+        return jpeg.left(jpeg.size() / 2);
+    // Bytes in the middle of the coded blocks that libjpeg cannot decode.
+    jpeg.replace(jpeg.size() * 6 / 10, 64, QByteArray(64, '\x55'));
+    return jpeg;
+}
+
 } // namespace
 
 class tst_wall_view : public QObject
@@ -64,12 +86,17 @@ class tst_wall_view : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void add_places_the_picture_centred_at_real_size_data();
     void add_places_the_picture_centred_at_real_size();
     void add_refusals_data();
     void add_refusals();
     void add_with_a_projector_field_that_is_not_a_number();
     void undecodable_picture_stays_as_an_empty_control();
+    void empty_frame_stands_out_from_the_wall_data();
+    void empty_frame_stands_out_from_the_wall();
+    void damaged_picture_is_shown_and_told_data();
+    void damaged_picture_is_shown_and_told();
     void add_cancelled_changes_nothing();
     void selection_shows_the_buttons();
     void frame_drags_data();
@@ -81,6 +108,11 @@ private slots:
     void toolbar_follows_the_mouse();
     void panels_stay_above_the_pictures();
 };
+
+void tst_wall_view::initTestCase()
+{
+    install_accessible_interfaces();
+}
 
 void tst_wall_view::add_places_the_picture_centred_at_real_size_data()
 {
@@ -126,47 +158,74 @@ void tst_wall_view::add_places_the_picture_centred_at_real_size()
 
 void tst_wall_view::add_refusals_data()
 {
-    QTest::addColumn<QString>("case_name");
+    // The description beside vase.jpg, its size lines as they stand; "%1" in a message stands for
+    // the sandbox.
+    QTest::addColumn<QByteArray>("description");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no description") << "no description"
-                                    << "l'image n'est pas documentée - échec de l'ouverture";
-    QTest::newRow("two lines only") << "short"
-                                    << "Echec de la lecture du fichier";
-    QTest::newRow("description is a folder") << "folder"
-                                             << "Echec de la lecture du fichier";
-    QTest::newRow("path with a semicolon") << "semicolon"
-                                           << "";
+    const QString not_read = QStringLiteral("Echec de la lecture du fichier\n");
+    const QString no_side =
+        not_read + QStringLiteral("La description \"%1/vase.txt\" ne donne pas la %2 de "
+                                  "l'oeuvre : sa ligne de %2, « %3 », ne se lit pas comme "
+                                  "un nombre de centimètres plus grand que 0.");
+    const QString empty_side = not_read + QStringLiteral("La description \"%1/vase.txt\" ne donne pas la %2 "
+                                                         "de l'oeuvre : sa ligne de %2 est vide.");
+    const auto sizes = [](const char *height, const char *width) {
+        return QByteArray("vase.jpg\r\n") + height + "\r\n" + width + "\r\nTitre\r\n";
+    };
+    QTest::newRow("no description") << QByteArray() << "l'image n'est pas documentée - échec de l'ouverture";
+    QTest::newRow("two lines only") << QByteArray("vase.jpg\r\n50\r\n")
+                                    << not_read + "La description \"%1/vase.txt\" n'a pas de lignes de "
+                                                  "hauteur et de largeur.";
+    QTest::newRow("description is a folder")
+        << QByteArray("folder") << not_read + "Impossible d'ouvrir le fichier \"%1/vase.txt\". Accès refusé.";
+    QTest::newRow("height line empty") << sizes("", "50") << empty_side.arg("%1", "hauteur");
+    QTest::newRow("width line of spaces") << sizes("50", "   ") << empty_side.arg("%1", "largeur");
+    QTest::newRow("height 0") << sizes("0", "50") << no_side.arg("%1", "hauteur", "0");
+    QTest::newRow("width 0.0") << sizes("50", "0.0") << no_side.arg("%1", "largeur", "0.0");
+    QTest::newRow("both 0: the height told") << sizes("0", "0") << no_side.arg("%1", "hauteur", "0");
+    QTest::newRow("negative height") << sizes("-50", "50") << no_side.arg("%1", "hauteur", "-50");
+    QTest::newRow("negative width") << sizes("50", "-0.5") << no_side.arg("%1", "largeur", "-0.5");
+    QTest::newRow("width not a number") << sizes("50", "cm") << no_side.arg("%1", "largeur", "cm");
+    // 200 pixels a metre: 0.4 cm is 0.8 pixel.
+    QTest::newRow("under a pixel")
+        << sizes("0.4", "50")
+        << not_read + "L'oeuvre de la description \"%1/vase.txt\" serait moins haute qu'un pixel sur le mur "
+                      "(« 0.4 » cm à 200 pixels par mètre) : elle n'y serait pas visible.";
+    QTest::newRow("path with a semicolon") << QByteArray("semicolon") << "point-virgule";
+    // Its control would cover the whole wall.
+    QTest::newRow("larger than a screen can show")
+        << sizes("2147483647", "2147483647")
+        << "L'image \"%1/vase.jpg\" ferait 2147483647 × 2147483647 pixels sur le mur à sa taille réelle : "
+           "c'est plus qu'un écran ne peut montrer, 16777211 pixels de côté au plus.";
 }
 
+// Nothing is placed, no line added, and the message says why.
 void tst_wall_view::add_refusals()
 {
-    QFETCH(QString, case_name);
+    QFETCH(QByteArray, description);
     QFETCH(QString, message);
     Wall wall;
-    QString picture;
-    if (case_name == QLatin1String("no description")) {
-        picture = wall.picture_file(QStringLiteral("nue.jpg"));
-    } else if (case_name == QLatin1String("short")) {
-        picture = wall.picture_file(QStringLiteral("court.jpg"));
-        wall.sandbox.write(QStringLiteral("court.txt"), "court.jpg\r\n50\r\n");
-    } else if (case_name == QLatin1String("folder")) {
-        picture = wall.picture_file(QStringLiteral("dossier.jpg"));
-        QDir(wall.sandbox.path()).mkdir(QStringLiteral("dossier.txt"));
-    } else {
+    QString picture = wall.picture_file(QStringLiteral("vase.jpg"));
+    if (description == "folder") {
+        QDir(wall.sandbox.path()).mkdir(QStringLiteral("vase.txt"));
+    } else if (description == "semicolon") {
         QDir(wall.sandbox.path()).mkdir(QStringLiteral("a;b"));
         picture = wall.documented(QStringLiteral("a;b/vase.jpg"), QStringLiteral("50"), QStringLiteral("50"));
+    } else if (!description.isNull()) {
+        wall.sandbox.write(QStringLiteral("vase.txt"), description);
     }
     wall.add(picture);
 
     QCOMPARE(wall.dialogs.messages.size(), 1);
     QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Information);
-    if (!message.isEmpty())
-        QCOMPARE(wall.dialogs.messages.first().text, message);
+    if (description == "semicolon")
+        QVERIFY(wall.dialogs.messages.first().text.contains(message));
     else
-        QVERIFY(wall.dialogs.messages.first().text.contains(QStringLiteral("point-virgule")));
+        QCOMPARE(wall.dialogs.messages.first().text,
+                 message.replace(QStringLiteral("%1"), wall.sandbox.path()));
     QVERIFY(wall.window.mur.liste_mur.isEmpty());
     QCOMPARE(wall.window.mur.compteur_images, 0);
-    QVERIFY(!wall.picture(0));
+    QVERIFY(wall.window.ProPanel4->findChildren<PictureControl *>().isEmpty());
     QVERIFY(!wall.window.ProButton13->isVisible());
 }
 
@@ -183,27 +242,161 @@ void tst_wall_view::add_with_a_projector_field_that_is_not_a_number()
     QVERIFY(!wall.picture(0));
 }
 
+// Its frame is worked like any picture: by the mouse, by the keys, by a screen reader.
 void tst_wall_view::undecodable_picture_stays_as_an_empty_control()
 {
     Wall wall;
     const QString picture = wall.sandbox.write(QStringLiteral("faux.jpg"), "pas une image");
-    wall.sandbox.write(QStringLiteral("faux.txt"), "faux.jpg\r\n100\r\n150\r\n");
+    wall.sandbox.write(QStringLiteral("faux.txt"), "faux.jpg\r\n100\r\n150\r\nAurore\r\nAtelier\r\n");
     wall.add(picture);
     QCOMPARE(
         wall.dialogs.message_texts(),
         QStringList{QStringLiteral("Echec de la lecture de l'image\nLe fichier \"%1\" n'est pas une image "
                                    "JPEG lisible.")
                         .arg(picture)});
-    QVERIFY(wall.picture(0));
-    QVERIFY(wall.picture(0)->is_empty());
-    QCOMPARE(wall.picture(0)->geometry(), QRect(362, 284, 300, 200));
+    PictureControl *frame = wall.picture(0);
+    QVERIFY(frame);
+    QVERIFY(frame->is_empty());
+    QVERIFY(frame->shows_empty_frame());
+    QCOMPARE(frame->empty_caption(), QStringLiteral("faux.jpg"));
+    QCOMPARE(frame->geometry(), QRect(362, 284, 300, 200));
     QCOMPARE(wall.window.mur.liste_mur, QStringList{picture + QStringLiteral(";284;362")});
 
-    // It is a picture like any other: selected, then removed.
+    // A screen reader finds it by its title and the name it shows, and hears that it is empty.
+    QAccessibleInterface *said = QAccessible::queryAccessibleInterface(frame);
+    QCOMPARE(said->role(), QAccessible::Graphic);
+    QCOMPARE(said->text(QAccessible::Name), QStringLiteral("Aurore, cadre vide : faux.jpg"));
+    QCOMPARE(
+        said->text(QAccessible::Description),
+        QStringLiteral("Le fichier de l'image n'a pas pu être lu ; Atelier, 100 cm de haut sur 150 cm de "
+                       "large"));
+    QVERIFY(said->state().selectable);
+    QVERIFY(!said->state().selected);
+
+    // The mouse selects it and drags it; the wall list follows.
     wall.select(0);
-    QCOMPARE(wall.window.selected_picture(), wall.picture(0));
-    QTest::mouseClick(wall.window.ProButton5, Qt::LeftButton);
+    QCOMPARE(wall.window.selected_picture(), frame);
+    QVERIFY(said->state().selected);
+    wall.drag_frame(QPoint(40, 40), QPoint(30, 20));
+    QCOMPARE(frame->geometry(), QRect(392, 304, 300, 200));
+    QCOMPARE(wall.window.mur.liste_mur, QStringList{picture + QStringLiteral(";304;392")});
+
+    // The keys: Tab reaches it and selects it, the arrows move it, Space on "Supprimer " removes it.
+    wall.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&wall.window));
+    QTest::mouseClick(wall.window.ProButton12, Qt::LeftButton);
+    QVERIFY(!wall.window.selected_picture());
+    wall.window.ProButton10->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), frame);
+    QCOMPARE(wall.window.selected_picture(), frame);
+    QTest::keyClick(frame, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(frame->geometry(), QRect(392, 314, 300, 200));
+    QCOMPARE(wall.window.mur.liste_mur, QStringList{picture + QStringLiteral(";314;392")});
+    wall.window.ProButton5->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(wall.window.ProButton5, Qt::Key_Space);
     QCOMPARE(wall.window.mur.liste_mur, QStringList{QString()});
+    QVERIFY(wall.window.ProPanel4->findChildren<PictureControl *>().isEmpty());
+    QVERIFY(!wall.window.selected_picture());
+    QCOMPARE(wall.dialogs.messages.size(), 1);
+}
+
+void tst_wall_view::empty_frame_stands_out_from_the_wall_data()
+{
+    QTest::addColumn<qint32>("wall_colour"); // as the settings store it
+    QTest::addColumn<QColor>("ink");
+    QTest::newRow("the desktop's button face") << ColorValue::ButtonFace.value() << QColor(Qt::black);
+    QTest::newRow("black") << ColorValue::fromRgb(0, 0, 0).value() << QColor(Qt::white);
+    QTest::newRow("white") << ColorValue::fromRgb(255, 255, 255).value() << QColor(Qt::black);
+    QTest::newRow("navy") << ColorValue::fromRgb(0, 0, 128).value() << QColor(Qt::white);
+    // A light colour that a plain average of its channels would call dark.
+    QTest::newRow("pure green") << ColorValue::fromRgb(0, 255, 0).value() << QColor(Qt::black);
+    QTest::newRow("pure red") << ColorValue::fromRgb(255, 0, 0).value() << QColor(Qt::black);
+    // Where black and white stand out about as much: 4.6 and 4.5 to 1.
+    QTest::newRow("middle grey") << ColorValue::fromRgb(118, 118, 118).value() << QColor(Qt::black);
+}
+
+// The frame and the file's name, over a picture made before it, in the colour that stands out
+// from the wall's, whatever the wall's colour.
+void tst_wall_view::empty_frame_stands_out_from_the_wall()
+{
+    QFETCH(qint32, wall_colour);
+    QFETCH(QColor, ink);
+    Wall wall;
+    wall.window.ProPanel4->set_color(ColorValue(wall_colour));
+    // Both 100 × 150 cm: the frame lies exactly over the dark red picture.
+    wall.add(wall.documented(QStringLiteral("dessous.jpg"), QStringLiteral("100"), QStringLiteral("150")));
+    const QString picture = wall.sandbox.write(QStringLiteral("illisible.jpg"), "pas une image");
+    wall.sandbox.write(QStringLiteral("illisible.txt"), "illisible.jpg\r\n100\r\n150\r\n");
+    wall.add(picture);
+    const QRect bounds = wall.picture(1)->geometry();
+    QCOMPARE(bounds, wall.picture(0)->geometry());
+
+    const QColor wall_rgb = ColorValue(wall_colour).toQColor(wall.window.palette());
+    QVERIFY2(contrast_ratio(ink, wall_rgb) >= 3, qPrintable(QString::number(contrast_ratio(ink, wall_rgb))));
+    const QImage shown = wall.window.ProPanel4->grab().toImage();
+    const QRgb ink_rgb = ink.rgb() & RGB_MASK;
+    // The frame's line, 3 pixels wide, on every side.
+    for (const QPoint &on_line :
+         {bounds.topLeft(), bounds.topLeft() + QPoint(2, 2), QPoint(bounds.center().x(), bounds.top() + 1),
+          QPoint(bounds.left() + 1, bounds.center().y()), QPoint(bounds.center().x(), bounds.bottom() - 1),
+          bounds.bottomRight()})
+        QCOMPARE(colour_at(shown, on_line), ink_rgb);
+    // Inside, the wall's colour hides the picture below.
+    for (const QPoint &inside : {bounds.topLeft() + QPoint(8, 8), bounds.bottomRight() - QPoint(8, 8)})
+        QCOMPARE(colour_at(shown, inside), wall_rgb.rgb() & RGB_MASK);
+    // The name in the middle, in the ink: its letters' cores, smoothed at their edges.
+    const QRect middle(bounds.center() - QPoint(80, 15), QSize(160, 30));
+    int ink_pixels = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            ink_pixels += qAbs(pixel.red() - ink.red()) < 64 && qAbs(pixel.green() - ink.green()) < 64 &&
+                          qAbs(pixel.blue() - ink.blue()) < 64;
+        }
+    }
+    QVERIFY2(ink_pixels > 50, qPrintable(QString::number(ink_pixels)));
+    // Nothing of it outside the middle, where only the wall's colour is.
+    QCOMPARE(colour_at(shown, QPoint(middle.left() - 1, middle.center().y())), wall_rgb.rgb() & RGB_MASK);
+
+    // A picture shown does not draw the frame.
+    const QImage below = wall.picture(0)->grab().toImage();
+    QVERIFY(colour_at(below, QPoint(1, 1)) != ink_rgb);
+}
+
+void tst_wall_view::damaged_picture_is_shown_and_told_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cut short") << "cut short"
+                               << "Le fichier \"%1\" est coupé avant sa fin : ce qui manque de l'image est "
+                                  "montré en gris.";
+    QTest::newRow("corrupt data")
+        << "corrupt data"
+        << "Le fichier \"%1\" est endommagé : des données de l'image sont corrompues, "
+           "elle peut être montrée en partie grise ou brouillée.";
+}
+
+// The picture stands on the wall with what could be read of it, and the message names its file.
+void tst_wall_view::damaged_picture_is_shown_and_told()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    Wall wall;
+    const QString picture = wall.sandbox.write(QStringLiteral("abime.jpg"), damaged_quadrants(damage));
+    // 30 × 40 cm: 60 × 80 pixels, drawn from quadrants.jpg's red top left.
+    wall.sandbox.write(QStringLiteral("abime.txt"), "abime.jpg\r\n30\r\n40\r\n");
+    wall.add(picture);
+
+    QCOMPARE(wall.dialogs.message_texts(), QStringList{message.arg(picture)});
+    QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Information);
+    PictureControl *shown = wall.picture(0);
+    QVERIFY(shown && !shown->is_empty());
+    QVERIFY(!shown->shows_empty_frame());
+    const QRgb top_left = shown->image().pixel(2, 2);
+    QVERIFY2(qRed(top_left) > 200 && qGreen(top_left) < 60, qPrintable(QColor(top_left).name()));
+    QCOMPARE(wall.window.mur.liste_mur, QStringList{picture + QStringLiteral(";354;472")});
+    QVERIFY(wall.window.ProButton13->isVisible());
 }
 
 void tst_wall_view::add_cancelled_changes_nothing()

@@ -4,8 +4,8 @@
 #include "icc_profiles.h"
 #include "jpeg_markers.h"
 #include "testutils.h"
-#include "toolkit/dialogs.h"
-#include "toolkit/jpeg.h"
+#include "toolkit/dialogs/dialogs.h"
+#include "toolkit/pictures/jpeg.h"
 #include "wallfiles/redimensionne_jpeg.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // repeats rows and columns.
 
 #include "testutils.h"
-#include "toolkit/jpeg.h"
+#include "toolkit/pictures/jpeg.h"
 #include "wallfiles/rescale_rules.h"
 
 class tst_rescale_rules : public QObject

@@ -2,9 +2,9 @@
 // and of its sub-folder, the files written, and the same wall loaded again from elsewhere.
 
 #include "scarce_folders.h"
-#include "toolkit/label.h"
-#include "toolkit/panel.h"
-#include "wall_window.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/panel.h"
+#include "wallfiles/stopped_export.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,74 +12,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTextStream>
 #include <QTimer>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
-
-QStringList files_in(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Every file of a folder with its bytes.
-QMap<QString, QByteArray> contents(const QString &folder)
-{
-    QMap<QString, QByteArray> found;
-    for (const QString &name : files_in(folder))
-        found.insert(name, read_bytes(QDir(folder).filePath(name)));
-    return found;
-}
-
-const QString not_done =
-    QStringLiteral("L'exportation n'a pas été faite : le répertoire \"%1\" est resté comme il "
-                   "était.\nImpossible de créer le fichier \"%2\". %3");
-
-// Chooses `folder` for the wall `name` and exports there.
-void export_into(WallWindow &wall, const QString &folder, const QString &name = QStringLiteral("salon"))
-{
-    wall.window.Exporterunmur1->trigger();
-    wall.window.Edit1->setText(name);
-    wall.dialogs.answer_directory(folder);
-    QTest::mouseClick(wall.window.ProButton15, Qt::LeftButton);
-    QTest::mouseClick(wall.window.ProButton16, Qt::LeftButton);
-}
-
-// A wall of two documented pictures whose new copies differ from those of an earlier export:
-// "bol" of a few hundred bytes, then "vase", a picture of random pixels of about 100 KB.
-struct TwoPictures
-{
-    explicit TwoPictures(WallWindow &wall)
-    {
-        bol = wall.documented(QStringLiteral("photos/bol.jpg"), 20, 20, QSize(16, 16), Qt::darkBlue);
-        vase = wall.sandbox.write(QStringLiteral("photos/vase.jpg"), noise_jpeg(QSize(400, 300)));
-        wall.describe(vase, 30, 40);
-        wall_file =
-            wall.sandbox.write(QStringLiteral("photos/salon.mur"), crlf({"bol.jpg;1;2", "vase.jpg;3;4"}));
-    }
-
-    // What an earlier export of another wall of the same names left in `folder`.
-    static void earlier_export(const QString &folder)
-    {
-        QDir().mkpath(folder);
-        for (const char *name : {"bol.jpg", "bol.txt", "vase.jpg", "vase.txt", "salon.mur"})
-            write_file(QDir(folder).filePath(QLatin1String(name)), QByteArray("ancien ") + name);
-    }
-
-    QString bol, vase, wall_file;
-
-private:
-    static void write_file(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    }
-};
 
 // The place and size of every picture on the wall, by name.
 QMap<QString, QRect> places(const WallWindow &wall)
@@ -131,16 +67,30 @@ private slots:
     void nothing_written();
     void export_that_cannot_be_written_data();
     void export_that_cannot_be_written();
-    void killed_during_the_export();
+    void killed_at_each_step_data() { killed_at_each_step_rows({QStringLiteral("test folder")}); }
+    void killed_at_each_step() { ::killed_at_each_step(export_folder()); }
+    void failed_at_each_step_data() { failed_at_each_step_rows({QStringLiteral("test folder")}); }
+    void failed_at_each_step() { ::failed_at_each_step(export_folder()); }
+    void not_put_back_at_once_data() { not_put_back_at_once_rows({QStringLiteral("test folder")}); }
+    void not_put_back_at_once() { ::not_put_back_at_once(export_folder()); }
+    void killed_while_putting_back_data() { killed_while_putting_back_rows({QStringLiteral("test folder")}); }
+    void killed_while_putting_back() { ::killed_while_putting_back(export_folder()); }
+    void export_waits_for_the_one_not_put_back();
+    void started_while_the_key_is_away();
 
 private:
+    // A folder of its own for each export stopped, in the test folder's file system.
+    QString export_folder() const { return m_exports.filePath(QStringLiteral("cle")); }
+
     // Choosing the folder makes it the current one: each test starts from the same.
     QString m_current;
+    QTemporaryDir m_exports;
 };
 
 void tst_transport::init()
 {
     m_current = QDir::currentPath();
+    QDir(export_folder()).removeRecursively();
 }
 
 void tst_transport::cleanup()
@@ -259,8 +209,8 @@ void tst_transport::folder_choice()
     if (shown == QLatin1String("-")) {
         QCOMPARE(window.ProLabel8->text(), QString());
         QCOMPARE(QDir::currentPath(), m_current);
-        QCOMPARE(files_in(wall.sandbox.path(QStringLiteral("export"))), QStringList{});
-        QCOMPARE(files_in(wall.sandbox.path()), QStringList({"export", "fichier"}));
+        QCOMPARE(entries_in(wall.sandbox.path(QStringLiteral("export"))), QStringList{});
+        QCOMPARE(entries_in(wall.sandbox.path()), QStringList({"export", "fichier"}));
         return;
     }
     QCOMPARE(window.ProLabel8->text(), wall.sandbox.path(shown));
@@ -362,7 +312,7 @@ void tst_transport::export_and_load_from_elsewhere()
 
     QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
     QVERIFY(!window.ProPanel8->isVisible());
-    QCOMPARE(files_in(folder),
+    QCOMPARE(entries_in(folder),
              QStringList({"fresque.jpeg", "fresque.txt", "salon.mur", "vase.jpg", "vase.txt"}));
     QCOMPARE(wall.sandbox.read(QStringLiteral("cle/vase.jpg")), read_bytes(vase));
     QCOMPARE(wall.sandbox.read(QStringLiteral("cle/fresque.txt")),
@@ -375,7 +325,7 @@ void tst_transport::export_and_load_from_elsewhere()
     // The folder carried to another machine: the wall finds its pictures beside its file.
     const QString carried = wall.sandbox.path(QStringLiteral("autre machine/expo"));
     QDir().mkpath(carried);
-    for (const QString &file : files_in(folder))
+    for (const QString &file : entries_in(folder))
         QVERIFY(QFile::copy(QDir(folder).filePath(file), QDir(carried).filePath(file)));
     QVERIFY(QDir(wall.sandbox.path(QStringLiteral("photos"))).removeRecursively());
     QVERIFY(QDir(wall.sandbox.path(QStringLiteral("ailleurs"))).removeRecursively());
@@ -469,7 +419,7 @@ void tst_transport::two_pictures_of_the_same_name()
     QTest::mouseClick(window.ProButton15, Qt::LeftButton);
     QTest::mouseClick(window.ProButton16, Qt::LeftButton);
 
-    QCOMPARE(files_in(folder), QStringList({"mur.mur", "vase.jpg", "vase.txt"}));
+    QCOMPARE(entries_in(folder), QStringList({"mur.mur", "vase.jpg", "vase.txt"}));
     QCOMPARE(wall.sandbox.read(QStringLiteral("cle/vase.jpg")), read_bytes(second));
     QCOMPARE(wall.sandbox.read(QStringLiteral("cle/vase.txt")),
              wall.sandbox.read(QStringLiteral("b/vase.txt")));
@@ -501,7 +451,7 @@ void tst_transport::copies_that_fail_are_listed()
                                         missing.arg(lost), missing.arg(chemin_description(lost))})
                                .join('\n');
     QCOMPARE(wall.dialogs.message_texts(), QStringList{listed});
-    QCOMPARE(files_in(folder), QStringList({"mur.mur", "vase.jpg", "vase.txt"}));
+    QCOMPARE(entries_in(folder), QStringList({"mur.mur", "vase.jpg", "vase.txt"}));
     QCOMPARE(wall.sandbox.read(QStringLiteral("cle/mur.mur")),
              crlf({"perdu.jpg;334;442", "vase.jpg;364;482"}));
     QVERIFY(!window.ProPanel8->isVisible());
@@ -559,9 +509,9 @@ void tst_transport::nothing_written()
 
     QCOMPARE(wall.dialogs.message_texts(), QStringList{message});
     QCOMPARE(wall.dialogs.messages.first().kind, kind);
-    QCOMPARE(files_in(folder), QStringList{});
-    QCOMPARE(files_in(outside), QStringList{});
-    QCOMPARE(files_in(QDir::currentPath()).filter(QStringLiteral("vase")), QStringList{});
+    QCOMPARE(entries_in(folder), QStringList{});
+    QCOMPARE(entries_in(outside), QStringList{});
+    QCOMPARE(entries_in(QDir::currentPath()).filter(QStringLiteral("vase")), QStringList{});
     QVERIFY(window.ProPanel8->isVisible());
 }
 
@@ -590,7 +540,8 @@ void tst_transport::export_that_cannot_be_written()
     const FaultyFolder faulty(fixture, folder);
     if (!faulty.usable())
         QSKIP("root without the right to mount: no folder is read-only for it");
-    QString failed = QDir(folder).filePath(QStringLiteral("salon")), reason = faulty.reason;
+    // The program's own files there are told by the wall file, the one the user named.
+    QString failed = QDir(folder).filePath(QStringLiteral("salon.mur")), reason = faulty.reason;
     TwoPictures::earlier_export(folder);
     bool held = false;
     const auto release = qScopeGuard([&] {
@@ -633,17 +584,10 @@ void tst_transport::export_that_cannot_be_written()
     QCOMPARE(wall.dialogs.messages.size(), 1);
     QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Error);
     const QString message = wall.dialogs.messages.first().text;
-    if (fixture == QLatin1String("full")) {
-        // The copy that did not fit is named in the program's own folder beside the earlier export.
-        const QString pattern =
-            QRegularExpression::escape(not_done.arg(folder, QStringLiteral("FICHIER"), reason))
-                .replace(QStringLiteral("FICHIER"),
-                         QRegularExpression::escape(folder) + QStringLiteral("/salon\\.nexpo-[A-Za-z0-9]{6}"
-                                                                             "\\.tmp/vase\\.jpg"));
-        QVERIFY2(QRegularExpression(u'^' + pattern + u'$').match(message).hasMatch(), qPrintable(message));
-    } else {
-        QCOMPARE(message, not_done.arg(folder, failed, reason));
-    }
+    // The copy that did not fit is the user's own file, not its copy beside the earlier export.
+    if (fixture == QLatin1String("full"))
+        failed = QDir(folder).filePath(QStringLiteral("vase.jpg"));
+    QCOMPARE(message, not_done.arg(folder, failed, reason));
     // The earlier export is whole, and nothing of this one is left.
     if (fixture == QLatin1String("parent is a file"))
         QCOMPARE(wall.sandbox.read(QStringLiteral("cle")), QByteArray("garde"));
@@ -652,83 +596,59 @@ void tst_transport::export_that_cannot_be_written()
     QVERIFY(window.ProPanel8->isVisible());
 }
 
-namespace {
-
-// The export run by a child process of its own, for the test below to kill: it loads `wall_file`,
-// chooses `folder`, says "ready" and presses "Exporter" once it reads a line.
-int export_in_a_child(const QString &wall_file, const QString &folder)
+// A killed export whose files cannot be put back for now: the next export into the folder leaves
+// it as it is, rather than replace files that putting them back later would undo.
+void tst_transport::export_waits_for_the_one_not_put_back()
 {
+    const QString folder = export_folder();
     WallWindow wall;
-    wall.load(wall_file);
-    wall.window.Exporterunmur1->trigger();
-    wall.window.Edit1->setText(QStringLiteral("salon"));
-    wall.dialogs.answer_directory(folder);
-    QTest::mouseClick(wall.window.ProButton15, Qt::LeftButton);
-    QTextStream out(stdout), in(stdin);
-    out << "ready" << Qt::endl;
-    in.readLine();
-    QTest::mouseClick(wall.window.ProButton16, Qt::LeftButton);
-    return 0;
-}
-
-// True once a process has the FIFO open for reading.
-bool read_from(const QString &fifo, int &writer)
-{
-    writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    return writer >= 0;
-}
-
-} // namespace
-
-void tst_transport::killed_during_the_export()
-{
-    WallWindow wall;
-    const TwoPictures pictures(wall);
-    const QString folder = wall.sandbox.path(QStringLiteral("cle"));
-    TwoPictures::earlier_export(folder);
-    const QMap<QString, QByteArray> before = contents(folder);
-
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--export-in-a-child"), pictures.wall_file, folder});
-    QVERIFY(child.waitForStarted());
-    QVERIFY2(child.waitForReadyRead(30000), child.readAllStandardError().constData());
-    // The second picture becomes a pipe that nobody writes to: the child's export waits there,
-    // with the first picture and its description already copied, until it is killed.
-    const QByteArray vase = read_bytes(pictures.vase);
-    QVERIFY(QFile::remove(pictures.vase));
-    QVERIFY(::mkfifo(QFile::encodeName(pictures.vase).constData(), 0600) == 0);
-    child.write("\n");
-    int writer = -1;
-    QTRY_VERIFY_WITH_TIMEOUT(read_from(pictures.vase, writer), 30000);
-    child.kill();
-    QVERIFY(child.waitForFinished());
-    ::close(writer);
-
-    // The earlier export is as it was; the killed export's own folder is the one thing added.
-    QMap<QString, QByteArray> after = contents(folder);
-    const QStringList added = QStringList(after.keys()).filter(QStringLiteral(".nexpo-"));
-    for (const QString &name : added)
-        after.remove(name);
-    QCOMPARE(after, before);
-    QCOMPARE(added.size(), 1);
-
-    // The next export there puts the new wall in place and takes the killed one's folder away.
-    QVERIFY(QFile::remove(pictures.vase));
-    wall.sandbox.write(QStringLiteral("photos/vase.jpg"), vase);
-    wall.load(pictures.wall_file);
+    const StoppedExport exportation(wall, folder);
+    QVERIFY(exportation.killed_at(6));
+    // The first step of putting it back, the old vase.jpg's, fails; the others are done.
+    set_replacement_step_hook([](int step) { return step == 0 ? EIO : 0; });
+    const auto no_more = qScopeGuard([] { set_replacement_step_hook({}); });
     export_into(wall, folder);
-    QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
-    QCOMPARE(files_in(folder), QStringList({"bol.jpg", "bol.txt", "salon.mur", "vase.jpg", "vase.txt"}));
-    QCOMPARE(wall.sandbox.read(QStringLiteral("cle/vase.jpg")), vase);
-    QCOMPARE(wall.sandbox.read(QStringLiteral("cle/salon.mur")), crlf({"bol.jpg;1;2", "vase.jpg;3;4"}));
+    QCOMPARE(
+        wall.dialogs.message_texts(),
+        QStringList{not_done.arg(folder, QDir(folder).filePath(QStringLiteral("salon.mur")),
+                                 QStringLiteral("Le processus ne peut pas accéder au fichier car ce fichier "
+                                                "est utilisé par un autre processus."))});
+    QMap<QString, QByteArray> after = contents(folder), expected = exportation.before;
+    const QStringList kept = QStringList(after.keys()).filter(QStringLiteral(".nexpo-"));
+    QCOMPARE(kept.size(), 1);
+    after.remove(kept.first());
+    expected.remove(QStringLiteral("vase.jpg"));
+    QCOMPARE(after, expected);
+
+    set_replacement_step_hook({});
+    exportation.start_again();
+    QCOMPARE(contents(folder), exportation.before);
+}
+
+// The USB key the export was killed on is not there at the next start: the note of the export
+// stays until a start finds the key again.
+void tst_transport::started_while_the_key_is_away()
+{
+    const QString folder = export_folder();
+    const QString away = folder + QStringLiteral(" ailleurs");
+    WallWindow wall;
+    const StoppedExport exportation(wall, folder);
+    QVERIFY(exportation.killed_at(6));
+    QVERIFY(QDir().rename(folder, away));
+    exportation.start_again();
+    QCOMPARE(entries_in(exportation.notes()).size(), 1);
+
+    QVERIFY(QDir().rename(away, folder));
+    exportation.start_again();
+    QCOMPARE(contents(folder), exportation.before);
+    QCOMPARE(entries_in(exportation.notes()), QStringList{});
 }
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], "--export-in-a-child") == 0)
-        return export_in_a_child(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (const std::optional<int> child = run_as_child())
+        return *child;
     tst_transport test;
     return QTest::qExec(&test, argc, argv);
 }

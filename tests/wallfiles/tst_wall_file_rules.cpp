@@ -17,6 +17,8 @@ private slots:
     void picture_lines_data();
     void picture_lines();
     void line_past_the_end();
+    void lines_saved_into_another_folder_data();
+    void lines_saved_into_another_folder();
     void export_entries();
 };
 
@@ -114,6 +116,23 @@ void tst_wall_file_rules::picture_lines_data()
         << "vase.jpg;1;2"
         << "vase.jpg\r\n50\r\n"
         << "" << QRect() << "n'a pas de lignes de hauteur et de largeur";
+    // A size that would leave nothing to see: the whole-number reading of a line is 0 or less.
+    QTest::newRow("height line empty")
+        << "vase.jpg;1;2"
+        << "vase.jpg\r\n\r\n70\r\n"
+        << "" << QRect() << "ne donne pas la hauteur de l'oeuvre : sa ligne de hauteur est vide.";
+    QTest::newRow("width 0")
+        << "vase.jpg;1;2"
+        << "vase.jpg\r\n50\r\n0\r\n"
+        << "" << QRect()
+        << "ne donne pas la largeur de l'oeuvre : sa ligne de largeur, « 0 », ne se lit pas "
+           "comme un nombre de centimètres plus grand que 0.";
+    QTest::newRow("height 0,5 reads as 0") << "vase.jpg;1;2"
+                                           << "vase.jpg\r\n0,5\r\n70\r\n"
+                                           << "" << QRect() << "sa ligne de hauteur, « 0,5 », ne se lit pas";
+    QTest::newRow("negative width") << "vase.jpg;1;2"
+                                    << "vase.jpg\r\n50\r\n-70\r\n"
+                                    << "" << QRect() << "sa ligne de largeur, « -70 », ne se lit pas";
 }
 
 void tst_wall_file_rules::picture_lines()
@@ -143,6 +162,51 @@ void tst_wall_file_rules::line_past_the_end()
     QCOMPARE(raised_message([] { lit_image_mur({QStringLiteral("a.jpg;1;2")}, 1, QString(), 200); }),
              QStringLiteral("Indice de liste hors limites (1)"));
     QCOMPARE(rapport_ligne(4, QStringLiteral("raison")), QStringLiteral("ligne 5 : raison"));
+}
+
+void tst_wall_file_rules::lines_saved_into_another_folder_data()
+{
+    QTest::addColumn<QString>("ligne");
+    QTest::addColumn<QString>("ecrite");
+    // The wall's folder is "/expo"; it is saved into "/ailleurs".
+    QTest::newRow("bare name") << "vase.jpg;112;340"
+                               << "/expo/vase.jpg;112;340";
+    QTest::newRow("bare name, signs and spaces kept") << "vase.jpg; -3;+07"
+                                                      << "/expo/vase.jpg; -3;+07";
+    QTest::newRow("full path") << "/photos/vase.jpg;1;2"
+                               << "/photos/vase.jpg;1;2";
+    QTest::newRow("written on Windows") << "D:\\expo\\vase.jpg;1;2"
+                                        << "D:\\expo\\vase.jpg;1;2";
+    QTest::newRow("blank") << ""
+                           << "";
+    // Lines the load keeps as they stand, since they are not path;top;left.
+    QTest::newRow("three semicolons") << "vase.jpg;1;2;3"
+                                      << "vase.jpg;1;2;3";
+    QTest::newRow("one semicolon") << "vase.jpg;1"
+                                   << "vase.jpg;1";
+    QTest::newRow("no semicolon") << "vase.jpg"
+                                  << "vase.jpg";
+    QTest::newRow("a note") << "à accrocher plus bas"
+                            << "à accrocher plus bas";
+    QTest::newRow("spaces") << "   "
+                            << "   ";
+    QTest::newRow("top not a number") << "vase.jpg;1.5;2"
+                                      << "vase.jpg;1.5;2";
+    QTest::newRow("left empty") << "vase.jpg;1;"
+                                << "vase.jpg;1;";
+    QTest::newRow("no path") << ";1;2"
+                             << ";1;2";
+}
+
+void tst_wall_file_rules::lines_saved_into_another_folder()
+{
+    QFETCH(QString, ligne);
+    QFETCH(QString, ecrite);
+    const QStringList liste_mur{QStringLiteral("a.jpg;0;0"), ligne};
+    QCOMPARE(lignes_pour_dossier(liste_mur, QStringLiteral("/expo"), QStringLiteral("/ailleurs")),
+             QStringList({QStringLiteral("/expo/a.jpg;0;0"), ecrite}));
+    // Into its own folder, every line stays.
+    QCOMPARE(lignes_pour_dossier(liste_mur, QStringLiteral("/expo"), QStringLiteral("/expo/")), liste_mur);
 }
 
 void tst_wall_file_rules::export_entries()

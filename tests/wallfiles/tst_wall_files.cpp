@@ -1,15 +1,91 @@
 // Saving and loading walls on the real main window: wall files byte for byte, the numbering
 // after a load, loads that are cancelled or cannot be read, the lines a load cannot place, and
-// the load's pictures, made ready on worker threads, placed in the order of the file.
+// the load's pictures, made ready on worker threads, placed in the order of the file; a load
+// that ends whatever its workers meet, whose decodes share one memory budget and stop at
+// "Annuler".
 
-#include "toolkit/panel.h"
-#include "toolkit/resizer.h"
+#include "jpeg_markers.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/resizer.h"
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/shown_picture.h"
 #include "wall_window.h"
 
 #include <QProgressDialog>
 #include <QThread>
 
+#include <atomic>
+#include <cstdio>
+#include <dlfcn.h>
+#include <jpeglib.h>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+// The test program's own jpeg_start_decompress and jpeg_read_scanlines take the place of
+// libjpeg's for the code linked into it, and hand on to libjpeg's. They count the decodes started
+// and those that gave out their last row, and make the decode of a picture of one of the widths
+// below fail as a worker's decode can: for want of memory, or with any other exception.
+constexpr JDIMENSION width_out_of_memory = 61;
+constexpr JDIMENSION width_failing = 62;
+static std::atomic<int> decodes_started{0};
+static std::atomic<int> decodes_finished{0};
+
+extern "C" boolean jpeg_start_decompress(j_decompress_ptr info)
+{
+    ++decodes_started;
+    if (info->image_width == width_out_of_memory)
+        throw std::bad_alloc();
+    if (info->image_width == width_failing)
+        throw std::runtime_error("a worker's failure");
+    using Start = boolean (*)(j_decompress_ptr);
+    static const auto libjpeg_start = reinterpret_cast<Start>(::dlsym(RTLD_NEXT, "jpeg_start_decompress"));
+    return libjpeg_start(info);
+}
+
+extern "C" JDIMENSION jpeg_read_scanlines(j_decompress_ptr info, JSAMPARRAY rows, JDIMENSION most)
+{
+    using Read = JDIMENSION (*)(j_decompress_ptr, JSAMPARRAY, JDIMENSION);
+    static const auto libjpeg_read = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, "jpeg_read_scanlines"));
+    const JDIMENSION read = libjpeg_read(info, rows, most);
+    if (read > 0 && info->output_scanline == info->output_height)
+        ++decodes_finished;
+    return read;
+}
+
 namespace {
+
+// Which part a child run of this program plays (see run_test_again).
+const char child_part[] = "NEXPO_TEST_WALL_LOAD_CHILD";
+
+// 543 bytes that libjpeg takes for a progressive picture of 10500 × 10500 pixels, colours at full
+// resolution: it keeps 660 MB of coefficients to decode it, even at 1/8.
+QByteArray hostile_progressive()
+{
+    return with_frame_size(read_bytes(fixture(QStringLiteral("jpeg/quadrants_progressive.jpg"))), 10500,
+                           10500);
+}
+
+// A wall of `count` copies of the hostile picture in "expo", each 20 cm a side.
+QString hostile_wall(const WallWindow &wall, int count)
+{
+    const QByteArray hostile = hostile_progressive();
+    QStringList lines;
+    for (int n = 0; n < count; ++n) {
+        wall.describe(wall.sandbox.write(QStringLiteral("expo/hostile%1.jpg").arg(n), hostile), 20, 20);
+        lines << QStringLiteral("hostile%1.jpg;%2;%2").arg(n).arg(10 * n);
+    }
+    return wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines));
+}
+
+// The number after `label` in what a child printed, or -1.
+qint64 printed(const QByteArray &output, const QByteArray &label)
+{
+    const qsizetype at = output.indexOf(label);
+    if (at < 0)
+        return -1;
+    return output.mid(at + label.size()).split(' ').first().toLongLong();
+}
 
 // The messages shown, each with the names of the pictures on the wall when it was shown.
 class PlacingWatch : public ScriptedDialogs
@@ -74,10 +150,18 @@ private slots:
     void wall_kept_when_nothing_is_read();
     void lines_that_cannot_be_placed_data();
     void lines_that_cannot_be_placed();
+    void report_of_a_hundred_thousand_lines();
+    void kept_lines_saved_into_another_folder_stay_as_they_are();
+    void damaged_pictures_are_told_in_the_report();
     void load_in_the_order_of_the_file_data();
     void load_in_the_order_of_the_file();
     void cancelled_load_keeps_every_line();
     void what_the_user_may_do_during_a_load();
+    void worker_failures_end_as_the_line_s_reason_data();
+    void worker_failures_end_as_the_line_s_reason();
+    void a_ruler_as_wide_as_the_settings_allow();
+    void hostile_progressive_pictures_share_one_budget();
+    void cancel_stops_the_decodes_in_flight();
     void save_commands_data();
     void save_commands();
     void save_cancelled_or_refused();
@@ -249,8 +333,12 @@ void tst_wall_files::wall_kept_when_nothing_is_read_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("cancelled") << "" << QStringList{};
-    QTest::newRow("missing file") << "absent.mur" << QStringList{"Echec de la lecture du fichier"};
-    QTest::newRow("a folder") << "dossier" << QStringList{"Echec de la lecture du fichier"};
+    // "%1" stands for the file chosen.
+    const QString not_read =
+        QStringLiteral("Echec de la lecture du fichier\nImpossible d'ouvrir le fichier \"%1\". ");
+    QTest::newRow("missing file") << "absent.mur"
+                                  << QStringList{not_read + "Le fichier spécifié est introuvable."};
+    QTest::newRow("a folder") << "dossier" << QStringList{not_read + "Accès refusé."};
 }
 
 void tst_wall_files::wall_kept_when_nothing_is_read()
@@ -270,6 +358,8 @@ void tst_wall_files::wall_kept_when_nothing_is_read()
     } else {
         wall.load(wall.sandbox.path(answer));
     }
+    for (QString &message : messages)
+        message = message.arg(wall.sandbox.path(answer));
     QCOMPARE(wall.dialogs.message_texts(), messages);
     QCOMPARE(wall.window.mur.liste_mur, lines);
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1"}));
@@ -294,6 +384,26 @@ void tst_wall_files::lines_that_cannot_be_placed_data()
     QTest::newRow("description without sizes")
         << "court.jpg;1;2"
         << "ligne 2 : La description \"%1/court.txt\" n'a pas de lignes de hauteur et de largeur.";
+    // Sizes that would give a picture no pixels, which could be neither seen nor clicked.
+    QTest::newRow("height line empty")
+        << "vide.jpg;1;2"
+        << "ligne 2 : La description \"%1/vide.txt\" ne donne pas la hauteur de "
+           "l'oeuvre : sa ligne de hauteur est vide.";
+    QTest::newRow("width 0")
+        << "zero.jpg;1;2"
+        << "ligne 2 : La description \"%1/zero.txt\" ne donne pas la largeur de l'oeuvre : "
+           "sa ligne de largeur, « 0 », ne se lit pas comme un nombre de centimètres plus "
+           "grand que 0.";
+    QTest::newRow("height 0,5: whole centimetres")
+        << "virgule.jpg;1;2"
+        << "ligne 2 : La description \"%1/virgule.txt\" ne donne pas "
+           "la hauteur de l'oeuvre : sa ligne de hauteur, « 0,5 », ne "
+           "se lit pas comme un nombre de centimètres plus grand que 0.";
+    QTest::newRow("negative width")
+        << "negatif.jpg;1;2"
+        << "ligne 2 : La description \"%1/negatif.txt\" ne donne pas la largeur de "
+           "l'oeuvre : sa ligne de largeur, « -45 », ne se lit pas comme un nombre "
+           "de centimètres plus grand que 0.";
 }
 
 void tst_wall_files::lines_that_cannot_be_placed()
@@ -306,6 +416,12 @@ void tst_wall_files::lines_that_cannot_be_placed()
     wall.picture_file(QStringLiteral("nue.jpg"));
     wall.picture_file(QStringLiteral("court.jpg"));
     wall.sandbox.write(QStringLiteral("court.txt"), "court.jpg\r\n50\r\n");
+    for (const auto &[name, sizes] : {std::pair{"vide", "\r\n30"}, std::pair{"zero", "20\r\n0"},
+                                      std::pair{"virgule", "0,5\r\n30"}, std::pair{"negatif", "20\r\n-45"}}) {
+        wall.picture_file(QStringLiteral("%1.jpg").arg(name));
+        wall.sandbox.write(QStringLiteral("%1.txt").arg(name),
+                           QByteArray(name) + ".jpg\r\n" + sizes + "\r\n");
+    }
     const QStringList lines{"a.jpg;0;0", line, "b.jpg;10;20"};
     const QString wall_file = wall.sandbox.write(QStringLiteral("mur.mur"), crlf(lines));
     wall.load(wall_file);
@@ -324,6 +440,115 @@ void tst_wall_files::lines_that_cannot_be_placed()
     QCOMPARE(wall.window.mur.compteur_images, 3);
     wall.save(wall.sandbox.path(QStringLiteral("copie.mur")));
     QCOMPARE(wall.sandbox.read(QStringLiteral("copie.mur")), crlf(lines));
+}
+
+// A report of every line would be a box taller than any screen: the first lines are in it, with
+// how many more, and the whole list is in its details.
+void tst_wall_files::report_of_a_hundred_thousand_lines()
+{
+    WallWindow wall;
+    QStringList lines, reports;
+    for (int i = 0; i < 100000; ++i) {
+        lines += QStringLiteral("ligne %1").arg(i);
+        reports +=
+            QStringLiteral("ligne %1 : « ligne %2 » n'est pas de la forme chemin;haut;gauche, le haut et "
+                           "la gauche en nombres entiers.")
+                .arg(i + 1)
+                .arg(i);
+    }
+    wall.load(wall.sandbox.write(QStringLiteral("mur.mur"), crlf(lines)));
+
+    QCOMPARE(wall.dialogs.messages.size(), 1);
+    const ShownMessage &report = wall.dialogs.messages.first();
+    QCOMPARE(report.kind, MessageKind::Information);
+    QCOMPARE(report.text,
+             (QStringList{"Ces lignes du mur n'ont pas été placées ; le mur les garde telles qu'elles "
+                          "sont, et les enregistre avec lui :"} +
+              reports.first(20) +
+              QStringList{"… et 99\u202F980 de plus : la liste entière est dans les détails."})
+                 .join(u'\n'));
+    QCOMPARE(report.details, (QStringList{"Ces lignes du mur n'ont pas été placées ; le mur les garde telles "
+                                          "qu'elles sont, et les enregistre avec lui :"} +
+                              reports)
+                                 .join(u'\n'));
+    QCOMPARE(wall.window.mur.liste_mur, lines);
+}
+
+// The lines a load keeps as they stand are saved as they stand into any folder; only the bare
+// names of picture lines become full paths there, so that the wall loaded from that folder shows
+// the same pictures and says the same of the lines it cannot place.
+void tst_wall_files::kept_lines_saved_into_another_folder_stay_as_they_are()
+{
+    WallWindow wall;
+    wall.documented(QStringLiteral("expo/a.jpg"), 20, 30);
+    wall.picture_file(QStringLiteral("expo/nue.jpg"));
+    const QString folder = wall.sandbox.path(QStringLiteral("expo"));
+    const QString photos = wall.sandbox.path(QStringLiteral("photos"));
+    const QStringList lines{
+        "a.jpg;0;0", "a.jpg;1;2;3",       "a.jpg;1",    "a.jpg", "à accrocher plus bas", "a.jpg;haut;2", "  ",
+        "",          photos + "/c.jpg;1", "nue.jpg;5;6"};
+    wall.load(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines)));
+    QCOMPARE(wall.picture_names(), QStringList{"jvimage0"});
+    QCOMPARE(wall.dialogs.messages.size(), 1);
+    const QString report = wall.dialogs.messages.first().text;
+    QVERIFY(report.startsWith(QStringLiteral("Ces lignes du mur n'ont pas été placées")));
+
+    wall.save(wall.sandbox.path(QStringLiteral("ailleurs.mur")));
+    QStringList saved = lines;
+    saved.first() = folder + "/a.jpg;0;0";
+    // Not placed for want of its description, it still names its picture.
+    saved.last() = folder + "/nue.jpg;5;6";
+    QCOMPARE(wall.sandbox.read(QStringLiteral("ailleurs.mur")), crlf(saved));
+    QCOMPARE(wall.window.mur.liste_mur, lines);
+
+    wall.load(wall.sandbox.path(QStringLiteral("ailleurs.mur")));
+    QCOMPARE(wall.picture_names(), QStringList{"jvimage0"});
+    QVERIFY(!wall.picture(0)->is_empty());
+    QCOMPARE(wall.dialogs.message_texts(), QStringList({report, report}));
+}
+
+// Placed as far as they decode, the pictures of damaged files are told once the load has ended,
+// after the lines it could not place.
+void tst_wall_files::damaged_pictures_are_told_in_the_report()
+{
+    WallWindow wall;
+    const QByteArray whole = read_bytes(fixture(QStringLiteral("jpeg/quadrants.jpg")));
+    QByteArray corrupt = whole;
+    corrupt.replace(whole.size() * 6 / 10, 64, QByteArray(64, '\x55'));
+    wall.documented(QStringLiteral("expo/a.jpg"), 20, 30);
+    for (const auto &[name, bytes] :
+         {std::pair{"coupe", whole.left(whole.size() / 2)}, std::pair{"brouille", corrupt}}) {
+        const QString picture = wall.sandbox.write(QStringLiteral("expo/%1.jpg").arg(name), bytes);
+        wall.describe(picture, 30, 40);
+    }
+    const QStringList lines{"coupe.jpg;0;0", "a.jpg;10;10", "a.jpg;x", "", "brouille.jpg;20;20"};
+    wall.load(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines)));
+
+    const QString folder = wall.sandbox.path(QStringLiteral("expo"));
+    QCOMPARE(wall.dialogs.messages.size(), 1);
+    QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Information);
+    QCOMPARE(
+        wall.dialogs.messages.first().text,
+        QStringLiteral("Ces lignes du mur n'ont pas été placées ; le mur les garde telles qu'elles sont, et "
+                       "les enregistre avec lui :\n"
+                       "ligne 3 : « a.jpg;x » n'est pas de la forme chemin;haut;gauche, le haut et la gauche "
+                       "en nombres entiers.\n\n"
+                       "Ces images du mur viennent de fichiers endommagés ; elles sont montrées telles "
+                       "qu'elles se lisent :\n"
+                       "ligne 1 : Le fichier \"%1/coupe.jpg\" est coupé avant sa fin : ce qui manque de "
+                       "l'image est montré en gris.\n"
+                       "ligne 5 : Le fichier \"%1/brouille.jpg\" est endommagé : des données de l'image sont "
+                       "corrompues, elle peut être montrée en partie grise ou brouillée.")
+            .arg(folder));
+    QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1", "jvimage4"}));
+    for (int number : {0, 4}) {
+        QVERIFY(!wall.picture(number)->is_empty());
+        QCOMPARE(wall.picture(number)->size(), QSize(80, 60));
+        // quadrants.jpg's top left, which both files keep, is red.
+        const QRgb top_left = wall.picture(number)->image().pixel(2, 2);
+        QVERIFY2(qRed(top_left) > 200 && qGreen(top_left) < 60, qPrintable(QColor(top_left).name()));
+    }
+    QCOMPARE(wall.window.mur.liste_mur, lines);
 }
 
 void tst_wall_files::load_in_the_order_of_the_file_data()
@@ -506,6 +731,138 @@ void tst_wall_files::what_the_user_may_do_during_a_load()
     QVERIFY(wall.window.ProButton1->isEnabled());
     QVERIFY(wall.window.Chargerunmur3->isEnabled());
     QVERIFY(wall.dialogs.messages.isEmpty());
+}
+
+void tst_wall_files::worker_failures_end_as_the_line_s_reason_data()
+{
+    // %1 stands for the picture of the middle line.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("placed");
+    QTest::newRow("want of memory in a decode")
+        << "memory"
+        << "Echec de la lecture de l'image\nIl n'y a pas assez de mémoire pour lire l'image \"%1\"." << true;
+    QTest::newRow("another exception in a decode")
+        << "exception"
+        << "Echec de la lecture de l'image\nL'image \"%1\" n'a pas pu être lue." << true;
+    QTest::newRow("a description of 2147483647 × 2147483647 cm")
+        << "immense"
+        << "Ces lignes du mur n'ont pas été placées ; le mur les garde telles qu'elles sont, et les "
+           "enregistre avec lui :\nligne 2 : L'image \"%1\" ferait 2147483647 × 2147483647 pixels sur "
+           "le mur à sa taille réelle : c'est plus qu'un écran ne peut montrer, 16777211 pixels de côté "
+           "au plus."
+        << false;
+}
+
+// Whatever a worker meets becomes the reason of its line, in French, and the load goes on to its
+// end: a picture that failed stays as an empty control, a line whose picture no screen could
+// show is not placed.
+void tst_wall_files::worker_failures_end_as_the_line_s_reason()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(bool, placed);
+    WallWindow wall;
+    wall.documented(QStringLiteral("expo/a.jpg"), 20, 30);
+    wall.documented(QStringLiteral("expo/c.jpg"), 20, 30);
+    QString middle;
+    if (kind == QLatin1String("immense")) {
+        middle = wall.picture_file(QStringLiteral("expo/b.jpg"));
+        wall.sandbox.write(
+            QStringLiteral("expo/b.txt"),
+            "b.jpg\r\n2147483647\r\n2147483647\r\nTitre\r\nArtiste\r\nHuile\r\n2020\r\nLyon\r\n");
+    } else {
+        const int width = int(kind == QLatin1String("memory") ? width_out_of_memory : width_failing);
+        middle = wall.documented(QStringLiteral("expo/b.jpg"), 20, 30, QSize(width, 40));
+    }
+    const QStringList lines{"a.jpg;0;0", "b.jpg;10;10", "c.jpg;20;20"};
+    wall.load(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines)));
+
+    QCOMPARE(wall.dialogs.message_texts(), QStringList{message.arg(middle)});
+    QCOMPARE(wall.picture_names(), placed ? QStringList({"jvimage0", "jvimage1", "jvimage2"})
+                                          : QStringList({"jvimage0", "jvimage2"}));
+    QVERIFY(!wall.picture(0)->is_empty());
+    QVERIFY(!wall.picture(2)->is_empty());
+    if (placed)
+        QVERIFY(wall.picture(1)->is_empty());
+    QCOMPARE(wall.window.mur.liste_mur, lines);
+    QCOMPARE(wall.window.mur.compteur_images, 3);
+    QVERIFY(wall.window.Chargerunmur2->isEnabled());
+    QVERIFY(!load_progress(wall.window));
+}
+
+// A ruler as wide as a widget can be, as a settings file that says 2147483647 pixels leaves it,
+// makes 65535 pixels a metre: the pictures are shown at that scale, and each holds no more than
+// its file.
+void tst_wall_files::a_ruler_as_wide_as_the_settings_allow()
+{
+    WallWindow wall;
+    wall.window.JvShape1->set_width(std::numeric_limits<int>::max());
+    QCOMPARE(wall.window.mur.pixels_metre, quint16(65535));
+    wall.documented(QStringLiteral("a.jpg"), 100, 150);
+    wall.load(wall.sandbox.write(QStringLiteral("mur.mur"), crlf({"a.jpg;0;0"})));
+
+    QVERIFY(wall.dialogs.messages.isEmpty());
+    QCOMPARE(wall.picture(0)->geometry(), QRect(0, 0, 98302, 65535));
+    QCOMPARE(wall.picture(0)->image().size(), QSize(60, 40));
+}
+
+// Eight pictures that each make libjpeg keep 660 MB, loaded on as many cores as the machine has,
+// take no more than the budget at the peak: the decodes wait for each other's memory. The load
+// runs in a child, whose peak of resident memory is its own.
+void tst_wall_files::hostile_progressive_pictures_share_one_budget()
+{
+    if (qEnvironmentVariable(child_part) == QLatin1String("peak")) {
+        WallWindow wall;
+        const QString wall_file = hostile_wall(wall, 8);
+        const qint64 before = status_kilobytes("VmRSS");
+        wall.load(wall_file);
+        // Their scans hold the 32 × 16 pixels they were made of: the rest is told as damaged.
+        QCOMPARE(wall.dialogs.message_texts().size(), 1);
+        QVERIFY(wall.dialogs.message_texts().first().startsWith(
+            QStringLiteral("Ces images du mur viennent de fichiers endommagés")));
+        QCOMPARE(wall.picture_names().size(), 8);
+        for (int n = 0; n < 8; ++n)
+            QVERIFY(!wall.picture(n)->is_empty());
+        std::printf("resident before the load: %lld kB\npeak: %lld kB\n", before, status_kilobytes("VmHWM"));
+        std::fflush(stdout);
+        return;
+    }
+    const ChildRun child = run_test_again(child_part, QStringLiteral("peak"),
+                                          QStringLiteral("hostile_progressive_pictures_share_one_budget"));
+    QVERIFY2(child.ended && child.exit_status == QProcess::NormalExit && child.exit_code == 0,
+             child.output.constData());
+    const qint64 before = printed(child.output, "resident before the load: ");
+    const qint64 peak = printed(child.output, "peak: ");
+    QVERIFY2(before > 0 && peak > before, child.output.constData());
+    QVERIFY2(peak - before <= max_jpeg_decode_bytes / 1024,
+             qPrintable(QStringLiteral("%1 kB taken by the load at its peak").arg(peak - before)));
+}
+
+// "Annuler" stops the decodes in flight where they are, and those waiting for memory: once the
+// load has returned, its workers have ended, and none of the decodes running at the click gave
+// out its picture.
+void tst_wall_files::cancel_stops_the_decodes_in_flight()
+{
+    WallWindow wall;
+    const QString wall_file = hostile_wall(wall, 12);
+    int finished_at_the_click = -1;
+    int running_at_the_click = 0;
+    const WhenShown cancel(0, [&] {
+        QTRY_VERIFY(decodes_started > decodes_finished);
+        finished_at_the_click = decodes_finished;
+        running_at_the_click = decodes_started - decodes_finished;
+        QProgressDialog *progress = load_progress(wall.window);
+        QVERIFY(progress);
+        progress->findChild<QPushButton *>()->click();
+    });
+    wall.load(wall_file);
+
+    QVERIFY(running_at_the_click > 0);
+    QCOMPARE(decodes_finished.load(), finished_at_the_click);
+    QVERIFY(wall.picture_names().size() < 12);
+    QCOMPARE(wall.window.mur.liste_mur.size(), 12);
+    QVERIFY(!load_progress(wall.window));
 }
 
 void tst_wall_files::save_commands_data()

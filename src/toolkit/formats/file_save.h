@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+// Creates or replaces the file at `path` with `bytes`, whole: the bytes go to a temporary file of
+// the program's own beside it, which takes the old one's place only once they are all on the
+// disk. When anything fails, the French "cannot create" message with the system's reason is
+// raised, naming the file by `path`, and the file that was there stays as it was. A symbolic
+// link is written through, and an existing file keeps its permissions. Only an ordinary file is
+// replaced: a folder, a named pipe, a device or a socket, at `path` or where its links lead, is
+// refused.
+//
+// A failure while the bytes are written is told as the "cannot create" message too, unless
+// `on_write` asks for the stream's own message, "Erreur à l'enregistrement du flux".
+enum class WriteFailure
+{
+    CannotCreate,
+    StreamError
+};
+void save_whole_file(const QString &path, const QByteArray &bytes,
+                     WriteFailure on_write = WriteFailure::CannotCreate);
+
+// Writes all of `bytes` to the open file `descriptor` and waits until they are on the disk; false,
+// with errno set, when that fails.
+bool write_and_sync(int descriptor, const QByteArray &bytes);
+
+// The program's temporaries are named "<name>.nexpo-XXXXXX.tmp" (".nexpo-XXXXXX.tmp" when the
+// name would be too long), so that a user who finds one left by a killed write knows whose it
+// is. Each is held, through a lock on it, by the write that made it; a write that was killed
+// leaves it unheld.
+//
+// Removes the program's unheld temporaries (files, or folders with what they hold) directly in
+// `folder`. Every write calls it for its own folder; nothing else is touched, and a failure to
+// remove one is left for the next time. A folder where an interrupted FileSetReplacement had moved
+// files has them put back first, and stays when they cannot be.
+void remove_stale_temporaries(const QString &folder);
+
+// A folder of the program's own inside `parent`, named and held as its temporaries are, where
+// files that must take their places together are made first. It is removed, with whatever it
+// still holds, when the object goes. Raises the "cannot create" message when it cannot be made.
+class HeldTemporary;
+class TemporaryFolder
+{
+public:
+    TemporaryFolder(const QString &parent, const QString &name);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+
+    const QString &path() const;
+    // Leaves the folder in place when the object goes, because it holds what must not be lost;
+    // unheld then, for remove_stale_temporaries.
+    void keep();
+
+private:
+    std::unique_ptr<HeldTemporary> m_held;
+};

@@ -1,0 +1,328 @@
+#include "toolkit/formats/file_set_replacement.h"
+
+#include "toolkit/formats/file_io.h"
+#include "toolkit/formats/file_save.h"
+#include "toolkit/platform/system_messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Inside the staging folder: the new files, the old ones moved aside, and the journal, whose
+// draft is written whole before it takes the journal's name.
+const QString new_files = QStringLiteral("nouveaux");
+const QString old_files = QStringLiteral("anciens");
+const QString journal_name = QStringLiteral("journal");
+const QString journal_draft = QStringLiteral("journal.brouillon");
+// The journal's first line, then one name a line, its bytes percent-encoded so that any name
+// (one holding a line end included) comes back as it was.
+const QByteArray journal_heading = "nexpo: fichiers remplaces ensemble\n";
+// The most the program's own records hold: a journal names each file of one export, a few hundred
+// bytes each; a note names one staging folder. Anything larger is none of the program's.
+constexpr qint64 largest_journal = qint64(64) << 20;
+constexpr qint64 largest_note = qint64(64) << 10;
+
+std::function<int(int)> &step_hook()
+{
+    static std::function<int(int)> hook;
+    return hook;
+}
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool present(const QString &path)
+{
+    struct stat entry;
+    return ::lstat(native(path).constData(), &entry) == 0;
+}
+
+// Counts a step of one operation: false, with errno set, when the tests' hook makes it fail.
+bool may_step(int &steps)
+{
+    const int fault = step_hook() ? step_hook()(steps) : 0;
+    ++steps;
+    errno = fault;
+    return fault == 0;
+}
+
+// False with errno set.
+bool moved(const QString &from, const QString &to, int &steps)
+{
+    return may_step(steps) && ::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+// `bytes` whole on the disk as the new file `path`; false with errno set.
+bool written(const QString &path, const QByteArray &bytes)
+{
+    const int descriptor = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return false;
+    const bool whole = write_and_sync(descriptor, bytes);
+    const int reason = errno;
+    ::close(descriptor);
+    errno = reason;
+    return whole;
+}
+
+// The folder's entries on the disk, where the file system keeps them apart from the files'.
+void sync_folder(const QString &folder)
+{
+    const int descriptor = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+QByteArray journal_text(const QStringList &names)
+{
+    QByteArray text = journal_heading;
+    for (const QString &name : names)
+        text += native(name).toPercentEncoding() + '\n';
+    return text;
+}
+
+// The names the journal at `path` lists, or none when it is not one the program wrote.
+std::optional<QStringList> journal_names(const QString &path)
+{
+    struct stat entry;
+    if (::lstat(native(path).constData(), &entry) != 0 || !S_ISREG(entry.st_mode))
+        return std::nullopt;
+    QByteArray text;
+    try {
+        text = read_whole_file(path, largest_journal);
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+    if (!text.startsWith(journal_heading) || !text.endsWith('\n'))
+        return std::nullopt;
+    QStringList names;
+    for (const QByteArray &line : text.sliced(journal_heading.size()).split('\n'))
+        if (!line.isEmpty())
+            names += QFile::decodeName(QByteArray::fromPercentEncoding(line));
+    return names;
+}
+
+// Where the file `name` of a replacement stands at each of its states: in its folder, among the
+// new files, among the old ones moved aside.
+struct Places
+{
+    Places(const QString &folder, const QString &staging, const QString &name)
+        : placed(QDir(folder).filePath(name)), fresh(QDir(staging).filePath(new_files + u'/' + name)),
+          aside(QDir(staging).filePath(old_files + u'/' + name))
+    {}
+
+    // The new file takes its place, the one it replaces moved aside first. False with errno set.
+    bool take(int &steps) const
+    {
+        struct stat entry;
+        if (::lstat(native(placed).constData(), &entry) == 0) {
+            // A folder that took the name since the copy was made is no file to replace.
+            if (S_ISDIR(entry.st_mode)) {
+                errno = EISDIR;
+                return false;
+            }
+            if (!moved(placed, aside, steps))
+                return false;
+        }
+        return moved(fresh, placed, steps);
+    }
+
+    // Undoes take from whichever state it reached: a new file no longer among the new ones took
+    // its place and goes back there, and an old file aside comes back. Each move leaves a state
+    // this reads again, so a putting back that is itself interrupted can be run once more.
+    bool put_back(int &steps) const
+    {
+        if (!present(fresh)) {
+            struct stat entry;
+            if (::lstat(native(placed).constData(), &entry) == 0 &&
+                (S_ISDIR(entry.st_mode) || !moved(placed, fresh, steps)))
+                return false;
+        }
+        return !present(aside) || moved(aside, placed, steps);
+    }
+
+    QString placed, fresh, aside;
+};
+
+// Puts back every file of `names`, the last moved first, then removes the journal that listed
+// them: true when all of it was done.
+bool put_back_all(const QString &folder, const QString &staging, const QStringList &names, int &steps)
+{
+    bool all = true;
+    for (auto name = names.crbegin(); name != names.crend(); ++name)
+        all = Places(folder, staging, *name).put_back(steps) && all;
+    sync_folder(folder);
+    return all && ::unlink(native(QDir(staging).filePath(journal_name)).constData()) == 0;
+}
+
+// A journal of another replacement in `folder`: one that could not be put back, or one that
+// another program is doing.
+bool other_journal_in(const QString &folder, const QString &own_staging)
+{
+    const QFileInfoList temporaries = QDir(folder).entryInfoList(
+        {QStringLiteral("*.nexpo-*.tmp")}, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &temporary : temporaries)
+        if (temporary.absoluteFilePath() != QFileInfo(own_staging).absoluteFilePath() &&
+            present(QDir(temporary.filePath()).filePath(journal_name)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+FileSetReplacement::FileSetReplacement(const QString &folder, const QString &told_as, const QString &records)
+    : m_folder(folder), m_told_as(told_as), m_records(records),
+      m_staging(std::make_unique<TemporaryFolder>(folder, told_as))
+{
+    // Putting that one back later would undo this one's files.
+    if (other_journal_in(folder, m_staging->path()))
+        throw told_error(EBUSY);
+    for (const QString &part : {new_files, old_files})
+        if (::mkdir(native(staged(part)).constData(), 0777) != 0)
+            throw told_error(errno);
+}
+
+// The old files go with the staging folder, unless they could not be put back; its note, which
+// would have the next start put them back, goes after it.
+FileSetReplacement::~FileSetReplacement()
+{
+    m_staging.reset();
+    if (!m_note.isEmpty() && !m_kept)
+        ::unlink(native(m_note).constData());
+}
+
+QString FileSetReplacement::staged(const QString &name) const
+{
+    return QDir(m_staging->path()).filePath(name);
+}
+
+AppError FileSetReplacement::told_error(int errnum) const
+{
+    return file_create_error(QDir(m_folder).filePath(m_told_as), errnum);
+}
+
+void FileSetReplacement::write(const QString &name, const QByteArray &bytes)
+{
+    const QString placed = QDir(m_folder).filePath(name);
+    // A folder in the way would stop the files from taking their places: told before any does.
+    if (QFileInfo(placed).isDir())
+        throw file_create_error(placed, EISDIR);
+    // Written again, it is a new file, under the later name where case does not count (FAT).
+    const QString copy = staged(new_files + u'/' + name);
+    ::unlink(native(copy).constData());
+    if (!written(copy, bytes))
+        throw file_create_error(placed, errno);
+    m_order.removeAll(name);
+    m_order += name;
+}
+
+void FileSetReplacement::put_in_place()
+{
+    // Where case does not count (FAT), two names that differ only by it were written to one file,
+    // which the staging folder lists under the later one.
+    const QStringList staged_names =
+        QDir(staged(new_files)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList names;
+    for (const QString &name : std::as_const(m_order))
+        if (staged_names.contains(name))
+            names += name;
+    sync_folder(staged(new_files));
+    note_in_records();
+
+    const QString journal = staged(journal_name), draft = staged(journal_draft);
+    // Nothing was moved yet: the staging folder goes with the object.
+    if (!written(draft, journal_text(names)) || !moved(draft, journal, m_steps))
+        throw told_error(errno);
+    sync_folder(m_staging->path());
+    try {
+        for (const QString &name : std::as_const(names))
+            if (!Places(m_folder, m_staging->path(), name).take(m_steps)) {
+                const int reason = errno;
+                throw file_create_error(QDir(m_folder).filePath(name), reason);
+            }
+        // The moves are on the disk before the journal that would undo them goes.
+        sync_folder(m_folder);
+        if (!may_step(m_steps) || ::unlink(native(journal).constData()) != 0)
+            throw told_error(errno);
+    } catch (const AppError &reason) {
+        undo_or_keep(names, reason);
+    }
+    // The staging folder, the old files in it, goes with the object: the step is counted, for
+    // the tests, but nothing can fail it.
+    may_step(m_steps);
+}
+
+void FileSetReplacement::undo_or_keep(const QStringList &names, const AppError &reason)
+{
+    if (put_back_all(m_folder, m_staging->path(), names, m_steps))
+        throw reason;
+    m_staging->keep();
+    m_kept = true;
+    throw ReplacementLeftUndone(reason.message());
+}
+
+// Without its note, an interrupted replacement is still put back by the next write into its
+// folder: a note that cannot be written does not stop it.
+void FileSetReplacement::note_in_records()
+{
+    if (m_records.isEmpty())
+        return;
+    const QString note = QDir(m_records).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    try {
+        QDir().mkpath(m_records);
+        save_whole_file(note, native(QFileInfo(m_staging->path()).absoluteFilePath()));
+        m_note = note;
+    } catch (const AppError &) {
+    }
+}
+
+bool put_back_interrupted_replacement(const QString &staging)
+{
+    const QString journal = QDir(staging).filePath(journal_name);
+    if (!present(journal))
+        return true;
+    const std::optional<QStringList> names = journal_names(journal);
+    int steps = 0;
+    return names && put_back_all(QFileInfo(staging).absolutePath(), staging, *names, steps);
+}
+
+void put_back_interrupted_replacements(const QString &records)
+{
+    const QDir notes(records);
+    for (const QString &name : notes.entryList(QDir::Files)) {
+        // The temporaries of a note being written are no notes.
+        if (QUuid::fromString(name).isNull())
+            continue;
+        const QString note = notes.filePath(name);
+        QString staging;
+        try {
+            staging = QFile::decodeName(read_whole_file(note, largest_note));
+        } catch (const AppError &) {
+            continue;
+        }
+        const QFileInfo staged(staging);
+        if (staged.isAbsolute() && present(staging))
+            remove_stale_temporaries(staged.absolutePath());
+        // Kept while the folder cannot be reached, or its replacement is still held by a program
+        // that runs, or could not be put back.
+        if (!staged.isAbsolute() || (!present(staging) && QFileInfo(staged.absolutePath()).isDir()))
+            ::unlink(native(note).constData());
+    }
+}
+
+void set_replacement_step_hook(std::function<int(int step)> hook)
+{
+    step_hook() = std::move(hook);
+}

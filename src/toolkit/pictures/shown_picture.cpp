@@ -1,0 +1,116 @@
+#include "toolkit/pictures/shown_picture.h"
+
+#include "toolkit/pictures/jpeg.h"
+#include "toolkit/platform/errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+
+#include <sys/mman.h>
+
+namespace {
+
+struct Mapping
+{
+    void *start;
+    size_t length;
+};
+
+void unmap(void *info)
+{
+    const auto *mapping = static_cast<Mapping *>(info);
+    munmap(mapping->start, mapping->length);
+    delete mapping;
+}
+
+// `picture` in shown_format, its pixels in a memory mapping of their own, which goes back to the
+// system with the picture. Pixels made on a worker thread come from that thread's heap, between
+// the large short-lived buffers of its decodes; a heap gives back only its free top, so a wall
+// of pictures kept there would keep nearly as much again of free memory caught between them.
+// The pixels are converted straight into the mapping, with no copy between.
+QImage in_own_mapping(const QImage &picture)
+{
+    const qsizetype line = qsizetype(picture.width()) * 4;
+    const size_t length = size_t(line) * size_t(picture.height());
+    void *start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED)
+        return picture.convertToFormat(shown_format);
+    QImage mapped(static_cast<uchar *>(start), picture.width(), picture.height(), line, shown_format, unmap,
+                  new Mapping{start, length});
+    QPainter painter(&mapped);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    // What the decoder said of the picture, such as the damage of its file.
+    for (const QString &key : picture.textKeys())
+        mapped.setText(key, picture.text(key));
+    return mapped;
+}
+
+// What reduce_for_display allocates beside the decoded picture: Qt's smoothing filter works on
+// a 32-bit copy of the whole picture, then the reduced picture is copied into its mapping.
+qint64 reduction_bytes(const QSize &decoded, const QSize &held)
+{
+    constexpr qint64 pixel = 4;
+    const qint64 held_bytes = pixel * held.width() * held.height();
+    if (held == decoded)
+        return held_bytes;
+    return pixel * decoded.width() * decoded.height() + 2 * held_bytes;
+}
+
+} // namespace
+
+void refuse_unshowable(const QString &path, const QSize &shown)
+{
+    if (shown.width() <= max_shown_side && shown.height() <= max_shown_side)
+        return;
+    throw AppError(QStringLiteral("L'image \"%1\" ferait %2 × %3 pixels sur le mur à sa taille réelle : "
+                                  "c'est plus qu'un écran ne peut montrer, %4 pixels de côté au plus.")
+                       .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))
+                       .arg(shown.width())
+                       .arg(shown.height())
+                       .arg(max_shown_side));
+}
+
+QSize held_size(const QSize &picture, const QSize &shown)
+{
+    return shown.isEmpty() ? picture : shown.boundedTo(picture);
+}
+
+QImage reduce_for_display(const QImage &picture, const QSize &shown)
+{
+    if (picture.isNull())
+        return picture;
+    const QSize held = held_size(picture.size(), shown);
+    if (held == picture.size())
+        return in_own_mapping(picture);
+    // Qt's smooth scaling averages every source pixel a shown pixel covers: as sharp as the
+    // control's own scaling of the whole decode was.
+    const QImage reduced = picture.scaled(held, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return reduced.isNull() ? reduced : in_own_mapping(reduced);
+}
+
+QImage decode_for_display(const QString &path, const QSize &shown, const std::atomic<bool> *cancelled)
+{
+    refuse_unshowable(path, shown);
+    // A control with no area still reads its file, so that a picture that cannot be read is
+    // told apart from one too small to see.
+    const QSize wanted = shown.isEmpty() ? QSize(1, 1) : shown;
+    JpegDecoder decoder(path, cancelled);
+    const QSize decoded = decoder.size_at_least(wanted);
+    const QImage held = reduce_for_display(
+        decoder.decode_at_least(wanted, reduction_bytes(decoded, held_size(decoded, shown))), shown);
+    if (held.isNull())
+        throw AppError(QStringLiteral("Il n'y a pas assez de mémoire pour montrer l'image \"%1\".")
+                           .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    return held;
+}
+
+QSize fitted_within(const QSize &picture, const QSize &box)
+{
+    if (picture.width() <= box.width() && picture.height() <= box.height())
+        return picture;
+    // A picture a thousand times wider than high still shows one row.
+    return picture.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}

@@ -1,0 +1,82 @@
+// Files of one folder replaced together, without a window: a replacement left half done comes
+// back whole from its journal, whatever its files are named.
+
+#include "testutils.h"
+#include "toolkit/formats/file_save.h"
+#include "toolkit/formats/file_set_replacement.h"
+#include "toolkit/platform/system_messages.h"
+
+#include <QScopeGuard>
+#include <cerrno>
+
+namespace {
+
+QMap<QString, QByteArray> contents(const QString &folder)
+{
+    QMap<QString, QByteArray> found;
+    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        found.insert(name, read_bytes(QDir(folder).filePath(name)));
+    return found;
+}
+
+} // namespace
+
+class tst_file_set_replacement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void left_half_done_comes_back_data();
+    void left_half_done_comes_back();
+};
+
+void tst_file_set_replacement::left_half_done_comes_back_data()
+{
+    QTest::addColumn<QStringList>("names");    // written in this order
+    QTest::addColumn<QStringList>("existing"); // those the folder has before
+    QTest::newRow("plain names") << QStringList{"a.jpg", "a.txt", "mur.mur"}
+                                 << QStringList{"a.jpg", "mur.mur"};
+    // The journal holds one name a line.
+    QTest::newRow("a line end in a name")
+        << QStringList{"ligne\nsuite.jpg", "mur.mur"} << QStringList{"ligne\nsuite.jpg"};
+    QTest::newRow("what percent-encoding uses")
+        << QStringList{"100 %41.jpg", "+ et %.txt", "mur.mur"} << QStringList{"+ et %.txt", "mur.mur"};
+    QTest::newRow("accents and a hidden file")
+        << QStringList{"été à Noël.jpg", ".cachée", "mur.mur"} << QStringList{"été à Noël.jpg", ".cachée"};
+    QTest::newRow("no file replaced") << QStringList{"neuf.jpg", "mur.mur"} << QStringList{};
+}
+
+// Failed at its last move, then at the first step of putting back: the old files stay aside in
+// the staging folder, and the next write into the folder puts them back from the journal alone.
+void tst_file_set_replacement::left_half_done_comes_back()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, existing);
+    const Sandbox sandbox;
+    for (const QString &name : existing)
+        sandbox.write(name, "ancien " + name.toUtf8());
+    const QMap<QString, QByteArray> before = contents(sandbox.path());
+
+    // The journal, then two moves a replaced file and one a new one: the last is the wall file's.
+    const int last_move = int(names.size() + existing.size());
+    set_replacement_step_hook(
+        [last_move](int step) { return step == last_move || step == last_move + 1 ? EIO : 0; });
+    const auto no_more = qScopeGuard([] { set_replacement_step_hook({}); });
+    try {
+        FileSetReplacement replacement(sandbox.path(), QStringLiteral("mur.mur"));
+        for (const QString &name : names)
+            replacement.write(name, "nouveau " + name.toUtf8());
+        replacement.put_in_place();
+        QFAIL("put in place although its last move failed");
+    } catch (const ReplacementLeftUndone &raised) {
+        QCOMPARE(raised.message(), file_create_error(sandbox.path(QStringLiteral("mur.mur")), EIO).message());
+    }
+    QVERIFY(contents(sandbox.path()) != before);
+
+    set_replacement_step_hook({});
+    remove_stale_temporaries(sandbox.path());
+    QCOMPARE(contents(sandbox.path()), before);
+}
+
+QTEST_GUILESS_MAIN(tst_file_set_replacement)
+#include "tst_file_set_replacement.moc"
