@@ -12,6 +12,7 @@
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "notebook/keyboard_controls.h"
+#include "secondary_windows.h"
 #include "toolkit/controls/accessible.h"
 #include "toolkit/controls/resizer.h"
 #include "toolkit/dialogs/size_dialog.h"
@@ -81,11 +82,11 @@ public:
         if (name == QLatin1String("nexpo"))
             return &wall.window;
         if (name == QLatin1String("lentille_form"))
-            return &loupe;
+            return &secondary.loupe;
         if (name == QLatin1String("cahier"))
-            return &cahier;
+            return &secondary.cahier;
         if (name == QLatin1String("aide"))
-            return &aide;
+            return &secondary.aide;
         if (name == QLatin1String("SizeDialog"))
             return &size;
         return &splash;
@@ -93,9 +94,7 @@ public:
 
     FakeScreen screen;
     Wall wall;
-    Tlentille_form loupe;
-    Tcahier cahier;
-    Taide aide{fixture(QStringLiteral("rtf/wordpad.rtf"))};
+    SecondaryWindows secondary;
     TSplashScreen splash{resource(QStringLiteral("splash.jpg"))};
     // "Rectangle de contrôle" asks its size there.
     SizeDialog size{
@@ -459,7 +458,7 @@ void tst_accessibility::walk_finds_nothing_missing()
     QFETCH(QString, window);
     Windows windows;
     // The pop-up of a key is part of the walk.
-    windows.cahier.StaticText1MouseDown(60, 30);
+    windows.secondary.cahier.StaticText1MouseDown(60, 30);
     QWidget *walked = windows.window(window);
 
     QStringList problems;
