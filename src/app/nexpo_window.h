@@ -207,7 +207,7 @@ public:
     // The pictures on the wall, in the order they were made.
     QList<PictureItem *> wall_pictures() const;
     // The part of the wall that the tab shows, in the wall's pixels.
-    QRect mur_visible() const;
+    QRect partie_visible_du_mur() const;
 
     // Notice and details (wall/notice_details.cpp).
     void make_details_tab();

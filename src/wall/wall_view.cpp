@@ -152,7 +152,7 @@ QList<PictureItem *> Tnexpo::wall_pictures() const
     return scene_mur->pictures();
 }
 
-QRect Tnexpo::mur_visible() const
+QRect Tnexpo::partie_visible_du_mur() const
 {
     return vue_mur->visible_wall();
 }

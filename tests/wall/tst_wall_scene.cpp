@@ -269,7 +269,7 @@ void tst_wall_scene::pictures_out_of_view_are_not_drawn()
     const QString picture = wall.documented(QStringLiteral("petit.jpg"), 10, 10);
     for (int n = 0; n < 60; ++n)
         wall.add(picture);
-    const QRect shown = window.mur_visible();
+    const QRect shown = window.partie_visible_du_mur();
     // Ten in view, in a row at the top; the others far to the right of it.
     for (int n = 0; n < 60; ++n) {
         const QPoint place = n < 10 ? QPoint(10 + n * 30, 100) : QPoint(shown.right() + 100 + n * 30, 100);
@@ -357,10 +357,10 @@ void tst_wall_scene::visible_part_of_the_wall()
 {
     WallWindow wall;
     Tnexpo &window = wall.window;
-    QCOMPARE(window.mur_visible(), QRect(QPoint(0, 0), window.vue_mur->viewport()->size()));
+    QCOMPARE(window.partie_visible_du_mur(), QRect(QPoint(0, 0), window.vue_mur->viewport()->size()));
     QCOMPARE(window.vue_mur->size(), window.ProPanel4->size());
     window.vue_mur->setTransform(QTransform::fromScale(0.25, 0.25));
-    QCOMPARE(window.mur_visible(), QRect(QPoint(0, 0), window.vue_mur->viewport()->size() * 4));
+    QCOMPARE(window.partie_visible_du_mur(), QRect(QPoint(0, 0), window.vue_mur->viewport()->size() * 4));
 }
 
 QTEST_MAIN(tst_wall_scene)
