@@ -67,17 +67,16 @@ void WallView::set_raised_edge(bool raised)
 // shows, stay where they add nothing, whatever the transform and the size.
 void WallView::keep_the_wall_in_place()
 {
-    const QRectF shown = transform().inverted().mapRect(QRectF(viewport()->rect()));
-    setSceneRect(shown.adjusted(-1, -1, 1, 1));
+    setSceneRect(QRectF(visible_wall()).adjusted(-1, -1, 1, 1));
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
+    place_the_focus_mark();
 }
 
 void WallView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
     keep_the_wall_in_place();
-    place_the_focus_mark();
 }
 
 // A transform set since the view last mapped the wall takes effect in Qt's own mapping before
@@ -150,8 +149,8 @@ void WallView::focusInEvent(QFocusEvent *event)
         follow_the_focus();
         return;
     }
-    // Tab brings the focus to the first picture, Shift+Tab to the last, whichever had it last;
-    // past an empty wall.
+    // Tab brings the focus to the first picture, Shift+Tab to the last, whichever had it when the
+    // view lost it; past an empty wall.
     QFocusEvent taken(event->type(), Qt::OtherFocusReason);
     QGraphicsView::focusInEvent(&taken);
     scene()->setFocusItem(nullptr, Qt::OtherFocusReason);
