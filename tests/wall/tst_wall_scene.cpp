@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 
 namespace {
 
@@ -114,6 +116,8 @@ private slots:
     void initTestCase();
     void either_view_works_the_wall_data();
     void either_view_works_the_wall();
+    void the_pop_up_menu_opens_from_either_view_data();
+    void the_pop_up_menu_opens_from_either_view();
     void pictures_are_children_of_each_view();
     void pictures_out_of_view_are_not_drawn();
     void a_view_scaled_maps_the_mouse_back_data();
@@ -203,6 +207,39 @@ void tst_wall_scene::either_view_works_the_wall()
             if (!bounds.adjusted(-2, -2, 2, 2).contains(left))
                 QCOMPARE(shown_colour(seen, left), wall_colour);
     }
+}
+
+void tst_wall_scene::the_pop_up_menu_opens_from_either_view_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("tab, on the empty wall") << "tab" << QPoint(100, 600);
+    QTest::newRow("tab, on a picture") << "tab" << QPoint(220, 320);
+    QTest::newRow("projector, on the empty wall") << "projector" << QPoint(100, 600);
+    QTest::newRow("projector, on a picture") << "projector" << QPoint(620, 270);
+}
+
+// A right click on the wall, which the window system tells as a context menu event to the view,
+// opens the pop-up menu of the window it is in, with its commands.
+void tst_wall_scene::the_pop_up_menu_opens_from_either_view()
+{
+    QFETCH(QString, view);
+    QFETCH(QPoint, at);
+    ProjectedWall wall;
+    Tnexpo &window = wall.window;
+    wall.activate(view);
+    QWidget *clicked = wall.view(view)->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, shown_at(wall.view(view), at),
+                            clicked->mapToGlobal(shown_at(wall.view(view), at)));
+    QApplication::sendEvent(clicked, &click);
+    QMenu *menu =
+        view == QLatin1String("tab") ? window.PopupMenu1 : window.mur_plein_ecran->findChild<QMenu *>();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(menu->actions().contains(window.Murpleinecran1));
+    QVERIFY(menu->actions().contains(window.Chargerunmur3));
+    QCOMPARE(window.mur.liste_mur[0], wall.line_of(0));
+    menu->hide();
 }
 
 // Each view has its own children for the same pictures: their names, descriptions, places on
