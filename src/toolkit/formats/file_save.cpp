@@ -84,9 +84,8 @@ void refuse_unless_replaceable(const QString &path, const QFileInfo &target)
         throw file_create_error(path, special_file_reason(status.st_mode));
 }
 
-} // namespace
-
-bool write_and_sync(int descriptor, const QByteArray &bytes)
+// False, with errno set, when not all of `bytes` could be written.
+bool write_all(int descriptor, const QByteArray &bytes)
 {
     const char *data = bytes.constData();
     qsizetype remaining = bytes.size();
@@ -100,8 +99,15 @@ bool write_and_sync(int descriptor, const QByteArray &bytes)
         data += written;
         remaining -= written;
     }
+    return true;
+}
+
+} // namespace
+
+bool write_and_sync(int descriptor, const QByteArray &bytes)
+{
     // Some file systems report a full disk only when the data reaches it.
-    return ::fsync(descriptor) == 0;
+    return write_all(descriptor, bytes) && ::fsync(descriptor) == 0;
 }
 
 // A temporary of the program's: the entry made in a folder under a new temporary name, held by
@@ -168,17 +174,28 @@ private:
     bool m_placed = false;
 };
 
-void save_whole_file(const QString &path, const QByteArray &bytes, WriteFailure on_write)
+namespace {
+
+enum class Durability
+{
+    OnTheDisk,
+    Remakeable
+};
+
+void replace_whole(const QString &path, const QByteArray &bytes, WriteFailure on_write, Durability durability)
 {
     const QFileInfo target(written_path(path));
     refuse_unless_replaceable(path, target);
     const QString folder = target.absolutePath();
-    remove_stale_temporaries(folder);
+    if (durability == Durability::OnTheDisk)
+        remove_stale_temporaries(folder);
 
     HeldTemporary temporary;
     if (!temporary.make(HeldTemporary::Kind::File, folder, target.fileName()))
         throw file_create_error(path, errno);
-    if (!write_and_sync(temporary.descriptor(), bytes)) {
+    const bool written = durability == Durability::OnTheDisk ? write_and_sync(temporary.descriptor(), bytes)
+                                                             : write_all(temporary.descriptor(), bytes);
+    if (!written) {
         if (on_write == WriteFailure::StreamError)
             throw AppError(QStringLiteral("Erreur à l'enregistrement du flux"));
         throw file_create_error(path, errno);
@@ -193,6 +210,18 @@ void save_whole_file(const QString &path, const QByteArray &bytes, WriteFailure 
                  QFile::encodeName(target.filePath()).constData()) != 0)
         throw file_create_error(path, errno);
     temporary.placed();
+}
+
+} // namespace
+
+void save_whole_file(const QString &path, const QByteArray &bytes, WriteFailure on_write)
+{
+    replace_whole(path, bytes, on_write, Durability::OnTheDisk);
+}
+
+void save_remakeable_file(const QString &path, const QByteArray &bytes)
+{
+    replace_whole(path, bytes, WriteFailure::CannotCreate, Durability::Remakeable);
 }
 
 void remove_stale_temporaries(const QString &folder)

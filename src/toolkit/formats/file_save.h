@@ -22,6 +22,13 @@ enum class WriteFailure
 void save_whole_file(const QString &path, const QByteArray &bytes,
                      WriteFailure on_write = WriteFailure::CannotCreate);
 
+// As save_whole_file, for a file that the program can make again from what it was made from (a
+// cache's): it takes the old one's place whole just the same, but is not waited for on the disk,
+// since a file that a crash cuts short is found out by its own checks, and the folder's unheld
+// temporaries are not looked for, which the caller does when it chooses, once for a folder of many
+// such files.
+void save_remakeable_file(const QString &path, const QByteArray &bytes);
+
 // Writes all of `bytes` to the open file `descriptor` and waits until they are on the disk; false,
 // with errno set, when that fails.
 bool write_and_sync(int descriptor, const QByteArray &bytes);
