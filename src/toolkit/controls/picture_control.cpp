@@ -2,6 +2,7 @@
 
 #include "toolkit/formats/color_value.h"
 #include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/shown_cache.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/errors.h"
 #include "toolkit/platform/off_thread.h"
@@ -123,7 +124,7 @@ void PictureControl::sharpen()
     m_redecode_for = wanted;
     m_redecode.setFuture(QtConcurrent::run([path, wanted] {
         try {
-            return decode_for_display(path, wanted);
+            return cached_for_display(path, wanted);
         } catch (const AppError &) {
             // The file went away since it was shown: the picture keeps what it has.
             return QImage();
