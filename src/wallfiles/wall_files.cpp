@@ -160,7 +160,9 @@ private:
     QProgressDialog m_progression;
     QTimer m_tour_suivant;
     QEventLoop m_attente;
-    // The numbers of the picture lines in the order of their decodes, and each one's place there.
+    // Every line as read, once all are; the numbers of the picture lines in the order of their
+    // decodes, and each one's place there.
+    QList<ligne_preparee> m_lues;
     QList<qint32> m_ordre;
     QHash<qint32, qsizetype> m_rang;
     bool m_decodages_lances = false;
@@ -190,13 +192,13 @@ private:
     {
         if (m_fini || m_decodages_lances)
             return;
-        const QList<ligne_preparee> lignes = m_lecture.future().results();
-        m_ordre = ordre_de_decodage(lignes, m_partie_visible);
+        m_lues = m_lecture.future().results();
+        m_ordre = ordre_de_decodage(m_lues, m_partie_visible);
         for (qsizetype rang = 0; rang < m_ordre.size(); ++rang)
             m_rang.insert(m_ordre[rang], rang);
         m_decodages_lances = true;
         m_decodage.setFuture(
-            QtConcurrent::mapped(&m_pool, m_ordre, [lignes, annule = &m_annule](qint32 numero) {
+            QtConcurrent::mapped(&m_pool, m_ordre, [lignes = m_lues, annule = &m_annule](qint32 numero) {
                 return decode_ligne(lignes[numero].image, annule);
             }));
     }
@@ -234,10 +236,11 @@ private:
         const bool image = ligne.etat == ligne_preparee::Etat::image;
         if (image && en_vue(ligne, m_partie_visible)) {
             // Shown as it is placed.
-            if (!m_decodages_lances || !m_decodage.future().isResultReadyAt(m_rang.value(m_suivante)))
+            const qsizetype rang = m_rang.value(m_suivante);
+            if (!m_decodages_lances || !m_decodage.future().isResultReadyAt(rang))
                 return false;
-            montre(m_suivante, pose(m_suivante, ligne.image),
-                   m_decodage.future().resultAt(m_rang.value(m_suivante)));
+            const affichage_prepare affichage = m_decodage.future().resultAt(rang);
+            montre(m_suivante, pose(m_suivante, ligne.image), ligne.image, affichage);
         } else if (image) {
             m_en_attente.insert(m_suivante, pose(m_suivante, ligne.image));
         } else {
@@ -262,7 +265,7 @@ private:
         if (m_en_attente.contains(numero)) {
             const QPointer<PictureControl> control = m_en_attente.take(numero);
             if (control)
-                montre(numero, control, m_decodage.future().resultAt(m_montree));
+                montre(numero, control, m_lues[numero].image, m_decodage.future().resultAt(m_montree));
             else
                 fait();
         }
@@ -278,10 +281,10 @@ private:
                                     mur.compteur_images, image.chemin);
     }
 
-    void montre(qint32 numero, PictureControl *control, const affichage_prepare &affichage)
+    void montre(qint32 numero, PictureControl *control, const image_mur &image,
+                const affichage_prepare &affichage)
     {
-        m_fenetre.montre_image(control, m_lecture.future().resultAt(numero).image.chemin, affichage.pixels,
-                               affichage.raison);
+        m_fenetre.montre_image(control, image.chemin, affichage.pixels, affichage.raison);
         if (const QString damage = jpeg_damage(affichage.pixels); !damage.isEmpty())
             m_rapports.endommagee(numero, damage);
         fait();
