@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -81,6 +82,22 @@ inline QByteArray read_bytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+// The lines as the program writes its text files: each followed by CR LF.
+inline QByteArray crlf(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
+
+// Every entry of `folder`, hidden and special files included, by name.
+inline QStringList entries_in(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
 // A JPEG of one colour written at `path`, which is given back.
@@ -167,6 +184,15 @@ inline ChildRun run_test_again(const char *variable, const QString &value, const
     run.exit_code = child.exitCode();
     run.output = child.readAll();
     return run;
+}
+
+// The number after `label` in what a child printed, or -1.
+inline qint64 printed(const QByteArray &output, const QByteArray &label)
+{
+    const qsizetype at = output.indexOf(label);
+    if (at < 0)
+        return -1;
+    return output.mid(at + label.size()).split(' ').first().toLongLong();
 }
 
 // A temporary folder that disappears with the test.

@@ -19,6 +19,7 @@
 #include "toolkit/dialogs/picture_preview_pane.h"
 #include "toolkit/platform/ui_style.h"
 
+#include <QAbstractItemView>
 #include <QColorDialog>
 #include <QCursor>
 #include <QDialog>
@@ -267,7 +268,9 @@ void shoot_the_other_windows(NexpoWindows &windows)
 }
 
 // The file dialog in the folder of `path`, its name typed in the dialog's name field, as a user
-// does: the list follows the name.
+// does: the list follows the name. The dialog may open on a file chosen before, which its list,
+// filled in the background, may choose again beside the typed one: until the list holds the file
+// alone, the choice is cleared and the name typed again.
 void choose_in(QFileDialog *dialog, const QString &path)
 {
     const QFileInfo file(path);
@@ -275,9 +278,17 @@ void choose_in(QFileDialog *dialog, const QString &path)
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     if (!name)
         give_up(QStringLiteral("the file dialog has no name field"));
-    name->setText(file.fileName());
-    wait_until([dialog, &file] { return dialog->selectedFiles() == QStringList{file.absoluteFilePath()}; },
-               QStringLiteral("the file dialog on ") + file.fileName());
+    wait_until(
+        [dialog, name, &file] {
+            if (dialog->selectedFiles() == QStringList{file.absoluteFilePath()})
+                return true;
+            for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+                view->clearSelection();
+            name->clear();
+            name->setText(file.fileName());
+            return false;
+        },
+        QStringLiteral("the file dialog on ") + file.fileName());
 }
 
 // The real dialogs, as the commands open them.

@@ -14,6 +14,7 @@ class FormStorage;
 class Label;
 class Panel;
 class PictureControl;
+class PictureMemory;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -299,6 +300,8 @@ private:
     // The file the details view decoded last, as it stood then, and whether it could be read.
     QString m_details_file;
     bool m_details_read = false;
+    // Where the details view decodes one picture after another.
+    std::shared_ptr<PictureMemory> m_details_memory;
     // The notice's going with the picture it tells of.
     QMetaObject::Connection m_notice_suit_l_image;
     // The file the picture export wrote last, in whose folder its dialog opens again.

@@ -94,15 +94,6 @@ QString hostile_wall(const WallWindow &wall, int count)
     return wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines));
 }
 
-// The number after `label` in what a child printed, or -1.
-qint64 printed(const QByteArray &output, const QByteArray &label)
-{
-    const qsizetype at = output.indexOf(label);
-    if (at < 0)
-        return -1;
-    return output.mid(at + label.size()).split(' ').first().toLongLong();
-}
-
 // The messages shown, each with the names of the pictures on the wall when it was shown.
 class PlacingWatch : public ScriptedDialogs
 {
