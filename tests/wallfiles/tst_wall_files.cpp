@@ -219,6 +219,7 @@ private slots:
     void reopened_from_the_cache();
     void visible_pictures_decoded_first();
     void pictures_out_of_view_that_had_not_come_at_annuler();
+    void pictures_out_of_view_told_as_they_come();
     void the_window_between_placements();
     void the_cache_s_bound_in_the_settings_data();
     void the_cache_s_bound_in_the_settings();
@@ -1081,6 +1082,45 @@ void tst_wall_files::pictures_out_of_view_that_had_not_come_at_annuler()
     QCOMPARE(wall.window.mur.liste_mur, lines);
     QCOMPARE(wall.window.mur.compteur_images, lines.size());
     QVERIFY(wall.dialogs.messages.isEmpty());
+}
+
+// A picture out of view that cannot be read is told when its turn to be shown comes, and leaves
+// its frame; the damaged ones are told at the end in the order of the wall, whichever came first.
+void tst_wall_files::pictures_out_of_view_told_as_they_come()
+{
+    WallWindow wall;
+    const QRect visible = wall.window.partie_visible_du_mur();
+    const QByteArray whole = read_bytes(fixture(QStringLiteral("jpeg/quadrants.jpg")));
+    wall.documented(QStringLiteral("expo/a.jpg"), 20, 30);
+    const QString missing = wall.sandbox.path(QStringLiteral("expo/absente.jpg"));
+    wall.describe(missing, 20, 30);
+    for (const char *name : {"coupe", "coupee"})
+        wall.describe(
+            wall.sandbox.write(QStringLiteral("expo/%1.jpg").arg(name), whole.left(whole.size() / 2)), 20,
+            30);
+    const int away = visible.right() + 100;
+    const QStringList lines{"a.jpg;0;0", QStringLiteral("absente.jpg;0;%1").arg(away),
+                            QStringLiteral("coupe.jpg;50;%1").arg(away), "coupee.jpg;50;50"};
+    wall.load(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines)));
+
+    const QString folder = wall.sandbox.path(QStringLiteral("expo"));
+    const QString cut =
+        QStringLiteral("ligne %1 : Le fichier \"%2/%3\" est coupé avant sa fin : ce qui manque de "
+                       "l'image est montré en gris.");
+    QCOMPARE(wall.dialogs.message_texts(),
+             QStringList(
+                 {QStringLiteral("Echec de la lecture de l'image\nImpossible d'ouvrir le fichier \"%1\". Le "
+                                 "fichier spécifié est introuvable.")
+                      .arg(missing),
+                  QStringLiteral("Ces images du mur viennent de fichiers endommagés ; elles sont montrées "
+                                 "telles qu'elles se lisent :\n") +
+                      cut.arg(3).arg(folder, QStringLiteral("coupe.jpg")) + u'\n' +
+                      cut.arg(4).arg(folder, QStringLiteral("coupee.jpg"))}));
+    QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1", "jvimage2", "jvimage3"}));
+    QVERIFY(wall.picture(1)->shows_empty_frame());
+    QCOMPARE(wall.picture(1)->empty_caption(), QStringLiteral("absente.jpg"));
+    for (int number : {0, 2, 3})
+        QVERIFY(!wall.picture(number)->is_empty());
 }
 
 // Each placement here takes a whole slice of the load's time, as a slow one would: the window
