@@ -152,6 +152,7 @@ void large_pictures(Tnexpo &window, ScriptedDialogs &dialogs, const QString &cjp
 int main(int argc, char **argv)
 {
     run_offscreen_unless_told();
+    use_a_cache_folder_of_its_own();
     QApplication application(argc, argv);
     const auto [cjpeg, djpeg] = find_jpeg_tools();
     QTemporaryDir dir;

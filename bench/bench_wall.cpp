@@ -151,6 +151,7 @@ void bring_forward_benchmark(Tnexpo &window, ScriptedDialogs &dialogs, const QTe
 int main(int argc, char **argv)
 {
     run_offscreen_unless_told();
+    use_a_cache_folder_of_its_own();
     QApplication application(argc, argv);
     const auto [cjpeg, djpeg] = find_jpeg_tools();
     QTemporaryDir dir;

@@ -189,10 +189,19 @@ public:
     // The wall (wall/wall_view.cpp).
     void ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
                       const QString &path);
-    // ajoute_image with the picture already decoded for its size by decode_for_display, or
-    // empty when its file could not be read, for `why_unread`.
-    void pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
-                    const QString &path, const QImage &shown, const QString &why_unread);
+    // ajoute_image before its picture is shown: the picture placed on the wall, named and
+    // numbered, and the counter advanced; it stays see-through until montre_image gives it its
+    // pixels.
+    PictureItem *pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
+                            const QString &path);
+    // Gives `picture`, of the file at `path`, what decode_for_display made of it for its size;
+    // `shown` empty when its file could not be read, for `why_unread`, which is told, and the
+    // place left on the wall with its frame.
+    void montre_image(PictureItem *picture, const QString &path, const QImage &shown,
+                      const QString &why_unread);
+    // The part of the wall that the tab shows, in the wall's pixels: the pictures there are shown
+    // first.
+    QRect partie_visible_du_mur() const;
     void ProButton1Click();
     void JvImage1Click(PictureItem *picture);
     void jvimage1MouseLeave();
@@ -206,8 +215,6 @@ public:
     void select_picture(PictureItem *picture);
     // The pictures on the wall, in the order they were made.
     QList<PictureItem *> wall_pictures() const;
-    // The part of the wall that the tab shows, in the wall's pixels.
-    QRect partie_visible_du_mur() const;
 
     // Notice and details (wall/notice_details.cpp).
     void make_details_tab();
@@ -269,6 +276,8 @@ private:
     void make_menu_bar();
     void make_tabs();
     void make_popup_menu();
+    // The bound of the cache of shown pictures, in the settings file when the user put it there.
+    void garde_la_taille_du_cache();
     void make_wall_tab();
     void make_wall_toolbar();
     void make_calibration_tab();
@@ -290,6 +299,9 @@ private:
     std::unique_ptr<FormStorage> FormStorage1;
     bool m_recording = false;
     bool m_chargement_en_cours = false;
+    // The bound of the cache as the settings file gave it, written back as it was; empty while
+    // the file holds none.
+    QString m_taille_du_cache;
     // The file the details view decoded last, as it stood then, and whether it could be read.
     QString m_details_file;
     bool m_details_read = false;

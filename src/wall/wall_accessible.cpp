@@ -31,16 +31,19 @@ Tnexpo *main_window_of(const QWidget *widget)
     return nullptr;
 }
 
-// From the description file of the wall's line of `shown`; the name the window gave the picture
-// (its file name) while that line cannot be read.
+// From the description file of the wall's line of `shown`; its file's name while that description
+// cannot be read (a wall made on Windows names its files with "\").
 textes_oeuvre artwork(const Tnexpo &main, const PictureItem *shown)
 {
     QStringList description;
+    QString file_name = shown->empty_caption();
     try {
-        description = lit_description(chemin_image_numero(main.mur, numero_image(shown->objectName())));
+        const QString path = chemin_image_numero(main.mur, numero_image(shown->objectName()));
+        file_name = nom_fichier(path);
+        description = lit_description(path);
     } catch (const AppError &) {
     }
-    textes_oeuvre said = textes_accessibles(description, shown->empty_caption());
+    textes_oeuvre said = textes_accessibles(description, file_name);
     if (shown->shows_empty_frame())
         said = textes_cadre_vide(said, shown->empty_caption());
     return said;

@@ -10,6 +10,7 @@
 #include "toolkit/controls/resizer_item.h"
 #include "toolkit/dialogs/error_handler.h"
 #include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/shown_cache.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/off_thread.h"
 #include "wall/wall_keyboard.h"
@@ -163,36 +164,43 @@ void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, 
     QImage shown;
     QString why_unread;
     try {
-        shown = wait_for_work([path, size = QSize(width, height)] { return decode_for_display(path, size); });
+        shown = wait_for_work([path, size = QSize(width, height)] { return cached_for_display(path, size); });
     } catch (const AppError &reason) {
         // Told once the control stands on the wall.
         why_unread = reason.message();
     }
-    pose_image(left, top, width, height, counter, path, shown, why_unread);
+    montre_image(pose_image(left, top, width, height, counter, path), path, shown, why_unread);
     // Shown as far as it decodes, the picture of a damaged file is told once it stands.
     if (const QString damage = jpeg_damage(shown); !damage.isEmpty())
         show_information(this, damage);
 }
 
-void Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
-                        const QString &path, const QImage &shown, const QString &why_unread)
+PictureItem *Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
+                                const QString &path)
 {
     auto *picture = new PictureItem;
     picture->set_bounds(QRect(left, top, width, height));
     picture->setObjectName(nom_image(counter));
-    // A picture whose file cannot be read leaves its frame on the wall, named; a wall made on
-    // Windows names its files with "\".
-    picture->set_empty_caption(nom_fichier(path));
     scene_mur->add_picture(picture);
-    // The reason names the file: a wall may hold many pictures.
-    if (shown.isNull())
-        show_information(this, picture_not_read + u'\n' + why_unread);
-    else
-        picture->set_decoded_file(path, shown);
     connect(picture, &PictureItem::clicked, this,
             [this, picture] { run_guarded(this, [&] { JvImage1Click(picture); }); });
     connect(picture, &PictureItem::mouse_left, this, guarded(this, &Tnexpo::jvimage1MouseLeave));
     ++counter;
+    return picture;
+}
+
+void Tnexpo::montre_image(PictureItem *picture, const QString &path, const QImage &shown,
+                          const QString &why_unread)
+{
+    // A picture whose file cannot be read leaves its frame on the wall, named; a wall made on
+    // Windows names its files with "\".
+    picture->set_empty_caption(nom_fichier(path));
+    if (!shown.isNull()) {
+        picture->set_decoded_file(path, shown);
+        return;
+    }
+    // The reason names the file: a wall may hold many pictures.
+    show_information(this, picture_not_read + u'\n' + why_unread);
 }
 
 void Tnexpo::ProButton1Click()

@@ -1,6 +1,7 @@
 #include "toolkit/controls/picture_item.h"
 
 #include "toolkit/formats/color_value.h"
+#include "toolkit/pictures/shown_cache.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/errors.h"
 #include "toolkit/platform/off_thread.h"
@@ -89,7 +90,7 @@ void PictureItem::sharpen()
     m_redecode_for = wanted;
     m_redecode.setFuture(QtConcurrent::run([path, wanted] {
         try {
-            return decode_for_display(path, wanted);
+            return cached_for_display(path, wanted);
         } catch (const AppError &) {
             // The file went away since it was shown: the picture keeps what it has.
             return QImage();
