@@ -33,6 +33,7 @@ class Taide;
 class Tcahier;
 class Tlentille_form;
 class Tmur_plein_ecran;
+class WallHistory;
 class WallScene;
 class WallView;
 
@@ -64,6 +65,12 @@ public:
     QAction *Exporterunmur1;
     QAction *Plandaccrochage1;
     QAction *Aide1;
+
+    // "Édition": the wall's changes undone and redone (wall/wall_history.cpp).
+    QMenu *Edition1;
+    QAction *Annuler1;
+    QAction *Retablir1;
+    WallHistory *historique_mur = nullptr;
 
     // Tabs, and the pop-up menu of the page control.
     QTabWidget *PageControl1;
@@ -186,6 +193,10 @@ public:
     void ProButton10Click();
     void Fermerlapplication1Click();
 
+    // Undo and redo (wall/wall_history.cpp).
+    void Annuler1Click();
+    void Retablir1Click();
+
     // The wall (wall/wall_view.cpp).
     void ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
                       const QString &path);
@@ -288,6 +299,7 @@ private:
     void garde_les_commandes_des_details_dessus();
     void lit_resolution();
     void make_projection();
+    void make_history();
     void make_screen_choice();
     void montre_mur_plein_ecran();
     // The full-screen wall moves to `ecran`, the wall's tab telling it.

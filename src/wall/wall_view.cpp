@@ -13,6 +13,7 @@
 #include "toolkit/pictures/shown_cache.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/off_thread.h"
+#include "wall/wall_history.h"
 #include "wall/wall_keyboard.h"
 #include "wall/wall_scene.h"
 #include "wall/wall_scene_view.h"
@@ -247,6 +248,7 @@ void Tnexpo::ProButton1Click()
         Enregistrerlemur1->setVisible(true);
         Exporterunmur1->setVisible(true);
         ProButton13->show();
+        historique_mur->picture_added(mur.compteur_images - 1);
     } catch (const AppError &reason) {
         show_information(this, picture_not_read + u'\n' + reason.message());
     }
@@ -265,8 +267,8 @@ void Tnexpo::jvimage1MouseLeave()
 {
     PictureItem *picture = selected_picture();
     // Snapping the size back below moves the frame again: those nested
-    // changes must not record again.
-    if (!picture || m_recording)
+    // changes must not record again. Undo and redo give the wall list its lines themselves.
+    if (!picture || m_recording || historique_mur->is_restoring())
         return;
     m_recording = true;
     const auto done = qScopeGuard([this] { m_recording = false; });
@@ -286,14 +288,10 @@ void Tnexpo::CheckBox1Click()
 
 void Tnexpo::ProButton5Click()
 {
-    PictureItem *picture = selected_picture();
-    if (!picture)
-        return;
-    efface_image(mur.liste_mur, numero_image(picture->objectName()));
-    cyResizer2->detach();
-    delete picture;
-    for (QPushButton *hidden : {ProButton5, ProButton7, ProButton9, ProButton14})
-        hidden->hide();
+    // The line left blank, the frame let go, the picture gone and the toolbar as without a
+    // selection, undoably.
+    if (PictureItem *picture = selected_picture())
+        historique_mur->remove(picture);
 }
 
 void Tnexpo::ProButton12Click()
@@ -301,8 +299,10 @@ void Tnexpo::ProButton12Click()
     PictureItem *selected = selected_picture();
     if (!selected)
         return;
-    cyResizer2->detach();
-    scene_mur->put_under_the_others(selected);
+    historique_mur->restack([&] {
+        cyResizer2->detach();
+        scene_mur->put_under_the_others(selected);
+    });
     for (QPushButton *hidden : {ProButton5, ProButton7, ProButton9, ProButton12})
         hidden->hide();
 }

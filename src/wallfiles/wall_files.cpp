@@ -9,6 +9,7 @@
 #include "toolkit/pictures/jpeg.h"
 #include "toolkit/pictures/shown_cache.h"
 #include "toolkit/platform/errors.h"
+#include "wall/wall_history.h"
 #include "wallfiles/chargement_mur.h"
 #include "wallfiles/wall_file_rules.h"
 
@@ -332,6 +333,7 @@ void suspend_commandes(Tnexpo &fenetre, bool suspendues)
     fenetre.Chargerunmur2->setEnabled(!suspendues);
     fenetre.Chargerunmur3->setEnabled(!suspendues);
     fenetre.ProButton1->setEnabled(!suspendues);
+    fenetre.historique_mur->suspend(suspendues);
 }
 
 } // namespace
@@ -367,6 +369,8 @@ void Tnexpo::Chargerunmur2Click()
         return;
     }
 
+    // The history starts with the wall loaded.
+    historique_mur->clear();
     vide_mur(*this);
     mur.liste_mur = lignes;
     mur.dossier_mur = dossier_de(JvOpenDialog1.file_name);

@@ -154,7 +154,8 @@ void tst_startup::menu_bar_and_tabs()
     Sandbox sandbox;
     Tnexpo nexpo(sandbox.path(QStringLiteral("videoproj.ini")));
 
-    QCOMPARE(captions(nexpo.JvMainMenu1->actions()), QStringList({"Fichiers", "Projection", "Aide"}));
+    QCOMPARE(captions(nexpo.JvMainMenu1->actions()),
+             QStringList({"Fichiers", "Édition", "Projection", "Aide"}));
     QVERIFY(!nexpo.Aide1->menu());
     QCOMPARE(captions(nexpo.Chargerunmur1->actions()),
              QStringList({"Charger un mur", "Enregistrer le mur", "Exporter le mur", "Plan d'accrochage…"}));
