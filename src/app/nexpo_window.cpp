@@ -151,6 +151,7 @@ Tnexpo::Tnexpo(const QString &settings_path)
     reprend_exportations(settings_path);
     make_projection();
     make_history();
+    make_measures();
     garde_la_taille_du_cache();
     new WindowKeys(*this);
     run_guarded(this, [this] { FormCreate(); });

@@ -16,6 +16,7 @@ class PictureControl;
 class PictureItem;
 class PictureMemory;
 class QAction;
+class QPainter;
 class QCheckBox;
 class QComboBox;
 class QImage;
@@ -36,6 +37,7 @@ class Tmur_plein_ecran;
 class WallHistory;
 class WallScene;
 class WallView;
+struct mesures_image;
 
 // The main window: the wall, the details view, the artwork editing tab, the
 // calibration and the about tab. The program ends when it closes.
@@ -175,6 +177,7 @@ public:
     QMenu *Projection1;
     QAction *Murpleinecran1;
     QAction *Rectangledecontrole1;
+    QAction *Mesures1 = nullptr; // the selected picture's distances on the tab (wall/wall_measures.cpp)
     Panel *ProPanel9;
     Label *Label11;
     QComboBox *ComboBox1;
@@ -196,6 +199,11 @@ public:
     // Undo and redo (wall/wall_history.cpp).
     void Annuler1Click();
     void Retablir1Click();
+
+    // The distances of the selected picture while "Mesures" is on (wall/wall_measures.cpp), or
+    // none; the same as a screen reader reads them, or nothing.
+    std::optional<mesures_image> mesures_de_la_selection() const;
+    QString texte_des_mesures() const;
 
     // The wall (wall/wall_view.cpp).
     void ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
@@ -300,6 +308,8 @@ private:
     void lit_resolution();
     void make_projection();
     void make_history();
+    void make_measures();
+    void dessine_mesures(QPainter &painter) const;
     void make_screen_choice();
     void montre_mur_plein_ecran();
     // The full-screen wall moves to `ecran`, the wall's tab telling it.

@@ -2,6 +2,7 @@
 
 #include <QGraphicsView>
 #include <QPointer>
+#include <functional>
 
 class PictureItem;
 class WallScene;
@@ -34,6 +35,9 @@ public:
     QRect shown_at(const QRectF &wall_area) const;
     // The tab's view draws the raised edge of the wall panel it fills, under the pictures.
     void set_raised_edge(bool raised);
+    // What this view alone draws over the wall, in its viewport's pixels: a wall point p is at
+    // transform().map(p) there. The caller asks the viewport to repaint when it changes.
+    void set_drawn_over(std::function<void(QPainter &)> draw);
 
 protected:
     void drawBackground(QPainter *painter, const QRectF &exposed) override;
@@ -55,6 +59,7 @@ private:
     QRect focus_mark() const;
 
     bool m_raised_edge = false;
+    std::function<void(QPainter &)> m_drawn_over;
     // The picture whose mark the view draws, and where it drew it last, in the viewport.
     QPointer<PictureItem> m_marked;
     QMetaObject::Connection m_marked_moves;
