@@ -4,18 +4,11 @@
 #include "toolkit/pictures/shown_cache.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/errors.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "toolkit/platform/system_messages.h"
 
 #include <new>
 
 namespace {
-
-QString chemin_montre(const QString &chemin)
-{
-    return QDir::toNativeSeparators(QFileInfo(chemin).absoluteFilePath());
-}
 
 // Runs `etape` and gives, whatever it raises, the reason for the user: the program's own
 // message, or else what failed, `echec`, and why when the memory was wanting. Empty when it
@@ -51,7 +44,7 @@ ligne_preparee prepare_ligne(const QStringList &liste_mur, qint32 numero, const 
                               QSize(ligne.image.taille.largeur, ligne.image.taille.hauteur));
         },
         QStringLiteral("La description \"%1\" n'a pas pu être lue")
-            .arg(chemin_montre(chemin_description(chemin))));
+            .arg(shown_path(chemin_description(chemin))));
     ligne.etat = ligne.raison.isEmpty() ? ligne_preparee::Etat::image : ligne_preparee::Etat::non_placee;
     return ligne;
 }
@@ -65,7 +58,7 @@ affichage_prepare decode_ligne(const image_mur &image, const std::atomic<bool> *
             affichage.pixels =
                 cached_for_display(image.chemin, QSize(image.taille.largeur, image.taille.hauteur), annule);
         },
-        QStringLiteral("L'image \"%1\" n'a pas pu être lue").arg(chemin_montre(image.chemin)));
+        QStringLiteral("L'image \"%1\" n'a pas pu être lue").arg(shown_path(image.chemin)));
     return affichage;
 }
 

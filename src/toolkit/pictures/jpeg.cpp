@@ -7,8 +7,6 @@
 #include "toolkit/platform/errors.h"
 #include "toolkit/platform/system_messages.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -31,11 +29,6 @@
 namespace {
 
 // The texts the user reads about a picture.
-
-QString shown_path(const QString &path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
 
 AppError unreadable_error(const QString &path)
 {

@@ -2,9 +2,8 @@
 
 #include "toolkit/pictures/jpeg.h"
 #include "toolkit/platform/errors.h"
+#include "toolkit/platform/system_messages.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 
 #include <sys/mman.h>
@@ -73,7 +72,7 @@ void refuse_unshowable(const QString &path, const QSize &shown)
         return;
     throw AppError(QStringLiteral("L'image \"%1\" ferait %2 × %3 pixels sur le mur à sa taille réelle : "
                                   "c'est plus qu'un écran ne peut montrer, %4 pixels de côté au plus.")
-                       .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))
+                       .arg(shown_path(path))
                        .arg(shown.width())
                        .arg(shown.height())
                        .arg(max_shown_side));
@@ -109,7 +108,7 @@ QImage decode_for_display(const QString &path, const QSize &shown, const std::at
         decoder.decode_at_least(wanted, reduction_bytes(decoded, held_size(decoded, shown))), shown);
     if (held.isNull())
         throw AppError(QStringLiteral("Il n'y a pas assez de mémoire pour montrer l'image \"%1\".")
-                           .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+                           .arg(shown_path(path)));
     return held;
 }
 
