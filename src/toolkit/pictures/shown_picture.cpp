@@ -10,6 +10,9 @@
 
 namespace {
 
+// The key of the picture's text that tells the size of its file, as "120x90".
+const QString file_size_key = QStringLiteral("nexpo-file-size");
+
 struct Mapping
 {
     void *start;
@@ -104,12 +107,22 @@ QImage decode_for_display(const QString &path, const QSize &shown, const std::at
     const QSize wanted = shown.isEmpty() ? QSize(1, 1) : shown;
     JpegDecoder decoder(path, cancelled);
     const QSize decoded = decoder.size_at_least(wanted);
-    const QImage held = reduce_for_display(
+    QImage held = reduce_for_display(
         decoder.decode_at_least(wanted, reduction_bytes(decoded, held_size(decoded, shown))), shown);
     if (held.isNull())
         throw AppError(QStringLiteral("Il n'y a pas assez de mémoire pour montrer l'image \"%1\".")
                            .arg(shown_path(path)));
+    const QSize file = decoder.size();
+    held.setText(file_size_key, QStringLiteral("%1x%2").arg(file.width()).arg(file.height()));
     return held;
+}
+
+QSize shown_file_size(const QImage &shown)
+{
+    const QStringList sides = shown.text(file_size_key).split(u'x');
+    bool width_read = false, height_read = false;
+    const QSize size(sides.value(0).toInt(&width_read), sides.value(1).toInt(&height_read));
+    return sides.size() == 2 && width_read && height_read ? size : QSize();
 }
 
 QSize fitted_within(const QSize &picture, const QSize &box)
