@@ -195,10 +195,9 @@ public:
     PictureItem *pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
                             const QString &path);
     // Gives `picture`, of the file at `path`, what decode_for_display made of it for its size;
-    // `shown` empty when its file could not be read, for `why_unread`, which is told, and the
-    // place left on the wall with its frame.
-    void montre_image(PictureItem *picture, const QString &path, const QImage &shown,
-                      const QString &why_unread);
+    // `shown` empty when its file could not be read, the place left on the wall with its frame.
+    // Why it could not be read is the caller's to tell: "Ajouter " at once, a load in its report.
+    void montre_image(PictureItem *picture, const QString &path, const QImage &shown);
     // The part of the wall that the tab shows, in the wall's pixels: the pictures there are shown
     // first.
     QRect partie_visible_du_mur() const;
