@@ -76,6 +76,7 @@ private slots:
     void killed_while_putting_back_data() { killed_while_putting_back_rows({QStringLiteral("test folder")}); }
     void killed_while_putting_back() { ::killed_while_putting_back(export_folder()); }
     void export_waits_for_the_one_not_put_back();
+    void started_while_the_key_is_away_data();
     void started_while_the_key_is_away();
 
 private:
@@ -625,19 +626,33 @@ void tst_transport::export_waits_for_the_one_not_put_back()
     QCOMPARE(contents(folder), exportation.before);
 }
 
+void tst_transport::started_while_the_key_is_away_data()
+{
+    QTest::addColumn<bool>("mount_point_left");
+    QTest::newRow("its folder gone") << false;
+    // The export went to the root of a key mounted on a fixed mount point (fstab, usbmount),
+    // which stays, empty, while the key is out.
+    QTest::newRow("an empty folder in its place") << true;
+}
+
 // The USB key the export was killed on is not there at the next start: the note of the export
 // stays until a start finds the key again.
 void tst_transport::started_while_the_key_is_away()
 {
+    QFETCH(bool, mount_point_left);
     const QString folder = export_folder();
     const QString away = folder + QStringLiteral(" ailleurs");
     WallWindow wall;
     const StoppedExport exportation(wall, folder);
     QVERIFY(exportation.killed_at(6));
     QVERIFY(QDir().rename(folder, away));
+    if (mount_point_left)
+        QVERIFY(QDir().mkdir(folder));
     exportation.start_again();
     QCOMPARE(entries_in(exportation.notes()).size(), 1);
 
+    if (mount_point_left)
+        QVERIFY(QDir().rmdir(folder));
     QVERIFY(QDir().rename(away, folder));
     exportation.start_again();
     QCOMPARE(contents(folder), exportation.before);

@@ -114,6 +114,55 @@ std::optional<QStringList> journal_names(const QString &path)
     return names;
 }
 
+// What tells the folder a note names from another that takes its path: a fixed mount point,
+// empty while the USB key mounted on it is away, has the path of the key's folder but not its
+// device and inode.
+struct FolderIdentity
+{
+    quint64 device = 0, inode = 0;
+    bool operator==(const FolderIdentity &other) const
+    {
+        return device == other.device && inode == other.inode;
+    }
+};
+
+std::optional<FolderIdentity> identity_of(const QString &folder)
+{
+    struct stat entry;
+    if (::stat(native(folder).constData(), &entry) != 0 || !S_ISDIR(entry.st_mode))
+        return std::nullopt;
+    return FolderIdentity{quint64(entry.st_dev), quint64(entry.st_ino)};
+}
+
+// A note names the staging folder of a replacement that may be interrupted, after a first line
+// with the device and inode of the folder it replaces files in.
+struct Note
+{
+    std::optional<FolderIdentity> folder; // none in a note that does not tell it
+    QString staging;
+
+    QByteArray text() const
+    {
+        return QByteArray::number(folder->device) + ' ' + QByteArray::number(folder->inode) + '\n' +
+               native(staging);
+    }
+
+    static Note read(const QByteArray &text)
+    {
+        const qsizetype line_end = text.indexOf('\n');
+        if (line_end > 0) {
+            const QList<QByteArray> numbers = text.first(line_end).split(' ');
+            bool device_read = false, inode_read = false;
+            const FolderIdentity folder{numbers.value(0).toULongLong(&device_read),
+                                        numbers.value(1).toULongLong(&inode_read)};
+            if (numbers.size() == 2 && device_read && inode_read)
+                return {folder, QFile::decodeName(text.sliced(line_end + 1))};
+        }
+        // A note of an earlier version of the program names the staging folder alone.
+        return {std::nullopt, QFile::decodeName(text)};
+    }
+};
+
 // Where the file `name` of a replacement stands at each of its states: in its folder, among the
 // new files, among the old ones moved aside.
 struct Places
@@ -279,10 +328,14 @@ void FileSetReplacement::note_in_records()
 {
     if (m_records.isEmpty())
         return;
+    const QString staging = QFileInfo(m_staging->path()).absoluteFilePath();
+    const std::optional<FolderIdentity> folder = identity_of(QFileInfo(staging).absolutePath());
+    if (!folder)
+        return;
     const QString note = QDir(m_records).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
     try {
         QDir().mkpath(m_records);
-        save_whole_file(note, native(QFileInfo(m_staging->path()).absoluteFilePath()));
+        save_whole_file(note, Note{folder, staging}.text());
         m_note = note;
     } catch (const AppError &) {
     }
@@ -305,20 +358,25 @@ void put_back_interrupted_replacements(const QString &records)
         // The temporaries of a note being written are no notes.
         if (QUuid::fromString(name).isNull())
             continue;
-        const QString note = notes.filePath(name);
-        QString staging;
+        const QString path = notes.filePath(name);
+        Note note;
         try {
-            staging = QFile::decodeName(read_whole_file(note, largest_note));
+            note = Note::read(read_whole_file(path, largest_note));
         } catch (const AppError &) {
             continue;
         }
-        const QFileInfo staged(staging);
-        if (staged.isAbsolute() && present(staging))
-            remove_stale_temporaries(staged.absolutePath());
+        const QFileInfo staged(note.staging);
+        const QString folder = staged.absolutePath();
+        const bool was_there = staged.isAbsolute() && present(note.staging);
+        if (was_there)
+            remove_stale_temporaries(folder);
         // Kept while the folder cannot be reached, or its replacement is still held by a program
-        // that runs, or could not be put back.
-        if (!staged.isAbsolute() || (!present(staging) && QFileInfo(staged.absolutePath()).isDir()))
-            ::unlink(native(note).constData());
+        // that runs, or could not be put back. Missing from a folder of the same path, it may be
+        // away with its key (an empty mount point): it is gone only when put back just now, or
+        // missing from the very folder the note names.
+        if (!staged.isAbsolute() ||
+            (!present(note.staging) && (was_there || (note.folder && identity_of(folder) == note.folder))))
+            ::unlink(native(path).constData());
     }
 }
 

@@ -83,7 +83,8 @@ bool put_back_interrupted_replacement(const QString &staging);
 
 // Puts back the replacements that a killed program left half done, as `records` (the folder
 // given to FileSetReplacement) notes them. The notes of those put back, finished or gone go;
-// one whose folder cannot be reached now (a USB key taken out) stays for the next start.
+// one whose folder cannot be reached now (a USB key taken out, its mount point left empty or
+// gone) stays for the next start.
 void put_back_interrupted_replacements(const QString &records);
 
 // For the tests: `hook` is called before each step that changes the folder of a replacement, with
