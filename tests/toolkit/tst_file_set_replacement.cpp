@@ -28,6 +28,7 @@ class tst_file_set_replacement : public QObject
 private slots:
     void left_half_done_comes_back_data();
     void left_half_done_comes_back();
+    void copy_gone_missing();
 };
 
 void tst_file_set_replacement::left_half_done_comes_back_data()
@@ -75,6 +76,30 @@ void tst_file_set_replacement::left_half_done_comes_back()
 
     set_replacement_step_hook({});
     remove_stale_temporaries(sandbox.path());
+    QCOMPARE(contents(sandbox.path()), before);
+}
+
+// A copy that is not where it was written (a name the file system spells otherwise, a file
+// removed behind the program's back) fails the replacement, which puts back what it had moved,
+// rather than leave the old file beside the new ones.
+void tst_file_set_replacement::copy_gone_missing()
+{
+    const Sandbox sandbox;
+    for (const char *name : {"a.jpg", "b.jpg", "mur.mur"})
+        sandbox.write(QLatin1String(name), QByteArray("ancien ") + name);
+    const QMap<QString, QByteArray> before = contents(sandbox.path());
+
+    const QString message = raised_message([&] {
+        FileSetReplacement replacement(sandbox.path(), QStringLiteral("mur.mur"));
+        for (const char *name : {"a.jpg", "b.jpg", "mur.mur"})
+            replacement.write(QLatin1String(name), QByteArray("nouveau ") + name);
+        const QStringList staging =
+            QDir(sandbox.path()).entryList({QStringLiteral("*.nexpo-*.tmp")}, QDir::Dirs);
+        QCOMPARE(staging.size(), 1);
+        QVERIFY(QFile::remove(sandbox.path(staging.first() + QStringLiteral("/nouveaux/b.jpg"))));
+        replacement.put_in_place();
+    });
+    QCOMPARE(message, file_create_error(sandbox.path(QStringLiteral("b.jpg")), ENOENT).message());
     QCOMPARE(contents(sandbox.path()), before);
 }
 

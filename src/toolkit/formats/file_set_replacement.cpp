@@ -268,35 +268,38 @@ void FileSetReplacement::write(const QString &name, const QByteArray &bytes)
     // A folder in the way would stop the files from taking their places: told before any does.
     if (QFileInfo(placed).isDir())
         throw file_create_error(placed, EISDIR);
-    // Written again, it is a new file, under the later name where case does not count (FAT).
+    // Written again, it is a new file, which takes its place after the others. A name not
+    // written before may be taken by the file system for an earlier one (case does not count on
+    // FAT and exFAT, a long name has a short one on FAT): that name's copy is the one removed, and
+    // the name goes from the order, so that the later copy goes in under the later name. What
+    // went is told by the names, not by a listing, which FAT may spell otherwise; and not only by
+    // looking the names up, which a FUSE driver may answer for a while from what it saw before.
     const QString copy = staged(new_files + u'/' + name);
-    ::unlink(native(copy).constData());
+    const bool new_name = !m_order.contains(name);
+    if (present(copy)) {
+        ::unlink(native(copy).constData());
+        m_order.removeIf([&](const QString &earlier) {
+            return earlier == name || (new_name && earlier.compare(name, Qt::CaseInsensitive) == 0) ||
+                   !present(staged(new_files + u'/' + earlier));
+        });
+    }
     if (!written(copy, bytes))
         throw file_create_error(placed, errno);
-    m_order.removeAll(name);
     m_order += name;
 }
 
 void FileSetReplacement::put_in_place()
 {
-    // Where case does not count (FAT), two names that differ only by it were written to one file,
-    // which the staging folder lists under the later one.
-    const QStringList staged_names =
-        QDir(staged(new_files)).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    QStringList names;
-    for (const QString &name : std::as_const(m_order))
-        if (staged_names.contains(name))
-            names += name;
     sync_folder(staged(new_files));
     note_in_records();
 
     const QString journal = staged(journal_name), draft = staged(journal_draft);
     // Nothing was moved yet: the staging folder goes with the object.
-    if (!written(draft, journal_text(names)) || !moved(draft, journal, m_steps))
+    if (!written(draft, journal_text(m_order)) || !moved(draft, journal, m_steps))
         throw told_error(errno);
     sync_folder(m_staging->path());
     try {
-        for (const QString &name : std::as_const(names))
+        for (const QString &name : std::as_const(m_order))
             if (!Places(m_folder, m_staging->path(), name).take(m_steps)) {
                 const int reason = errno;
                 throw file_create_error(QDir(m_folder).filePath(name), reason);
@@ -306,7 +309,7 @@ void FileSetReplacement::put_in_place()
         if (!may_step(m_steps) || ::unlink(native(journal).constData()) != 0)
             throw told_error(errno);
     } catch (const AppError &reason) {
-        undo_or_keep(names, reason);
+        undo_or_keep(m_order, reason);
     }
     // The staging folder, the old files in it, goes with the object: the step is counted, for
     // the tests, but nothing can fail it.

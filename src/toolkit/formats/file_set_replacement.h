@@ -47,7 +47,8 @@ public:
 
     // The files written take their places, in the order of their last writes. When a step fails,
     // the files already moved are put back and the step's "cannot create" message is raised for
-    // the file it moved; ReplacementLeftUndone when they could not all be put back.
+    // the file it moved (also when the copy of a file written is missing); ReplacementLeftUndone
+    // when they could not all be put back.
     void put_in_place();
 
 private:
