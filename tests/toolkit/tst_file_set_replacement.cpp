@@ -29,6 +29,7 @@ private slots:
     void left_half_done_comes_back_data();
     void left_half_done_comes_back();
     void copy_gone_missing();
+    void while_another_moves_its_files();
 };
 
 void tst_file_set_replacement::left_half_done_comes_back_data()
@@ -101,6 +102,26 @@ void tst_file_set_replacement::copy_gone_missing()
     });
     QCOMPARE(message, file_create_error(sandbox.path(QStringLiteral("b.jpg")), ENOENT).message());
     QCOMPARE(contents(sandbox.path()), before);
+}
+
+// Another replacement into the folder while one moves its files (another program's, which holds
+// its staging folder) waits for it to end, and says that a process uses the folder.
+void tst_file_set_replacement::while_another_moves_its_files()
+{
+    const Sandbox sandbox;
+    sandbox.write(QStringLiteral("a.jpg"), "ancien");
+    QString message;
+    set_replacement_step_hook([&](int step) {
+        if (step == 1)
+            message = raised_message([&] { FileSetReplacement(sandbox.path(), QStringLiteral("mur.mur")); });
+        return 0;
+    });
+    const auto no_more = qScopeGuard([] { set_replacement_step_hook({}); });
+    FileSetReplacement replacement(sandbox.path(), QStringLiteral("mur.mur"));
+    replacement.write(QStringLiteral("a.jpg"), "nouveau");
+    replacement.put_in_place();
+    QCOMPARE(message, file_create_error(sandbox.path(QStringLiteral("mur.mur")), EBUSY).message());
+    QCOMPARE(sandbox.read(QStringLiteral("a.jpg")), QByteArray("nouveau"));
 }
 
 QTEST_GUILESS_MAIN(tst_file_set_replacement)

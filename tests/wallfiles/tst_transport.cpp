@@ -609,14 +609,24 @@ void tst_transport::export_waits_for_the_one_not_put_back()
     set_replacement_step_hook([](int step) { return step == 0 ? EIO : 0; });
     const auto no_more = qScopeGuard([] { set_replacement_step_hook({}); });
     export_into(wall, folder);
-    QCOMPARE(
-        wall.dialogs.message_texts(),
-        QStringList{not_done.arg(folder, QDir(folder).filePath(QStringLiteral("salon.mur")),
-                                 QStringLiteral("Le processus ne peut pas accéder au fichier car ce fichier "
-                                                "est utilisé par un autre processus."))});
     QMap<QString, QByteArray> after = contents(folder), expected = exportation.before;
     const QStringList kept = QStringList(after.keys()).filter(QStringLiteral(".nexpo-"));
     QCOMPARE(kept.size(), 1);
+    QCOMPARE(
+        wall.dialogs.message_texts(),
+        QStringList{not_done.arg(
+            folder, QDir(folder).filePath(QStringLiteral("salon.mur")),
+            QStringLiteral(
+                "Une exportation précédente dans ce répertoire a été interrompue et n'a pas pu être "
+                "défaite : ses anciens fichiers sont gardés dans le dossier «\u00a0%1\u00a0». Ils "
+                "reprendront "
+                "leur place à la prochaine écriture dans ce répertoire ou au prochain démarrage de "
+                "nexpo, dès que le répertoire pourra être modifié (vérifiez que la clé USB est bien "
+                "branchée et n'est pas protégée en écriture) ; vous pouvez aussi les remettre vous-même "
+                "à leur place depuis le sous-dossier «\u00a0anciens\u00a0» de ce dossier, puis supprimer ce "
+                "dossier.")
+                .arg(kept.first()))});
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath(kept.first() + QStringLiteral("/anciens/vase.jpg"))));
     after.remove(kept.first());
     expected.remove(QStringLiteral("vase.jpg"));
     QCOMPARE(after, expected);

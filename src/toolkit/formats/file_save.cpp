@@ -40,15 +40,22 @@ QString temporary_name(const QString &name)
     return name + tail;
 }
 
+// The temporary `native`, a folder or a file, opened to take the lock that tells whether a write
+// holds it; -1 when it cannot be.
+int open_to_lock(const QByteArray &native, bool folder)
+{
+    // Read and write, because network shares that keep locks ask for it to take a whole lock.
+    // Without waiting: a named pipe of that name would hold the open.
+    return ::open(native.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_NOFOLLOW | O_NONBLOCK |
+                                          O_NOCTTY | O_CLOEXEC);
+}
+
 // Removes the temporary `entry` when no write holds it any more.
 void remove_if_unheld(const QFileInfo &entry)
 {
     const QByteArray native = QFile::encodeName(entry.filePath());
     const bool folder = entry.isDir();
-    // Read and write, because network shares that keep locks ask for it to take a whole lock.
-    // Without waiting: a named pipe of that name would hold the open.
-    const int descriptor = ::open(native.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) |
-                                                          O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = open_to_lock(native, folder);
     if (descriptor < 0)
         return;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
@@ -239,6 +246,16 @@ void remove_stale_temporaries(const QString &folder)
         if (is_temporary_name(entry.fileName()) && !entry.isSymLink() && (entry.isFile() || entry.isDir()))
             remove_if_unheld(entry);
     }
+}
+
+bool temporary_folder_is_held(const QString &path)
+{
+    const int descriptor = open_to_lock(QFile::encodeName(path), true);
+    if (descriptor < 0)
+        return false;
+    const bool held = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
 }
 
 TemporaryFolder::TemporaryFolder(const QString &parent, const QString &name)

@@ -63,6 +63,10 @@ bool write_and_sync(int descriptor, const QByteArray &bytes);
 // files has them put back first, and stays when they cannot be.
 void remove_stale_temporaries(const QString &folder);
 
+// True while a write of the program's, in this process or another, holds the temporary folder at
+// `path`; false for one that a killed write left.
+bool temporary_folder_is_held(const QString &path);
+
 // A folder of the program's own inside `parent`, named and held as its temporaries are, where
 // files that must take their places together are made first. It is removed, with whatever it
 // still holds, when the object goes. Raises the "cannot create" message when it cannot be made.

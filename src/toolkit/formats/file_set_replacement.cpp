@@ -216,17 +216,35 @@ bool put_back_all(const QString &folder, const QString &staging, const QStringLi
     return all && ::unlink(native(QDir(staging).filePath(journal_name)).constData()) == 0;
 }
 
-// A journal of another replacement in `folder`: one that could not be put back, or one that
-// another program is doing.
-bool other_journal_in(const QString &folder, const QString &own_staging)
+// The staging folder in `folder` of another replacement with a journal: one that could not be put
+// back, or one that another program is doing.
+std::optional<QString> other_journal_in(const QString &folder, const QString &own_staging)
 {
     const QFileInfoList temporaries = QDir(folder).entryInfoList(
         {QStringLiteral("*.nexpo-*.tmp")}, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &temporary : temporaries)
         if (temporary.absoluteFilePath() != QFileInfo(own_staging).absoluteFilePath() &&
             present(QDir(temporary.filePath()).filePath(journal_name)))
-            return true;
-    return false;
+            return temporary.filePath();
+    return std::nullopt;
+}
+
+// Why the replacement cannot be done while the staging folder `other` of an earlier one holds
+// what it moved. Its files are put back by every write into the folder and every start: the
+// making of this one's staging folder has just tried.
+QString earlier_replacement_reason(const QString &other)
+{
+    if (temporary_folder_is_held(other))
+        return system_reason(EBUSY);
+    return QStringLiteral(
+               "Une exportation précédente dans ce répertoire a été interrompue et n'a pas pu être "
+               "défaite : ses anciens fichiers sont gardés dans le dossier «\u00a0%1\u00a0». Ils reprendront "
+               "leur "
+               "place à la prochaine écriture dans ce répertoire ou au prochain démarrage de nexpo, dès que "
+               "le répertoire pourra être modifié (vérifiez que la clé USB est bien branchée et n'est pas "
+               "protégée en écriture) ; vous pouvez aussi les remettre vous-même à leur place depuis le "
+               "sous-dossier «\u00a0%2\u00a0» de ce dossier, puis supprimer ce dossier.")
+        .arg(QFileInfo(other).fileName(), old_files);
 }
 
 } // namespace
@@ -236,8 +254,8 @@ FileSetReplacement::FileSetReplacement(const QString &folder, const QString &tol
       m_staging(std::make_unique<TemporaryFolder>(folder, told_as))
 {
     // Putting that one back later would undo this one's files.
-    if (other_journal_in(folder, m_staging->path()))
-        throw told_error(EBUSY);
+    if (const std::optional<QString> other = other_journal_in(folder, m_staging->path()))
+        throw told_error(earlier_replacement_reason(*other));
     for (const QString &part : {new_files, old_files})
         if (::mkdir(native(staged(part)).constData(), 0777) != 0)
             throw told_error(errno);
@@ -259,7 +277,12 @@ QString FileSetReplacement::staged(const QString &name) const
 
 AppError FileSetReplacement::told_error(int errnum) const
 {
-    return file_create_error(QDir(m_folder).filePath(m_told_as), errnum);
+    return told_error(system_reason(errnum));
+}
+
+AppError FileSetReplacement::told_error(const QString &reason) const
+{
+    return file_create_error(QDir(m_folder).filePath(m_told_as), reason);
 }
 
 void FileSetReplacement::write(const QString &name, const QByteArray &bytes)

@@ -33,8 +33,8 @@ public:
     // for put_back_interrupted_replacements; none is kept when it is empty.
     //
     // Raises the "cannot create" message for `told_as` when the staging folder cannot be made, or
-    // while the folder holds another replacement that is not put back (one whose files could not
-    // be moved back, or one that another program is doing).
+    // while the folder holds another replacement that is not put back: one whose files could not
+    // be moved back, whose reason tells where they are kept, or one that another program is doing.
     FileSetReplacement(const QString &folder, const QString &told_as, const QString &records = {});
     ~FileSetReplacement();
     FileSetReplacement(const FileSetReplacement &) = delete;
@@ -54,6 +54,7 @@ public:
 private:
     QString staged(const QString &name) const;
     AppError told_error(int errnum) const;
+    AppError told_error(const QString &reason) const;
     void note_in_records();
     [[noreturn]] void undo_or_keep(const QStringList &names, const AppError &reason);
 
