@@ -2,6 +2,7 @@
 // back whole from its journal, whatever its files are named.
 
 #include "testutils.h"
+#include "toolkit/formats/file_io.h"
 #include "toolkit/formats/file_save.h"
 #include "toolkit/formats/file_set_replacement.h"
 #include "toolkit/platform/system_messages.h"
@@ -30,6 +31,7 @@ private slots:
     void left_half_done_comes_back();
     void copy_gone_missing();
     void while_another_moves_its_files();
+    void copy_that_cannot_be_read();
 };
 
 void tst_file_set_replacement::left_half_done_comes_back_data()
@@ -122,6 +124,37 @@ void tst_file_set_replacement::while_another_moves_its_files()
     replacement.put_in_place();
     QCOMPARE(message, file_create_error(sandbox.path(QStringLiteral("mur.mur")), EBUSY).message());
     QCOMPARE(sandbox.read(QStringLiteral("a.jpg")), QByteArray("nouveau"));
+}
+
+// A copy whose source cannot be read whole raises the reading's message and leaves what was
+// written under its name before: the replacement goes on without it.
+void tst_file_set_replacement::copy_that_cannot_be_read()
+{
+    const Sandbox sandbox;
+    const QString folder = sandbox.path(QStringLiteral("export"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString first = sandbox.write(QStringLiteral("a/vase.jpg"), QByteArray(300000, 'a'));
+    const QString second = sandbox.write(QStringLiteral("b/vase.jpg"), QByteArray(200000, 'b'));
+
+    {
+        FileSetReplacement replacement(folder, QStringLiteral("mur.mur"));
+        OrdinaryFile first_file(first, 300000);
+        replacement.copy(QStringLiteral("vase.jpg"), first_file);
+        // It grows past the size allowed while it is copied.
+        OrdinaryFile second_file(second, 200000);
+        sandbox.write(QStringLiteral("b/vase.jpg"), QByteArray(200001, 'b'));
+        try {
+            replacement.copy(QStringLiteral("vase.jpg"), second_file);
+            QFAIL("copied although it grew past the size allowed");
+        } catch (const SourceUnreadable &raised) {
+            QCOMPARE(raised.message(), file_open_error(second, too_large_reason(200001, 200000)).message());
+        }
+        replacement.write(QStringLiteral("mur.mur"), "mur");
+        replacement.put_in_place();
+    }
+    QCOMPARE(contents(folder),
+             (QMap<QString, QByteArray>{{QStringLiteral("vase.jpg"), QByteArray(300000, 'a')},
+                                        {QStringLiteral("mur.mur"), "mur"}}));
 }
 
 QTEST_GUILESS_MAIN(tst_file_set_replacement)

@@ -63,6 +63,7 @@ private slots:
     void second_wall_into_the_same_folder();
     void two_pictures_of_the_same_name();
     void copies_that_fail_are_listed();
+    void large_picture_copied_a_chunk_at_a_time();
     void nothing_written_data();
     void nothing_written();
     void export_that_cannot_be_written_data();
@@ -456,6 +457,36 @@ void tst_transport::copies_that_fail_are_listed()
     QCOMPARE(wall.sandbox.read(QStringLiteral("cle/mur.mur")),
              crlf({"perdu.jpg;334;442", "vase.jpg;364;482"}));
     QVERIFY(!window.ProPanel8->isVisible());
+}
+
+// A picture is copied into the export a chunk at a time: one of 64 MB takes little more memory.
+void tst_transport::large_picture_copied_a_chunk_at_a_time()
+{
+    WallWindow wall;
+    const QString picture = wall.documented(QStringLiteral("grand.jpg"), 40, 60);
+    const QByteArray coded = read_bytes(picture);
+    // What follows the end of the picture is of no matter to its decoding.
+    const qint64 size = qint64(64) << 20;
+    QVERIFY(QFile::resize(picture, size));
+    wall.add(picture);
+    QCOMPARE(wall.picture_names().size(), 1);
+    const QString folder = export_folder();
+    QVERIFY(QDir().mkpath(folder));
+    QFile clear_refs(QStringLiteral("/proc/self/clear_refs"));
+    // Writing 5 starts the peak of resident memory again from what is in use now.
+    if (!clear_refs.open(QIODevice::WriteOnly) || clear_refs.write("5") != 1)
+        QSKIP("the kernel does not let the memory peak start again");
+    clear_refs.close();
+    const qint64 before = status_kilobytes("VmRSS");
+
+    export_into(wall, folder, QStringLiteral("mur"));
+
+    const qint64 grown = status_kilobytes("VmHWM") - before;
+    QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
+    const QString copy = QDir(folder).filePath(QStringLiteral("grand.jpg"));
+    QCOMPARE(QFileInfo(copy).size(), size);
+    QVERIFY(read_bytes(copy).startsWith(coded));
+    QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 kB more at the peak").arg(grown)));
 }
 
 void tst_transport::nothing_written_data()

@@ -1,5 +1,6 @@
 #include "toolkit/formats/file_io.h"
 
+#include "toolkit/formats/file_save.h"
 #include "toolkit/platform/system_messages.h"
 
 #include <QFile>
@@ -94,6 +95,42 @@ QByteArray OrdinaryFile::read_rest()
     if (content.size() > m_max_bytes)
         throw file_open_error(m_path, too_large_reason(content.size(), m_max_bytes));
     return content;
+}
+
+bool OrdinaryFile::copy_rest_to(int target)
+{
+    // One byte more than the most allowed tells a file that grew past it.
+    const qint64 most = m_max_bytes + 1;
+    constexpr qint64 chunk = qint64(1) << 20;
+    qint64 copied = 0;
+    // The system's copy fails without telling which file failed, and ends early on the files of
+    // /proc that tell no size: where it stops, the reading and writing here goes on to the end
+    // and tells what failed.
+    while (copied < most) {
+        const ssize_t got = ::copy_file_range(m_descriptor, nullptr, target, nullptr,
+                                              size_t(std::min(chunk, most - copied)), 0);
+        if (got <= 0)
+            break;
+        copied += got;
+    }
+    char buffer[65536];
+    while (copied < most) {
+        const ssize_t got =
+            ::read(m_descriptor, buffer, size_t(std::min<qint64>(qint64(sizeof buffer), most - copied)));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw file_open_error(m_path, errno);
+        }
+        if (!write_all(target, buffer, got))
+            return false;
+        copied += got;
+    }
+    if (copied > m_max_bytes)
+        throw file_open_error(m_path, too_large_reason(copied, m_max_bytes));
+    return true;
 }
 
 int OrdinaryFile::release()

@@ -93,8 +93,6 @@ void refuse_unless_replaceable(const QString &path, const QFileInfo &target)
 
 } // namespace
 
-namespace {
-
 bool write_all(int descriptor, const char *data, qsizetype remaining)
 {
     while (remaining > 0) {
@@ -109,8 +107,6 @@ bool write_all(int descriptor, const char *data, qsizetype remaining)
     }
     return true;
 }
-
-} // namespace
 
 bool write_and_sync(int descriptor, const QByteArray &bytes)
 {

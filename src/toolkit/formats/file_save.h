@@ -48,6 +48,10 @@ private:
     std::unique_ptr<HeldTemporary> m_temporary;
 };
 
+// Writes all `length` bytes from `data` to the open file `descriptor`; false, with errno set, when
+// that fails.
+bool write_all(int descriptor, const char *data, qsizetype length);
+
 // Writes all of `bytes` to the open file `descriptor` and waits until they are on the disk; false,
 // with errno set, when that fails.
 bool write_and_sync(int descriptor, const QByteArray &bytes);

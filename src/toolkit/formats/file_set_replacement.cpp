@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUuid>
 #include <cerrno>
 #include <fcntl.h>
@@ -16,12 +17,13 @@
 
 namespace {
 
-// Inside the staging folder: the new files, the old ones moved aside, and the journal, whose
-// draft is written whole before it takes the journal's name.
+// Inside the staging folder: the new files, the old ones moved aside, and the journal. The
+// journal, and each new file, is written whole under a draft's name before it takes its own.
 const QString new_files = QStringLiteral("nouveaux");
 const QString old_files = QStringLiteral("anciens");
 const QString journal_name = QStringLiteral("journal");
 const QString journal_draft = QStringLiteral("journal.brouillon");
+const QString copy_draft = QStringLiteral("copie.brouillon");
 // The journal's first line, then one name a line, its bytes percent-encoded so that any name
 // (one holding a line end included) comes back as it was.
 const QByteArray journal_heading = "nexpo: fichiers remplaces ensemble\n";
@@ -62,17 +64,26 @@ bool moved(const QString &from, const QString &to, int &steps)
     return may_step(steps) && ::rename(native(from).constData(), native(to).constData()) == 0;
 }
 
-// `bytes` whole on the disk as the new file `path`; false with errno set.
-bool written(const QString &path, const QByteArray &bytes)
+// What `fill` writes to the open file, whole on the disk as the new file `path`; false with errno
+// set. What `fill` raises goes on, the file closed.
+bool written(const QString &path, const std::function<bool(int descriptor)> &fill)
 {
     const int descriptor = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0)
         return false;
-    const bool whole = write_and_sync(descriptor, bytes);
-    const int reason = errno;
-    ::close(descriptor);
-    errno = reason;
-    return whole;
+    const auto closed = qScopeGuard([descriptor] {
+        const int reason = errno;
+        ::close(descriptor);
+        errno = reason;
+    });
+    // Some file systems report a full disk only when the data reaches it.
+    return fill(descriptor) && ::fsync(descriptor) == 0;
+}
+
+bool written(const QString &path, const QByteArray &bytes)
+{
+    return written(
+        path, [&bytes](int descriptor) { return write_all(descriptor, bytes.constData(), bytes.size()); });
 }
 
 // The folder's entries on the disk, where the file system keeps them apart from the files'.
@@ -287,10 +298,32 @@ AppError FileSetReplacement::told_error(const QString &reason) const
 
 void FileSetReplacement::write(const QString &name, const QByteArray &bytes)
 {
+    stage(name, [&bytes](int descriptor) { return write_all(descriptor, bytes.constData(), bytes.size()); });
+}
+
+void FileSetReplacement::copy(const QString &name, OrdinaryFile &source)
+{
+    stage(name, [&source](int descriptor) {
+        try {
+            return source.copy_rest_to(descriptor);
+        } catch (const AppError &unread) {
+            throw SourceUnreadable(unread.message());
+        }
+    });
+}
+
+void FileSetReplacement::stage(const QString &name, const std::function<bool(int descriptor)> &fill)
+{
     const QString placed = QDir(m_folder).filePath(name);
     // A folder in the way would stop the files from taking their places: told before any does.
     if (QFileInfo(placed).isDir())
         throw file_create_error(placed, EISDIR);
+    // Made whole under a name of its own first: a copy that fails leaves the copy of the same name
+    // written before.
+    const QString draft = staged(copy_draft);
+    const auto no_draft = qScopeGuard([&draft] { ::unlink(native(draft).constData()); });
+    if (!written(draft, fill))
+        throw file_create_error(placed, errno);
     // Written again, it is a new file, which takes its place after the others. A name not
     // written before may be taken by the file system for an earlier one (case does not count on
     // FAT and exFAT, a long name has a short one on FAT): that name's copy is the one removed, and
@@ -306,7 +339,7 @@ void FileSetReplacement::write(const QString &name, const QByteArray &bytes)
                    !present(staged(new_files + u'/' + earlier));
         });
     }
-    if (!written(copy, bytes))
+    if (::rename(native(draft).constData(), native(copy).constData()) != 0)
         throw file_create_error(placed, errno);
     m_order += name;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class OrdinaryFile;
 class TemporaryFolder;
 
 // Several files of one folder created or replaced together, so that the folder holds either all
@@ -44,6 +45,10 @@ public:
     // a name keeps the later bytes and takes its place after the others. Raises the "cannot
     // create" message for the folder's file `name`, also when a folder stands in its way.
     void write(const QString &name, const QByteArray &bytes);
+    // The same for a copy of the rest of `source`, made a chunk at a time: it is never held whole.
+    // Raises SourceUnreadable, with the reading's message, when `source` cannot be read whole; the
+    // name keeps then what was written before under it, if anything.
+    void copy(const QString &name, OrdinaryFile &source);
 
     // The files written take their places, in the order of their last writes. When a step fails,
     // the files already moved are put back and the step's "cannot create" message is raised for
@@ -52,6 +57,8 @@ public:
     void put_in_place();
 
 private:
+    // The new file `name`, written by `fill` to the open file.
+    void stage(const QString &name, const std::function<bool(int descriptor)> &fill);
     QString staged(const QString &name) const;
     AppError told_error(int errnum) const;
     AppError told_error(const QString &reason) const;
@@ -72,6 +79,13 @@ private:
 // its staging folder, which the next write into the folder or the next start puts back. Its
 // message is the reason of the failure itself.
 class ReplacementLeftUndone : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// The file a replacement copies could not be read whole. Its message is the reading's.
+class SourceUnreadable : public AppError
 {
 public:
     using AppError::AppError;
