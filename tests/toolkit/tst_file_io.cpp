@@ -6,8 +6,11 @@
 #include "toolkit/formats/file_io.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 class tst_file_io : public QObject
@@ -18,6 +21,8 @@ private slots:
     void whole_file_is_read();
     void refusals_data();
     void refusals();
+    void refused_without_an_open_data();
+    void refused_without_an_open();
     void size_allowed_data();
     void size_allowed();
     void growing_past_the_size_allowed();
@@ -80,6 +85,42 @@ void tst_file_io::refusals()
         message = raised_message([&] { read_whole_file(path, qint64(1) << 30); });
     }
     QVERIFY2(!watchdog.fired(), "the read waited for a writer");
+    QCOMPARE(message, open_error(path, reason));
+}
+
+// A file that is not an ordinary one is told from its name alone: opening a device does something
+// of its own (a serial line's DTR changes, a tape rewinds).
+void tst_file_io::refused_without_an_open_data()
+{
+    QTest::addColumn<int>("special"); // -1: a device, like /dev/null
+    QTest::addColumn<QString>("reason");
+    for (const SpecialFile kind : {SpecialFile::Fifo, SpecialFile::Folder})
+        QTest::newRow(special_file_name(kind)) << int(kind) << special_file_reason(kind);
+    QTest::newRow("a device") << -1 << special_file_reason(SpecialFile::DevZeroLink);
+}
+
+void tst_file_io::refused_without_an_open()
+{
+    QFETCH(int, special);
+    QFETCH(QString, reason);
+    Sandbox sandbox;
+    const QString path = sandbox.path(QStringLiteral("special"));
+    const QByteArray native = QFile::encodeName(path);
+    if (special >= 0)
+        make_special_file(SpecialFile(special), path);
+    else if (::mknod(native.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        QSKIP("only root may make a device");
+    // The system tells every open of the file, whatever its kind, as it is done.
+    const int opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(opens >= 0);
+    const auto closed = qScopeGuard([opens] { ::close(opens); });
+    QVERIFY(::inotify_add_watch(opens, native.constData(), IN_OPEN) >= 0);
+
+    const QString message = raised_message([&] { read_whole_file(path, qint64(1) << 20); });
+
+    char events[4096];
+    const ssize_t told = ::read(opens, events, sizeof events);
+    QVERIFY2(told < 0 && errno == EAGAIN, "the file was opened");
     QCOMPARE(message, open_error(path, reason));
 }
 
