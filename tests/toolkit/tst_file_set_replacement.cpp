@@ -10,18 +10,6 @@
 #include <QScopeGuard>
 #include <cerrno>
 
-namespace {
-
-QMap<QString, QByteArray> contents(const QString &folder)
-{
-    QMap<QString, QByteArray> found;
-    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        found.insert(name, read_bytes(QDir(folder).filePath(name)));
-    return found;
-}
-
-} // namespace
-
 class tst_file_set_replacement : public QObject
 {
     Q_OBJECT
@@ -32,6 +20,7 @@ private slots:
     void copy_gone_missing();
     void while_another_moves_its_files();
     void copy_that_cannot_be_read();
+    void folders_named_like_the_programs();
 };
 
 void tst_file_set_replacement::left_half_done_comes_back_data()
@@ -155,6 +144,24 @@ void tst_file_set_replacement::copy_that_cannot_be_read()
     QCOMPARE(contents(folder),
              (QMap<QString, QByteArray>{{QStringLiteral("vase.jpg"), QByteArray(300000, 'a')},
                                         {QStringLiteral("mur.mur"), "mur"}}));
+}
+
+// A folder of the user's whose name only looks like those of the program's temporaries is not
+// taken for an earlier replacement that holds files.
+void tst_file_set_replacement::folders_named_like_the_programs()
+{
+    const Sandbox sandbox;
+    const QString folder = sandbox.path(QStringLiteral("export"));
+    const QString users = QStringLiteral("vacances.nexpo-old.tmp/journal");
+    sandbox.write(QStringLiteral("export/") + users, "les miennes");
+    {
+        FileSetReplacement replacement(folder, QStringLiteral("mur.mur"));
+        replacement.write(QStringLiteral("mur.mur"), "mur");
+        replacement.put_in_place();
+    }
+    QCOMPARE(contents(folder), (QMap<QString, QByteArray>{{QStringLiteral("mur.mur"), "mur"},
+                                                          {QStringLiteral("vacances.nexpo-old.tmp"), {}}}));
+    QCOMPARE(sandbox.read(QStringLiteral("export/") + users), QByteArray("les miennes"));
 }
 
 QTEST_GUILESS_MAIN(tst_file_set_replacement)

@@ -14,15 +14,6 @@
 #include <csignal>
 #include <optional>
 
-// Every file of a folder with its bytes; a folder in it is there with none.
-inline QMap<QString, QByteArray> contents(const QString &folder)
-{
-    QMap<QString, QByteArray> found;
-    for (const QString &name : entries_in(folder))
-        found.insert(name, read_bytes(QDir(folder).filePath(name)));
-    return found;
-}
-
 // The export's message when it stopped and put back what it had moved; %1 the folder, %2 the
 // file, %3 the reason.
 inline const QString not_done =

@@ -22,12 +22,6 @@ const QString temporary_suffix = QStringLiteral(".tmp");
 constexpr int random_letters = 6;
 constexpr qsizetype longest_name = 255; // bytes, on every file system the program meets
 
-bool is_temporary_name(const QString &name)
-{
-    static const QRegularExpression pattern(QStringLiteral("\\.nexpo-[A-Za-z0-9]{6}\\.tmp$"));
-    return pattern.match(name).hasMatch();
-}
-
 QString temporary_name(const QString &name)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -92,6 +86,12 @@ void refuse_unless_replaceable(const QString &path, const QFileInfo &target)
 }
 
 } // namespace
+
+bool is_temporary_name(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\.nexpo-[A-Za-z0-9]{6}\\.tmp$"));
+    return pattern.match(name).hasMatch();
+}
 
 bool write_all(int descriptor, const char *data, qsizetype remaining)
 {

@@ -61,6 +61,9 @@ bool write_and_sync(int descriptor, const QByteArray &bytes);
 // is. Each is held, through a lock on it, by the write that made it; a write that was killed
 // leaves it unheld.
 //
+// True for a name of the program's temporaries.
+bool is_temporary_name(const QString &name);
+
 // Removes the program's unheld temporaries (files, or folders with what they hold) directly in
 // `folder`. Every write calls it for its own folder; nothing else is touched, and a failure to
 // remove one is left for the next time. A folder where an interrupted FileSetReplacement had moved

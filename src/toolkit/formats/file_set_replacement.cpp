@@ -231,10 +231,11 @@ bool put_back_all(const QString &folder, const QString &staging, const QStringLi
 // back, or one that another program is doing.
 std::optional<QString> other_journal_in(const QString &folder, const QString &own_staging)
 {
-    const QFileInfoList temporaries = QDir(folder).entryInfoList(
-        {QStringLiteral("*.nexpo-*.tmp")}, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &temporary : temporaries)
-        if (temporary.absoluteFilePath() != QFileInfo(own_staging).absoluteFilePath() &&
+    const QFileInfoList folders =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &temporary : folders)
+        if (is_temporary_name(temporary.fileName()) && !temporary.isSymLink() &&
+            temporary.absoluteFilePath() != QFileInfo(own_staging).absoluteFilePath() &&
             present(QDir(temporary.filePath()).filePath(journal_name)))
             return temporary.filePath();
     return std::nullopt;
