@@ -17,8 +17,10 @@
 #include "bench_support.h"
 #include "toolkit/controls/panel.h"
 #include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/picture_item.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/dialogs.h"
+#include "wall/wall_scene_view.h"
 #include "wall/wall_state.h"
 
 #include <QApplication>
@@ -65,16 +67,17 @@ QStringList documented_pictures(const QTemporaryDir &dir, const QString &photo)
     return pictures;
 }
 
-PictureControl *picture(const Tnexpo &window, int number)
+PictureItem *picture(const Tnexpo &window, int number)
 {
-    return window.ProPanel4->findChild<PictureControl *>(nom_image(number));
+    return window.wall_pictures().value(number);
 }
 
 // Back on the wall, a click on picture `number`.
 void select(Tnexpo &window, int number)
 {
     window.PageControl1->setCurrentWidget(window.TabSheet1);
-    QTest::mouseClick(picture(window, number), Qt::LeftButton, {}, QPoint(3, 3));
+    const QPoint corner = window.vue_mur->shown_at(picture(window, number)->bounds()).topLeft();
+    QTest::mouseClick(window.vue_mur->viewport(), Qt::LeftButton, {}, corner + QPoint(3, 3));
     if (window.selected_picture() != picture(window, number))
         qFatal("picture %d was not selected", number);
 }
@@ -149,6 +152,7 @@ void large_pictures(Tnexpo &window, ScriptedDialogs &dialogs, const QString &cjp
 int main(int argc, char **argv)
 {
     run_offscreen_unless_told();
+    use_a_cache_folder_of_its_own();
     QApplication application(argc, argv);
     const auto [cjpeg, djpeg] = find_jpeg_tools();
     QTemporaryDir dir;

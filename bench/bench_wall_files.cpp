@@ -13,9 +13,10 @@
 #include "app/nexpo_window.h"
 #include "bench_support.h"
 #include "toolkit/controls/panel.h"
-#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/picture_item.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/dialogs.h"
+#include "toolkit/pictures/shown_cache.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,49 +66,6 @@ protected:
     }
 };
 
-QByteArray description(const QString &picture)
-{
-    const QStringList lines{picture, QString::number(shown.height() * 100 / pixels_metre),
-                            QString::number(shown.width() * 100 / pixels_metre)};
-    return (lines.join("\r\n") + "\r\n").toLatin1();
-}
-
-// One photograph under many names, each with its description. Symbolic links keep one copy in
-// the page cache, as a file read again and again is kept.
-QStringList documented_pictures(const QTemporaryDir &dir, const QString &photo, int count)
-{
-    QDir().mkpath(dir.filePath(QStringLiteral("expo")));
-    QStringList pictures;
-    for (int n = 0; n < count; ++n) {
-        const QString picture = dir.filePath(QStringLiteral("expo/oeuvre%1.jpg").arg(n));
-        if (!QFile::link(photo, picture))
-            qFatal("cannot make %s", qPrintable(picture));
-        write_file(dir.filePath(QStringLiteral("expo/oeuvre%1.txt").arg(n)), description(picture));
-        pictures << picture;
-    }
-    return pictures;
-}
-
-// A wall of the first `count` pictures by their bare names, on a grid of 40 columns and 25 rows
-// that fits the wall: each picture overlaps the ones made before it, but a part of every one
-// shows, so that the wall's repaint draws them all.
-QString wall_file(const QTemporaryDir &dir, int count, const QSize &wall)
-{
-    constexpr int columns = 40, rows = 25;
-    const int column_step = std::max(1, (wall.width() - shown.width()) / (columns - 1));
-    const int row_step = std::max(1, (wall.height() - shown.height()) / (rows - 1));
-    QByteArray lines;
-    for (int n = 0; n < count; ++n)
-        lines += QStringLiteral("oeuvre%1.jpg;%2;%3\r\n")
-                     .arg(n)
-                     .arg(n / columns % rows * row_step)
-                     .arg(n % columns * column_step)
-                     .toLatin1();
-    const QString path = dir.filePath(QStringLiteral("expo/mur%1.mur").arg(count));
-    write_file(path, lines);
-    return path;
-}
-
 // What one load of a wall cost: its time from the command to the end of the wall's repaint,
 // and the process's CPU time meanwhile, every thread counted.
 struct LoadCost
@@ -119,7 +77,7 @@ struct LoadCost
 void load_benchmark(const JpegTools &tools, const QTemporaryDir &dir, const QString &photo)
 {
     const int cores = QThread::idealThreadCount();
-    const QStringList pictures = documented_pictures(dir, photo, picture_counts.back());
+    const QStringList pictures = documented_links(dir, photo, picture_counts.back(), shown, pixels_metre);
     const QString tiny = make_jpeg(tools.cjpeg, dir, "tiny", 8, 8);
     const QString empty_wall = dir.filePath(QStringLiteral("expo/vide.mur"));
     write_file(empty_wall, QByteArray());
@@ -127,6 +85,9 @@ void load_benchmark(const JpegTools &tools, const QTemporaryDir &dir, const QStr
     Tnexpo window(dir.filePath(QStringLiteral("videoproj.ini")));
     window.show();
     window.JvShape1->set_width(pixels_metre);
+    // The loads decode every time, as a wall opened for the first time does: the reopen of a wall
+    // from the cache of shown pictures is bench_reopen_wall's.
+    set_shown_cache_bound(0);
     QCoreApplication::processEvents();
     ProgressWatch progress;
     qApp->installEventFilter(&progress);
@@ -159,14 +120,14 @@ void load_benchmark(const JpegTools &tools, const QTemporaryDir &dir, const QStr
     std::printf("           peak: the process's highest resident memory during a load that starts on an "
                 "empty wall\n");
     for (const int count : picture_counts) {
-        const QString wall = wall_file(dir, count, window.ProPanel4->size());
+        const QString wall = grid_wall(dir, count, window.ProPanel4->size(), shown);
         load(empty_wall, 0);
         const bool peak_known = restart_peak();
         const LoadCost first = load(wall, count);
         const double peak = status_bytes("VmHWM");
         double shown_bytes = 0;
-        for (const PictureControl *picture : window.wall_pictures())
-            shown_bytes += 4.0 * picture->width() * picture->height();
+        for (const PictureItem *picture : window.wall_pictures())
+            shown_bytes += 4.0 * picture->bounds().width() * picture->bounds().height();
 
         const int runs = count >= 1000 ? 3 : 5;
         std::vector<double> load_times{first.wall_ms}, djpeg_times;
@@ -203,6 +164,7 @@ void load_benchmark(const JpegTools &tools, const QTemporaryDir &dir, const QStr
 int main(int argc, char **argv)
 {
     run_offscreen_unless_told();
+    use_a_cache_folder_of_its_own();
     QApplication application(argc, argv);
     const JpegTools tools = find_jpeg_tools();
     QTemporaryDir dir;

@@ -14,10 +14,12 @@
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/picture_item.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/dialogs.h"
 #include "toolkit/dialogs/picture_preview_pane.h"
 #include "toolkit/platform/ui_style.h"
+#include "wall/wall_scene_view.h"
 
 #include <QAbstractItemView>
 #include <QColorDialog>
@@ -243,8 +245,10 @@ void shoot_the_other_windows(NexpoWindows &windows)
 {
     Tnexpo &window = *windows.nexpo;
     // The magnifier looks at the selected picture.
-    const PictureControl *lavis = window.wall_pictures()[2];
-    QCursor::setPos(lavis->mapToGlobal(lavis->rect().center() + QPoint(10, 20)));
+    const PictureItem *lavis = window.wall_pictures()[2];
+    const WallView *wall = window.vue_mur;
+    QCursor::setPos(
+        wall->viewport()->mapToGlobal(wall->mapFromScene(lavis->bounds().center() + QPoint(10, 20))));
     show_tab(window, window.TabSheet4);
     window.ProButton11->click();
     windows.lentille_form->setFocus();

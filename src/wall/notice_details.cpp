@@ -6,7 +6,9 @@
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/panel.h"
 #include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/picture_item.h"
 #include "toolkit/controls/resizer.h"
+#include "toolkit/controls/resizer_item.h"
 #include "toolkit/dialogs/error_handler.h"
 #include "toolkit/pictures/jpeg.h"
 #include "toolkit/platform/off_thread.h"
@@ -110,7 +112,7 @@ void Tnexpo::make_notice_panel()
 
 void Tnexpo::ProButton14Click()
 {
-    PictureControl *picture = selected_picture();
+    PictureItem *picture = selected_picture();
     if (!picture)
         return;
     QStringList description;
@@ -150,7 +152,7 @@ void Tnexpo::ProButton7Click()
 // A damaged file is shown as far as it decodes, and told each time it is decoded.
 void Tnexpo::montre_details(bool sur_commande)
 {
-    PictureControl *picture = selected_picture();
+    PictureItem *picture = selected_picture();
     if (!picture)
         return;
     cyResizer3->detach();

@@ -366,7 +366,7 @@ void tst_notice_details::details_at_full_resolution_moved_and_cropped()
     Wall wall;
     const QSize pixels(1600, 1200);
     wall.add_and_select(wall.documented(QStringLiteral("grand.jpg"), pixels), 600);
-    QCOMPARE(wall.picture(0)->size(), QSize(80, 60));
+    QCOMPARE(wall.picture(0)->bounds().size(), QSize(80, 60));
     QTest::mouseClick(wall.window.ProButton7, Qt::LeftButton);
 
     Tnexpo &window = wall.window;

@@ -163,7 +163,7 @@ void tst_picture_export::exported_size()
     QFETCH(QSize, written);
     WallWindow wall;
     select_picture(wall, wall.picture_file(QStringLiteral("photos/oeuvre.jpg"), pixels), shown_width);
-    QCOMPARE(wall.window.cyResizer2->width(), shown_width + 4);
+    QCOMPARE(wall.window.cyResizer2->bounds().width(), shown_width + 4);
     // An existing JPEG of that name is replaced without a question.
     wall.sandbox.write(name, noise_jpeg(QSize(8, 8)));
     const QString destination = export_selected(wall, name);
@@ -173,7 +173,7 @@ void tst_picture_export::exported_size()
     QVERIFY(!QApplication::overrideCursor());
     // The selection and the wall stay as they were.
     QCOMPARE(wall.window.selected_picture(), wall.picture(0));
-    QCOMPARE(wall.picture(0)->width(), shown_width);
+    QCOMPARE(wall.picture(0)->bounds().width(), shown_width);
 }
 
 void tst_picture_export::colour_whatever_the_source_data()

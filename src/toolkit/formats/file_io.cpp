@@ -76,8 +76,19 @@ QByteArray OrdinaryFile::read(qint64 count)
     content.reserve(qsizetype(std::min(count, m_size)));
     char buffer[65536];
     while (content.size() < count) {
-        const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), count - content.size());
-        const ssize_t got = ::read(m_descriptor, buffer, size_t(wanted));
+        const qint64 got = read_into(buffer, std::min<qint64>(qint64(sizeof buffer), count - content.size()));
+        if (got == 0)
+            break;
+        content.append(buffer, got);
+    }
+    return content;
+}
+
+qint64 OrdinaryFile::read_into(char *buffer, qint64 count)
+{
+    qint64 read_so_far = 0;
+    while (read_so_far < count) {
+        const ssize_t got = ::read(m_descriptor, buffer + read_so_far, size_t(count - read_so_far));
         if (got == 0)
             break;
         if (got < 0) {
@@ -85,9 +96,9 @@ QByteArray OrdinaryFile::read(qint64 count)
                 continue;
             throw file_open_error(m_path, errno);
         }
-        content.append(buffer, got);
+        read_so_far += got;
     }
-    return content;
+    return read_so_far;
 }
 
 QByteArray OrdinaryFile::read_rest()
@@ -117,15 +128,9 @@ bool OrdinaryFile::copy_rest_to(int target)
     }
     char buffer[65536];
     while (copied < most) {
-        const ssize_t got =
-            ::read(m_descriptor, buffer, size_t(std::min<qint64>(qint64(sizeof buffer), most - copied)));
+        const qint64 got = read_into(buffer, std::min<qint64>(qint64(sizeof buffer), most - copied));
         if (got == 0)
             break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw file_open_error(m_path, errno);
-        }
         if (!write_all(target, buffer, got))
             return false;
         copied += got;

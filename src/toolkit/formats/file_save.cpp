@@ -178,13 +178,14 @@ private:
     bool m_placed = false;
 };
 
-WholeFileWriter::WholeFileWriter(const QString &path)
-    : m_path(path), m_temporary(std::make_unique<HeldTemporary>())
+WholeFileWriter::WholeFileWriter(const QString &path, Durability durability)
+    : m_path(path), m_durability(durability), m_temporary(std::make_unique<HeldTemporary>())
 {
     const QFileInfo target(written_path(path));
     refuse_unless_replaceable(path, target);
     const QString folder = target.absolutePath();
-    remove_stale_temporaries(folder);
+    if (durability == Durability::OnTheDisk)
+        remove_stale_temporaries(folder);
     m_target = target.filePath();
     if (!m_temporary->make(HeldTemporary::Kind::File, folder, target.fileName()))
         throw file_create_error(path, errno);
@@ -200,7 +201,7 @@ void WholeFileWriter::write(const char *bytes, qsizetype length)
 
 void WholeFileWriter::commit()
 {
-    if (::fsync(m_temporary->descriptor()) != 0)
+    if (m_durability == Durability::OnTheDisk && ::fsync(m_temporary->descriptor()) != 0)
         throw file_create_error(m_path, errno);
     put_in_place();
 }
@@ -228,6 +229,13 @@ void save_whole_file(const QString &path, const QByteArray &bytes, WriteFailure 
         throw file_create_error(path, errno);
     }
     file.put_in_place();
+}
+
+void save_remakeable_file(const QString &path, const QByteArray &bytes)
+{
+    WholeFileWriter file(path, Durability::Remakeable);
+    file.write(bytes.constData(), bytes.size());
+    file.commit();
 }
 
 void remove_stale_temporaries(const QString &folder)

@@ -26,17 +26,27 @@ void save_whole_file(const QString &path, const QByteArray &bytes,
 // they go to the temporary as they come, and the file takes the old one's place at commit().
 // Gone without commit(), or after a failure, it leaves the file that was there as it was. Each
 // step raises save_whole_file's messages, the "cannot create" one.
+//
+// A file that the program can make again from what it was made from (a cache's) is not waited for
+// on the disk, since a file that a crash cuts short is found out by its own checks, and its write
+// does not look for the folder's unheld temporaries, which the caller does when it chooses, once
+// for a folder of many such files.
+enum class Durability
+{
+    OnTheDisk,
+    Remakeable
+};
 class HeldTemporary;
 class WholeFileWriter
 {
 public:
-    explicit WholeFileWriter(const QString &path);
+    explicit WholeFileWriter(const QString &path, Durability durability = Durability::OnTheDisk);
     ~WholeFileWriter();
     WholeFileWriter(const WholeFileWriter &) = delete;
     WholeFileWriter &operator=(const WholeFileWriter &) = delete;
 
     void write(const char *bytes, qsizetype length);
-    // Once every byte is on the disk, the file in its place.
+    // Once every byte is on the disk (a Remakeable file's once written), the file in its place.
     void commit();
 
 private:
@@ -45,8 +55,12 @@ private:
 
     QString m_path;
     QString m_target;
+    Durability m_durability;
     std::unique_ptr<HeldTemporary> m_temporary;
 };
+
+// `bytes` written whole as a Remakeable file at `path`.
+void save_remakeable_file(const QString &path, const QByteArray &bytes);
 
 // Writes all `length` bytes from `data` to the open file `descriptor`; false, with errno set, when
 // that fails.
