@@ -1,5 +1,6 @@
 #include "wall/perspective.h"
 
+#include "toolkit/formats/centimetres.h"
 #include "wall/ecran_projecteur.h"
 
 #include <QPolygonF>
@@ -47,6 +48,10 @@ double poids(const QTransform &transformation, const QPointF &point)
 {
     return transformation.m13() * point.x() + transformation.m23() * point.y() + transformation.m33();
 }
+
+// Below this many pixels a side, half a pixel at each corner is already a fortieth of the
+// reference.
+const double plus_petit_repere = 20;
 
 std::optional<QList<double>> nombres(const QString &texte, qsizetype combien)
 {
@@ -156,6 +161,31 @@ QRectF repere_centre(const QSizeF &centimetres, quint16 pixels_metre, const QSiz
     const QSizeF pixels = centimetres * (pixels_metre / 100.0);
     return QRectF(QPointF((ecran.width() - pixels.width()) / 2, (ecran.height() - pixels.height()) / 2),
                   pixels);
+}
+
+std::optional<QString> repere_refuse(const QRectF &repere, const QSizeF &centimetres, quint16 pixels_metre,
+                                     const QSize &ecran)
+{
+    const QString dit =
+        QStringLiteral("Un repère de %1 de large et %2 de haut")
+            .arg(centimetres_text(centimetres.width()), centimetres_text(centimetres.height()));
+    const QString taille =
+        QStringLiteral("%1 × %2 pixels").arg(qRound(repere.width())).arg(qRound(repere.height()));
+    if (!QRectF(QPointF(), QSizeF(ecran)).contains(repere))
+        return QStringLiteral(
+                   "%1 ne tient pas sur l'écran du vidéoprojecteur : à %2 pixels par mètre, il y ferait "
+                   "%3, pour %4 × %5. Choisissez un repère plus petit.")
+            .arg(dit)
+            .arg(pixels_metre)
+            .arg(taille)
+            .arg(ecran.width())
+            .arg(ecran.height());
+    if (repere.width() < plus_petit_repere || repere.height() < plus_petit_repere)
+        return QStringLiteral(
+                   "%1 ne ferait que %2 sur l'écran du vidéoprojecteur, trop peu pour placer ses coins. "
+                   "Choisissez un repère plus grand.")
+            .arg(dit, taille);
+    return std::nullopt;
 }
 
 bool s_applique_a(const correction_perspective &correction, const ConnectedScreen &ecran)

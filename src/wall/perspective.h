@@ -47,6 +47,12 @@ calcul_correction calcule_correction(const QRectF &repere, const quadrilatere &c
 // for its width in centimetres to the last fraction of a pixel.
 QRectF repere_centre(const QSizeF &centimetres, quint16 pixels_metre, const QSize &ecran);
 
+// Why the reference `repere` of `centimetres` at `pixels_metre` cannot be drawn on a screen of
+// `ecran` pixels: it does not fit, or it is too small for its corners to be placed. None when it
+// can.
+std::optional<QString> repere_refuse(const QRectF &repere, const QSizeF &centimetres, quint16 pixels_metre,
+                                     const QSize &ecran);
+
 // A correction as the user made it, on one screen: it holds there only.
 struct correction_perspective
 {
