@@ -17,15 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-// The lines as a wall file holds them.
-inline QByteArray crlf(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
-
 class WallWindow
 {
 public:
@@ -45,13 +36,9 @@ public:
     QString picture_file(const QString &name, const QSize &pixels = QSize(60, 40),
                          const QColor &colour = Qt::darkRed) const
     {
-        QImage image(pixels, QImage::Format_RGB32);
-        image.fill(colour);
         const QString path = sandbox.path(name);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!image.save(path, "JPG"))
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return solid_jpeg(path, pixels, colour);
     }
 
     // Its description beside it, `height_cm` by `width_cm`: at 200 pixels a metre, twice as

@@ -1,18 +1,45 @@
 #include "app/aide.h"
 
 #include "toolkit/controls/controls.h"
+#include "toolkit/dialogs/dialogs.h"
 #include "toolkit/dialogs/error_handler.h"
 #include "toolkit/formats/file_io.h"
 #include "toolkit/formats/rtf/rtf_reader.h"
 #include "toolkit/platform/fonts.h"
 #include "toolkit/platform/ui_style.h"
 
+#include <QFileInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
+
+#include <utility>
 
 namespace {
 
 const QRect button_place(824, 8, 75, 25);
+
+// What the window tells of a help file that goes beyond what it shows.
+QString omissions_text(const QString &help_path, const RtfOmissions &omissions)
+{
+    QStringList lines;
+    if (omissions.end) {
+        lines << QStringLiteral("Le fichier d'aide \"%1\" est trop long pour être montré en entier : "
+                                "l'aide n'en montre que le début.")
+                     .arg(help_path);
+    }
+    if (omissions.pictures == 1) {
+        lines << QStringLiteral("Une image du fichier d'aide \"%1\" est trop grande pour être montrée : "
+                                "un cadre gris tient sa place.")
+                     .arg(help_path);
+    } else if (omissions.pictures > 1) {
+        lines << QStringLiteral("%1 images du fichier d'aide \"%2\" sont trop grandes pour être montrées : "
+                                "un cadre gris tient la place de chacune.")
+                     .arg(omissions.pictures)
+                     .arg(help_path);
+    }
+    return lines.join(u'\n');
+}
 
 // The text box fills the window and the button stands over its top right corner. The box keeps a
 // band under the button, as high as the button with its margin above and below, in which neither
@@ -24,12 +51,28 @@ public:
     {
         const int band = button_place.bottom() + 1 + button_place.top();
         setViewportMargins(0, band, 0, 0);
+        // The guide is longer than the window: with its scroll bar there from the start, its text
+        // is laid out once, and not again at a narrower width when the scroll bar comes.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         auto *above_scroll_bar = new QWidget;
         above_scroll_bar->setFixedHeight(band);
         addScrollBarWidget(above_scroll_bar, Qt::AlignTop);
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Base);
     }
+
+protected:
+    // Shown the first time, the box brings its cursor into view: at the start of a guide that
+    // starts with a picture taller than the window, that would scroll down to the picture's foot.
+    void showEvent(QShowEvent *event) override
+    {
+        QTextEdit::showEvent(event);
+        if (std::exchange(m_first_show, false))
+            verticalScrollBar()->setValue(0);
+    }
+
+private:
+    bool m_first_show = true;
 };
 
 } // namespace
@@ -57,10 +100,13 @@ Taide::Taide(const QString &help_path)
 
 void Taide::load_help(const QString &help_path)
 {
-    read_rtf(read_whole_file(help_path, plus_grande_aide), JvRichEdit1->document());
+    const RtfOmissions omissions =
+        read_rtf(read_whole_file(help_path, plus_grande_aide), JvRichEdit1->document());
     choose_document_fonts(*JvRichEdit1->document());
     // The guide opens on its first page.
     JvRichEdit1->moveCursor(QTextCursor::Start);
+    if (omissions.any())
+        show_information(this, omissions_text(QFileInfo(help_path).absoluteFilePath(), omissions));
 }
 
 void Taide::ProButton1Click()

@@ -12,6 +12,7 @@
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "notebook/keyboard_controls.h"
+#include "secondary_windows.h"
 #include "toolkit/controls/accessible.h"
 #include "toolkit/controls/resizer.h"
 #include "toolkit/dialogs/size_dialog.h"
@@ -80,11 +81,11 @@ public:
         if (name == QLatin1String("nexpo"))
             return &wall.window;
         if (name == QLatin1String("lentille_form"))
-            return &loupe;
+            return &secondary.loupe;
         if (name == QLatin1String("cahier"))
-            return &cahier;
+            return &secondary.cahier;
         if (name == QLatin1String("aide"))
-            return &aide;
+            return &secondary.aide;
         if (name == QLatin1String("SizeDialog"))
             return &size;
         return &splash;
@@ -92,9 +93,7 @@ public:
 
     FakeScreen screen;
     Wall wall;
-    Tlentille_form loupe;
-    Tcahier cahier;
-    Taide aide{fixture(QStringLiteral("rtf/wordpad.rtf"))};
+    SecondaryWindows secondary;
     TSplashScreen splash{resource(QStringLiteral("splash.jpg"))};
     // "Rectangle de contrôle" asks its size there.
     SizeDialog size{
@@ -434,7 +433,7 @@ void tst_accessibility::walk_finds_nothing_missing()
     QFETCH(QString, window);
     Windows windows;
     // The pop-up of a key is part of the walk.
-    windows.cahier.StaticText1MouseDown(60, 30);
+    windows.secondary.cahier.StaticText1MouseDown(60, 30);
     QWidget *walked = windows.window(window);
     const Tnexpo *main = qobject_cast<Tnexpo *>(walked);
 

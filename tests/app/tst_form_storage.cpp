@@ -94,14 +94,6 @@ private:
     bool m_shown = false;
 };
 
-QByteArray file_bytes(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
-
 // The section as a first run writes it on the offscreen platform's screen, 800 × 800 at 96 pixels
 // per inch, for a window left where it was made.
 QStringList first_run_keys(const QString &visible)
@@ -223,7 +215,7 @@ void tst_form_storage::first_run()
         window->close();
     window.reset();
     QCOMPARE(sandbox.read(QStringLiteral("videoproj.ini")),
-             file_bytes(QStringList("[Tnexpo]") + first_run_keys(visible)));
+             crlf(QStringList("[Tnexpo]") + first_run_keys(visible)));
 }
 
 void tst_form_storage::placement_round_trip_data()
@@ -296,8 +288,7 @@ void tst_form_storage::properties_restored()
         "ProPanel5_Top=13",
         "ProPanel5_Left=113",
     };
-    const QString path =
-        sandbox.write(QStringLiteral("videoproj.ini"), file_bytes(QStringList("[Tnexpo]") + keys));
+    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), crlf(QStringList("[Tnexpo]") + keys));
     auto window = shown_window(path);
 
     QCOMPARE(window->ProPanel1->pos(), QPoint(201, 11));
@@ -353,7 +344,7 @@ void tst_form_storage::property_values()
     QStringList lines = {"[Tnexpo]"};
     if (!stored.isNull())
         lines << key + '=' + stored;
-    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), file_bytes(lines));
+    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), crlf(lines));
     StoredWindow window(path);
     window.JvShape1->set_brush(ShapeBrush{ColorValue(255), BrushStyle::bsCross});
     window.show();
@@ -404,7 +395,7 @@ void tst_form_storage::position_restored()
     Sandbox sandbox;
     const QString path =
         sandbox.write(QStringLiteral("videoproj.ini"),
-                      file_bytes(QStringList{"[Tnexpo]", "ShowCmd=3", "ProPanel1_Left=50"} + keys));
+                      crlf(QStringList{"[Tnexpo]", "ShowCmd=3", "ProPanel1_Left=50"} + keys));
     auto window = shown_window(path);
     QCOMPARE(window->windowState(), Qt::WindowMaximized);
     QCOMPARE(window->ProPanel1->x(), 50);
@@ -436,7 +427,7 @@ void tst_form_storage::placement_kept_whatever_the_state()
     QStringList keys{"[Tnexpo]", "ShowCmd=" + show_cmd};
     if (!stored.isEmpty())
         keys << "NormPos=" + stored;
-    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), file_bytes(keys));
+    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), crlf(keys));
     ScriptedDialogs dialogs;
     auto window = std::make_unique<Tnexpo>(path);
     window->show();
@@ -517,7 +508,7 @@ void tst_form_storage::placement_brought_onto_the_screens()
                            QSize(1280, 800), false}};
     Sandbox sandbox;
     const QString path =
-        sandbox.write(QStringLiteral("videoproj.ini"), file_bytes({"[Tnexpo]", "ShowCmd=1", stored}));
+        sandbox.write(QStringLiteral("videoproj.ini"), crlf({"[Tnexpo]", "ShowCmd=1", stored}));
     auto window = shown_window(path);
     window->close();
     QCOMPARE(saved_value(path, "NormPos"), normal);
@@ -550,7 +541,7 @@ void tst_form_storage::window_state_restored()
     QStringList lines = {"[Tnexpo]"};
     if (!show_cmd.isNull())
         lines << "ShowCmd=" + show_cmd;
-    auto window = shown_window(sandbox.write(QStringLiteral("videoproj.ini"), file_bytes(lines)));
+    auto window = shown_window(sandbox.write(QStringLiteral("videoproj.ini"), crlf(lines)));
     QCOMPARE(window->windowState(), state);
 }
 
@@ -561,8 +552,8 @@ void tst_form_storage::form_version_below_zero()
     Sandbox sandbox;
     const QString path =
         sandbox.write(QStringLiteral("videoproj.ini"),
-                      file_bytes({"[Tnexpo]", "FormVersion=-1", "ShowCmd=1", "NormPos=100,50,700,450",
-                                  "ProPanel1_Left=50", "JvShape1_Width=357"}));
+                      crlf({"[Tnexpo]", "FormVersion=-1", "ShowCmd=1", "NormPos=100,50,700,450",
+                            "ProPanel1_Left=50", "JvShape1_Width=357"}));
     auto window = shown_window(path);
     QCOMPARE(window->windowState(), Qt::WindowMaximized);
     QCOMPARE(window->ProPanel1->x(), 200);
@@ -677,7 +668,7 @@ void tst_form_storage::settings_that_cannot_be_used()
     if (fixture == "unreadable")
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     if (written)
-        QCOMPARE(read_bytes(path), file_bytes(QStringList("[Tnexpo]") + first_run_keys("0")));
+        QCOMPARE(read_bytes(path), crlf(QStringList("[Tnexpo]") + first_run_keys("0")));
     // As the desktop's rules ask of that folder: its owner's only.
     struct stat folder = {};
     if (fixture == "no folder") {
@@ -709,7 +700,7 @@ void tst_form_storage::rest_of_the_file_kept()
     QStringList added = first_run_keys(QStringLiteral("0"));
     added.removeOne(QStringLiteral("FormVersion=0"));
     added.removeOne(QStringLiteral("ShowCmd=1"));
-    QCOMPARE(sandbox.read(QStringLiteral("videoproj.ini")), head + file_bytes(added) + tail);
+    QCOMPARE(sandbox.read(QStringLiteral("videoproj.ini")), head + crlf(added) + tail);
 }
 
 QTEST_MAIN(tst_form_storage)

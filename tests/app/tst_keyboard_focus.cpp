@@ -9,6 +9,7 @@
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "notebook/keyboard_controls.h"
+#include "secondary_windows.h"
 #include "toolkit/controls/focus.h"
 #include "toolkit/controls/resizer.h"
 #include "toolkit/controls/spin_edit.h"
@@ -165,9 +166,7 @@ public:
 
     FakeScreen screen;
     Wall wall{true};
-    Tlentille_form loupe;
-    Tcahier cahier;
-    Taide aide{fixture(QStringLiteral("rtf/wordpad.rtf"))};
+    SecondaryWindows secondary;
 };
 
 // "nexpo/Edit1" is a control by its window and name; "#n" after a notebook control is its part n,
@@ -190,11 +189,11 @@ Place place_of(Windows &windows, QString path)
     if (window_name == QLatin1String("nexpo"))
         place.window = &windows.wall.window;
     else if (window_name == QLatin1String("cahier"))
-        place.window = &windows.cahier;
+        place.window = &windows.secondary.cahier;
     else if (window_name == QLatin1String("lentille_form"))
-        place.window = &windows.loupe;
+        place.window = &windows.secondary.loupe;
     else
-        place.window = &windows.aide;
+        place.window = &windows.secondary.aide;
     if (auto *main = qobject_cast<Tnexpo *>(place.window))
         place.control = control_of(*main, control_name);
     else

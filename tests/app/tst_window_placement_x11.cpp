@@ -15,14 +15,6 @@
 
 namespace {
 
-QByteArray file_bytes(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
-
 QString saved_value(const QString &path, const QString &key)
 {
     return ProfileFile(path).value(QStringLiteral("Tnexpo"), key, QStringLiteral("<absente>"));
@@ -138,8 +130,7 @@ void tst_window_placement_x11::placement_kept_run_after_run()
     QFETCH(QString, show_cmd);
     QFETCH(QString, normal);
     Sandbox sandbox;
-    const QString path =
-        sandbox.write(QStringLiteral("videoproj.ini"), file_bytes(QStringList("[Tnexpo]") + keys));
+    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), crlf(QStringList("[Tnexpo]") + keys));
     run(path, maximized_by_the_user, opened_state);
     for (int next_run = 0; next_run < 3 && !QTest::currentTestFailed(); ++next_run) {
         QCOMPARE(saved_value(path, "ShowCmd"), show_cmd);

@@ -95,14 +95,6 @@ public:
     Tnexpo window;
 };
 
-QByteArray crlf_lines(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
-
 } // namespace
 
 class tst_artwork_tab : public QObject
@@ -147,7 +139,7 @@ void tst_artwork_tab::written_description_opens_again()
     tab.type(values);
     tab.save();
 
-    QCOMPARE(tab.sandbox.read(QStringLiteral("vase.txt")), crlf_lines(QStringList{picture} + values));
+    QCOMPARE(tab.sandbox.read(QStringLiteral("vase.txt")), crlf(QStringList{picture} + values));
     tab.type(earlier_fields);
     tab.open(picture);
     QCOMPARE(tab.texts(), values);
@@ -263,7 +255,7 @@ void tst_artwork_tab::open_fills_the_fields()
     tab.save();
     if (!kept) {
         QCOMPARE(tab.messages(), messages);
-        QCOMPARE(read_bytes(path), crlf_lines(QStringList{picture} + fields));
+        QCOMPARE(read_bytes(path), crlf(QStringList{picture} + fields));
         return;
     }
     QCOMPARE(tab.messages().size(), messages.size() + 1);
@@ -292,7 +284,7 @@ void tst_artwork_tab::entering_values_after_a_description_not_read()
     tab.save();
     QCOMPARE(tab.messages().size(), 1);
     QCOMPARE(tab.sandbox.read(QStringLiteral("vase.txt")),
-             crlf_lines({picture, "13", "80", "Titre", "", "", "", ""}));
+             crlf({picture, "13", "80", "Titre", "", "", "", ""}));
 }
 
 void tst_artwork_tab::picture_that_cannot_be_read_data()
@@ -320,7 +312,7 @@ void tst_artwork_tab::picture_that_cannot_be_read()
     if (bytes != "<none>")
         tab.sandbox.write(QStringLiteral("faux.jpg"), bytes == "<empty>" ? QByteArray() : bytes);
     const QStringList own{"50", "60", "Faux", "Anonyme", "Craie", "1900", "Réserve"};
-    tab.sandbox.write(QStringLiteral("faux.txt"), crlf_lines(QStringList{"faux.jpg"} + own));
+    tab.sandbox.write(QStringLiteral("faux.txt"), crlf(QStringList{"faux.jpg"} + own));
     tab.type(earlier_fields);
     tab.open(broken);
 
@@ -331,7 +323,7 @@ void tst_artwork_tab::picture_that_cannot_be_read()
     QCOMPARE(tab.texts(), own);
     // It is the current picture all the same: its description is the one written.
     tab.save();
-    QCOMPARE(tab.sandbox.read(QStringLiteral("faux.txt")), crlf_lines(QStringList{broken} + own));
+    QCOMPARE(tab.sandbox.read(QStringLiteral("faux.txt")), crlf(QStringList{broken} + own));
 }
 
 // Undocumented, the picture keeps the fields as they were, for it.
@@ -344,7 +336,7 @@ void tst_artwork_tab::undocumented_picture_that_cannot_be_read()
     QCOMPARE(tab.messages().size(), 1);
     QCOMPARE(tab.texts(), earlier_fields);
     tab.save();
-    QCOMPARE(tab.sandbox.read(QStringLiteral("faux.txt")), crlf_lines(QStringList{broken} + earlier_fields));
+    QCOMPARE(tab.sandbox.read(QStringLiteral("faux.txt")), crlf(QStringList{broken} + earlier_fields));
 }
 
 void tst_artwork_tab::sizes_that_are_not_whole_numbers_data()
@@ -377,7 +369,7 @@ void tst_artwork_tab::sizes_that_are_not_whole_numbers()
     QFETCH(QString, message);
     ArtworkTab tab;
     const QString picture = tab.picture(QStringLiteral("vase.jpg"));
-    const QByteArray before = crlf_lines(QStringList{picture} + earlier_fields);
+    const QByteArray before = crlf(QStringList{picture} + earlier_fields);
     tab.sandbox.write(QStringLiteral("vase.txt"), before);
     tab.open(picture);
     tab.type({height, width});
@@ -422,7 +414,7 @@ void tst_artwork_tab::characters_windows_1252_lacks()
     tab.save();
 
     QCOMPARE(tab.sandbox.read(QStringLiteral("vase.txt")),
-             crlf_lines({picture, "120", "80"}) + written + "\r\n" + crlf_lines({"Artiste", "", "", ""}));
+             crlf({picture, "120", "80"}) + written + "\r\n" + crlf({"Artiste", "", "", ""}));
     QStringList messages;
     if (!replaced.isEmpty())
         messages << QStringLiteral(
@@ -467,8 +459,7 @@ void tst_artwork_tab::save_after_a_cancelled_open()
     QTest::mouseClick(tab.window.ProButton2, Qt::LeftButton);
     tab.type(earlier_fields);
     tab.save();
-    QCOMPARE(tab.sandbox.read(QStringLiteral("premier.txt")),
-             crlf_lines(QStringList{first} + earlier_fields));
+    QCOMPARE(tab.sandbox.read(QStringLiteral("premier.txt")), crlf(QStringList{first} + earlier_fields));
     QVERIFY(tab.messages().isEmpty());
 }
 
@@ -486,8 +477,7 @@ void tst_artwork_tab::save_right_after_adding_on_the_wall()
 
     tab.type(earlier_fields);
     tab.save();
-    QCOMPARE(tab.sandbox.read(QStringLiteral("salle/vase.txt")),
-             crlf_lines(QStringList{picture} + earlier_fields));
+    QCOMPARE(tab.sandbox.read(QStringLiteral("salle/vase.txt")), crlf(QStringList{picture} + earlier_fields));
 
     // "Ouvrir" opens where "Ajouter " chose last.
     tab.dialogs.answer_cancel();
@@ -507,7 +497,7 @@ void tst_artwork_tab::dot_in_a_directory_name()
     tab.open(picture);
     tab.type(earlier_fields);
     tab.save();
-    QCOMPARE(tab.sandbox.read(QStringLiteral("expo.txt")), crlf_lines(QStringList{picture} + earlier_fields));
+    QCOMPARE(tab.sandbox.read(QStringLiteral("expo.txt")), crlf(QStringList{picture} + earlier_fields));
     QCOMPARE(QDir(tab.sandbox.path(QStringLiteral("expo.2010"))).entryList(QDir::Files), QStringList{"vase"});
 
     tab.type({"1", "2", "", "", "", "", ""});
@@ -543,7 +533,7 @@ void tst_artwork_tab::fields_too_long_for_a_description()
 {
     ArtworkTab tab;
     const QString picture = tab.picture(QStringLiteral("vase.jpg"));
-    const QByteArray before = crlf_lines({picture, "120", "80", "Vase", "Gallé", "Verre", "1900", "Nancy"});
+    const QByteArray before = crlf({picture, "120", "80", "Vase", "Gallé", "Verre", "1900", "Nancy"});
     const QString path = tab.sandbox.write(QStringLiteral("vase.txt"), before);
     tab.open(picture);
     tab.window.titre->setText(QString(1100000, u'T'));

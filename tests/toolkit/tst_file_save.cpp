@@ -65,12 +65,6 @@ QStringList sorted(QStringList names)
     return names;
 }
 
-QStringList entries(const Sandbox &sandbox)
-{
-    return QDir(sandbox.path())
-        .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 } // namespace
 
 void tst_file_save::writes_the_bytes_data()
@@ -183,7 +177,7 @@ void tst_file_save::only_an_ordinary_file_is_replaced()
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(QFileInfo(path).isSymLink(), through_a_link);
-    QCOMPARE(entries(sandbox).size(), through_a_link ? 2 : 1);
+    QCOMPARE(entries_in(sandbox.path()).size(), through_a_link ? 2 : 1);
 }
 
 // Where the file system cannot make a nameless file (FAT keys, network shares), a killed write
@@ -207,7 +201,7 @@ void tst_file_save::killed_write()
     QCOMPARE(::waitpid(write_stopped_midway(wall), &status, 0) > 0, true);
     QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
 
-    QStringList left = entries(sandbox);
+    QStringList left = entries_in(sandbox.path());
     QCOMPARE(left.size(), 2);
     QCOMPARE(left.takeFirst(), QStringLiteral("mur.mur"));
     QVERIFY2(program_temporary.match(left.first()).hasMatch(), qPrintable(left.first()));
@@ -215,7 +209,7 @@ void tst_file_save::killed_write()
     QCOMPARE(sandbox.read(QStringLiteral("mur.mur")), QByteArray("ancien mur"));
 
     save_whole_file(sandbox.path(QStringLiteral("vase.txt")), "fiche");
-    QCOMPARE(entries(sandbox), QStringList({"mur.mur", "vase.txt"}));
+    QCOMPARE(entries_in(sandbox.path()), QStringList({"mur.mur", "vase.txt"}));
     QCOMPARE(sandbox.read(QStringLiteral("mur.mur")), QByteArray("ancien mur"));
 }
 
@@ -245,18 +239,19 @@ void tst_file_save::what_the_cleaning_leaves()
     int status = 0;
     QCOMPARE(::waitpid(writer, &status, WUNTRACED) > 0, true);
     QVERIFY(WIFSTOPPED(status));
-    const QStringList under_way = entries(sandbox).filter(program_temporary);
+    const QStringList under_way = entries_in(sandbox.path()).filter(program_temporary);
     QCOMPARE(under_way.size(), 1);
 
     save_whole_file(sandbox.path(QStringLiteral("vase.txt")), "fiche");
-    QCOMPARE(entries(sandbox), sorted(look_alike + under_way + QStringList{"autre", pipe, "vase.txt"}));
+    QCOMPARE(entries_in(sandbox.path()),
+             sorted(look_alike + under_way + QStringList{"autre", pipe, "vase.txt"}));
     QCOMPARE(sandbox.read(QStringLiteral("autre/vieux.txt.nexpo-Zz99Yy.tmp")), QByteArray("ailleurs"));
 
     ::kill(writer, SIGKILL);
     QCOMPARE(::waitpid(writer, &status, 0) > 0, true);
     reaped = true;
     save_whole_file(sandbox.path(QStringLiteral("vase.txt")), "fiche");
-    QCOMPARE(entries(sandbox), sorted(look_alike + QStringList{"autre", pipe, "vase.txt"}));
+    QCOMPARE(entries_in(sandbox.path()), sorted(look_alike + QStringList{"autre", pipe, "vase.txt"}));
 }
 
 QTEST_GUILESS_MAIN(tst_file_save)

@@ -2,6 +2,7 @@
 // would pick others: this test runs with one that puts DejaVu Sans before every face asked for,
 // as a machine with ghostscript's URW faces puts those before the Office names.
 
+#include "large_rtf.h"
 #include "notebook/cahier.h"
 #include "notebook/keyboard_controls.h"
 #include "testutils.h"
@@ -52,6 +53,7 @@ private slots:
     void windows_and_keys_have_the_chosen_faces();
     void documents_take_twins_or_the_program_defaults_data();
     void documents_take_twins_or_the_program_defaults();
+    void documents_of_many_faces();
 };
 
 // What the test stands on: left to the machine, the Office names would not find their twins.
@@ -122,6 +124,22 @@ void tst_fonts::documents_take_twins_or_the_program_defaults()
     const QTextFragment text = document.begin().begin().fragment();
     QCOMPARE(text.text(), QStringLiteral("Texte"));
     QCOMPARE(face_drawn(text.charFormat().font()), face);
+}
+
+// A font table of 100,000 faces that no machine has: every word shows, the first faces drawn after
+// their kind and the ones beyond those the reader keeps in the document's default face.
+void tst_fonts::documents_of_many_faces()
+{
+    QTextDocument document;
+    QVERIFY(!read_rtf(font_table_rtf(100'000), &document).any());
+    choose_document_fonts(document);
+    QCOMPARE(document.toPlainText(), font_table_text(100'000));
+    const auto face_of = [&](const QString &word) {
+        return face_drawn(document.find(word + u' ').charFormat().font());
+    };
+    QCOMPARE(face_of(u"F1"_qs), QStringLiteral("Liberation Serif"));
+    QCOMPARE(face_of(u"F100"_qs), QStringLiteral("Liberation Serif"));
+    QCOMPARE(face_of(u"F100000"_qs), QStringLiteral("Liberation Sans"));
 }
 
 int main(int argc, char *argv[])

@@ -1,6 +1,8 @@
 // The RTF reader of the help window: text, formatting, tables, pictures and links of documents
-// written by WordPad, Word and LibreOffice, and input that is broken or hostile.
+// written by WordPad, Word and LibreOffice, input that is broken or hostile, and documents beyond
+// what the reader shows whole.
 
+#include "large_rtf.h"
 #include "testutils.h"
 #include "toolkit/formats/rtf/rtf_reader.h"
 
@@ -12,7 +14,44 @@
 #include <QTextLayout>
 #include <QTextTable>
 
+#include <memory>
+
 namespace {
+
+constexpr QChar zero_width_space(0x200B);
+
+// The text as the user reads it, paragraphs and cells on lines of their own: the zero-width
+// spaces that the reader gives long words are not seen.
+QString text_read(const QTextDocument &document)
+{
+    return document.toPlainText().remove(zero_width_space);
+}
+
+// The lines of `document` laid out `width` wide, as the user reads them.
+QStringList lines_of(QTextDocument &document, qreal width)
+{
+    document.setTextWidth(width);
+    document.documentLayout()->documentSize();
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int n = 0; n < layout->lineCount(); ++n) {
+            const QTextLine line = layout->lineAt(n);
+            lines << block.text().mid(line.textStart(), line.textLength()).remove(zero_width_space);
+        }
+    }
+    return lines;
+}
+
+// The same document without the zero-width spaces of the reader: as Qt lays out what was written.
+std::unique_ptr<QTextDocument> without_breaks(const QTextDocument &document)
+{
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    for (QTextCursor found = copy->find(QString(zero_width_space)); !found.isNull();
+         found = copy->find(QString(zero_width_space), found))
+        found.removeSelectedText();
+    return copy;
+}
 
 // Paragraphs as the document's raw text separates them.
 QString paragraphs(const QStringList &texts)
@@ -131,6 +170,14 @@ private slots:
     void reading_replaces_the_document();
     void malformed_input_data();
     void malformed_input();
+    void long_words_read_as_written_data();
+    void long_words_read_as_written();
+    void documents_beyond_the_bounds_data();
+    void documents_beyond_the_bounds();
+    void table_of_many_rows();
+    void tables_nested_deep();
+    void pictures_beyond_the_bounds_data();
+    void pictures_beyond_the_bounds();
 };
 
 // Whole documents: what shows and what does not (header, footer, footnote, document
@@ -801,6 +848,197 @@ void tst_rtf_reader::malformed_input()
         QVERIFY2(widths == 0 || widths == table->columns(),
                  qPrintable(QStringLiteral("%1 widths for %2 columns").arg(widths).arg(table->columns())));
     }
+}
+
+// A word longer than a line breaks where Qt breaks it, wherever it stands and whatever formats
+// it is written in: the lines are the ones Qt gives the same text without the reader's breaks.
+void tst_rtf_reader::long_words_read_as_written_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray word = word_of(3000);
+    QTest::newRow("alone") << rtf_document(word) << QString::fromLatin1(word);
+    QTest::newRow("after words on its line")
+        << rtf_document("Voici un mot : " + word + " et la suite.")
+        << u"Voici un mot : "_qs + QString::fromLatin1(word) + u" et la suite."_qs;
+    QTest::newRow("in bold, then italic, then plain")
+        << rtf_document("{\\b " + word_of(1000) + "}{\\i " + word_of(1000) + "}" + word_of(1000))
+        << QString::fromLatin1(word_of(1000).repeated(3));
+    QTest::newRow("accents apart from their letters")
+        << rtf_document(QByteArray("e\\u769?").repeated(2000)) << u"e\u0301"_qs.repeated(2000);
+    QTest::newRow("around a picture")
+        << rtf_document(word_of(1000) + picture_rtf(png_of(QImage(8, 8, QImage::Format_RGB32))) +
+                        word_of(1000))
+        << QString::fromLatin1(word_of(1000)) + QChar::ObjectReplacementCharacter +
+               QString::fromLatin1(word_of(1000));
+}
+
+void tst_rtf_reader::long_words_read_as_written()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+
+    QTextDocument document;
+    QVERIFY(!read_rtf(rtf, &document).any());
+    QCOMPARE(text_read(document), text);
+    QVERIFY2(!document.toRawText().contains(QString(zero_width_space) + QChar(0x0301)),
+             "an accent on its own");
+    const std::unique_ptr<QTextDocument> as_written = without_breaks(document);
+    for (const qreal width : {300.0, 900.0})
+        QCOMPARE(lines_of(document, width), lines_of(*as_written, width));
+}
+
+// What the help window shows of a document too large for it: the document whole, or its start
+// and that the rest is left out; never anything else than what the document says.
+void tst_rtf_reader::documents_beyond_the_bounds_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text"); // the whole document's
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<int>("least"); // characters shown of a document not shown whole
+
+    const auto paragraphs = [](int count) {
+        QStringList texts;
+        for (int number = 0; number < count; ++number)
+            texts << paragraph_text(number);
+        return texts.join(u'\n');
+    };
+    QTest::newRow("a word of a million letters")
+        << rtf_document(word_of(1'000'000)) << QString::fromLatin1(word_of(1'000'000)) << true << 0;
+    QTest::newRow("a font table of 100,000 faces")
+        << font_table_rtf(100'000) << font_table_text(100'000) << true << 0;
+    QTest::newRow("a paragraph of 30,000 tabs")
+        << rtf_document(QByteArray("a\\tab ").repeated(30'000)) << u"a\t"_qs.repeated(30'000) << true << 0;
+    QTest::newRow("a million paragraphs")
+        << paragraphs_rtf(1'000'000) << paragraphs(1'000'000) << false << 150'000;
+    QTest::newRow("a word of two million letters")
+        << rtf_document(word_of(2'000'000)) << QString::fromLatin1(word_of(2'000'000)) << false << 1'000'000;
+    QTest::newRow("half a million runs, bold and plain in turn")
+        << rtf_document(QByteArray("{\\b g}n ").repeated(500'000)) << u"gn "_qs.repeated(500'000) << false
+        << 30'000;
+    QTest::newRow("a million line breaks") << rtf_document(QByteArray("ligne\\line ").repeated(1'000'000))
+                                           << u"ligne\n"_qs.repeated(1'000'000) << false << 100'000;
+}
+
+void tst_rtf_reader::documents_beyond_the_bounds()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+    QFETCH(int, least);
+
+    QTextDocument document;
+    const RtfOmissions omissions = read_rtf(rtf, &document);
+    QCOMPARE(omissions.end, !whole);
+    QCOMPARE(omissions.pictures, 0);
+    const QString shown = text_read(document);
+    if (whole) {
+        QCOMPARE(shown, text);
+    } else {
+        QVERIFY2(text.startsWith(shown), "the start of the document");
+        QVERIFY2(shown.size() >= least, qPrintable(QString::number(shown.size())));
+    }
+}
+
+// The first rows, in their order and whole.
+void tst_rtf_reader::table_of_many_rows()
+{
+    QTextDocument document;
+    QVERIFY(read_rtf(table_rows_rtf(100'000), &document).end);
+    const QList<QTextTable *> tables = tables_of(document.rootFrame());
+    QCOMPARE(tables.size(), 1);
+    const QTextTable *table = tables.first();
+    QVERIFY2(table->rows() >= 5000, qPrintable(QString::number(table->rows())));
+    QCOMPARE(table->columns(), 2);
+    for (int row = 0; row < table->rows(); ++row) {
+        QCOMPARE(cell_text(table->cellAt(row, 0)), QStringLiteral("a%1").arg(row));
+        QCOMPARE(cell_text(table->cellAt(row, 1)), QStringLiteral("b%1").arg(row));
+    }
+}
+
+// A thousand levels, as Word nests tables: the deepest levels share the deepest table kept, whose
+// first rows are shown.
+void tst_rtf_reader::tables_nested_deep()
+{
+    QTextDocument document;
+    QVERIFY(read_rtf(nested_tables_rtf(1000), &document).end);
+    QList<QTextTable *> nested;
+    for (QTextFrame *frame = document.rootFrame(); !frame->childFrames().isEmpty();
+         frame = frame->childFrames().first())
+        nested << qobject_cast<QTextTable *>(frame->childFrames().first());
+    QCOMPARE(nested.size(), 8);
+    for (const QTextTable *table : nested) {
+        QVERIFY(table);
+        QCOMPARE(cell_text(table->cellAt(0, 0)), u"x"_qs);
+    }
+    const QTextTable *deepest = nested.last();
+    QVERIFY2(deepest->rows() > 1, "the deeper levels' cells");
+    for (int row = 0; row < deepest->rows(); ++row)
+        QCOMPARE(cell_text(deepest->cellAt(row, 0)), u"x"_qs);
+    QVERIFY(text_read(document).count(u'x') > 100);
+}
+
+// Pictures in document order at the size they are shown, as in pictures(); the pictures left out
+// stay grey boxes of that size, and the reader counts them.
+void tst_rtf_reader::pictures_beyond_the_bounds_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("left_out");
+
+    const QColor red(200, 30, 30);
+    const auto png = [](QSize size, QColor colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        return png_of(image);
+    };
+    QImage white_8192(8192, 8192, QImage::Format_Mono);
+    white_8192.fill(1);
+    const QByteArray red_4096 = png(QSize(4096, 4096), red);
+    const QByteArray red_2000 = picture_rtf(png(QSize(2000, 2000), red));
+
+    QTest::newRow("8192 x 8192, shown at the widest page")
+        << rtf_document(picture_rtf(png_of(white_8192)) + "fin") << 0 << QSizeF(2112, 2112) << QColor() << 1;
+    QTest::newRow("4096 x 4096, shown at the widest page")
+        << rtf_document(picture_rtf(red_4096)) << 0 << QSizeF(2112, 2112) << red << 0;
+    QTest::newRow("4096 x 4096, shown an inch wide")
+        << rtf_document("{\\pict\\pngblip\\picwgoal1440\\pichgoal720 " + red_4096.toHex() + "}") << 0
+        << QSizeF(96, 48) << red << 0;
+    QTest::newRow("the first pictures that the memory of pictures holds")
+        << rtf_document(red_2000.repeated(10)) << 3 << QSizeF(2000, 2000) << red << 6;
+    QTest::newRow("and the others") << rtf_document(red_2000.repeated(10)) << 4 << QSizeF(2000, 2000)
+                                    << QColor() << 6;
+}
+
+void tst_rtf_reader::pictures_beyond_the_bounds()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, index);
+    QFETCH(QSizeF, size);
+    QFETCH(QColor, colour);
+    QFETCH(int, left_out);
+
+    QTextDocument document;
+    const RtfOmissions omissions = read_rtf(rtf, &document);
+    QVERIFY(!omissions.end);
+    QCOMPARE(omissions.pictures, left_out);
+    const QList<QTextImageFormat> pictures = pictures_of(document);
+    QVERIFY(index < pictures.size());
+    const QTextImageFormat &picture = pictures[index];
+    QCOMPARE(QSizeF(picture.width(), picture.height()), size);
+    const QImage image =
+        document.resource(QTextDocument::ImageResource, QUrl(picture.name())).value<QImage>();
+    QVERIFY(!image.isNull());
+    QVERIFY2(image.width() <= 2 * size.width() && image.height() <= 2 * size.height(),
+             "kept at its size shown");
+    const QColor shown = image.pixelColor(image.width() / 2, image.height() / 2);
+    if (colour.isValid())
+        QVERIFY2(near(shown, colour), qPrintable(shown.name()));
+    else
+        QCOMPARE(shown, QColor(0xC0, 0xC0, 0xC0));
 }
 
 QTEST_MAIN(tst_rtf_reader)

@@ -5,6 +5,7 @@
 #include "magnifier/fake_screen.h"
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
+#include "secondary_windows.h"
 #include "toolkit/controls/resizer.h"
 #include "wall_window.h"
 
@@ -369,13 +370,11 @@ void tst_wall_keyboard::tab_goes_through_the_controls_in_screen_order()
     wall.select(0);
     QTest::mouseClick(wall.window.ProButton14, Qt::LeftButton);
     wall.window.Exporterunmur1->trigger();
-    Tlentille_form loupe;
-    Tcahier cahier;
-    Taide aide(fixture(QStringLiteral("rtf/wordpad.rtf")));
+    SecondaryWindows secondary;
     QWidget *shown = window == QLatin1String("nexpo")           ? static_cast<QWidget *>(&wall.window)
-                     : window == QLatin1String("lentille_form") ? static_cast<QWidget *>(&loupe)
-                     : window == QLatin1String("cahier")        ? static_cast<QWidget *>(&cahier)
-                                                                : static_cast<QWidget *>(&aide);
+                     : window == QLatin1String("lentille_form") ? static_cast<QWidget *>(&secondary.loupe)
+                     : window == QLatin1String("cahier")        ? static_cast<QWidget *>(&secondary.cahier)
+                                                                : static_cast<QWidget *>(&secondary.aide);
     if (!tab.isEmpty())
         wall.window.PageControl1->setCurrentWidget(wall.window.findChild<QWidget *>(tab));
     shown->show();

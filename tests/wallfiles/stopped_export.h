@@ -14,16 +14,11 @@
 #include <csignal>
 #include <optional>
 
-inline QStringList files_in(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 // Every file of a folder with its bytes; a folder in it is there with none.
 inline QMap<QString, QByteArray> contents(const QString &folder)
 {
     QMap<QString, QByteArray> found;
-    for (const QString &name : files_in(folder))
+    for (const QString &name : entries_in(folder))
         found.insert(name, read_bytes(QDir(folder).filePath(name)));
     return found;
 }
@@ -239,7 +234,7 @@ inline void killed_at_each_step(const QString &folder)
     if (next == QLatin1String("start")) {
         exportation.start_again();
         QCOMPARE(contents(folder), whole);
-        QCOMPARE(files_in(exportation.notes()), QStringList{});
+        QCOMPARE(entries_in(exportation.notes()), QStringList{});
     } else if (next == QLatin1String("save")) {
         QCOMPARE(exportation.save_into(), whole);
     } else {
@@ -311,7 +306,7 @@ inline void not_put_back_at_once(const QString &folder)
     if (next == QLatin1String("start")) {
         exportation.start_again();
         QCOMPARE(contents(folder), exportation.before);
-        QCOMPARE(files_in(exportation.notes()), QStringList{});
+        QCOMPARE(entries_in(exportation.notes()), QStringList{});
     } else {
         QCOMPARE(exportation.save_into(), exportation.before);
     }
@@ -351,5 +346,5 @@ inline void killed_while_putting_back(const QString &folder)
     QVERIFY(exportation.start_killed_at(undone));
     exportation.start_again();
     QCOMPARE(contents(folder), exportation.before);
-    QCOMPARE(files_in(exportation.notes()), QStringList{});
+    QCOMPARE(entries_in(exportation.notes()), QStringList{});
 }

@@ -87,11 +87,6 @@ QString export_selected(WallWindow &wall, const QString &name)
     return destination;
 }
 
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 // Records the override cursor at every point where the program handles pending events, by an
 // event that posts itself again each time it is delivered.
 class EventPoints : public QObject
@@ -359,7 +354,7 @@ void tst_picture_export::replacing()
         QCOMPARE(jpeg_size(chosen), QSize(54, 27));
     else
         QCOMPARE(read_bytes(chosen), before);
-    QCOMPARE(entries(wall.sandbox.path()).filter(QStringLiteral("nexpo")), QStringList{});
+    QCOMPARE(entries_in(wall.sandbox.path()).filter(QStringLiteral("nexpo")), QStringList{});
 }
 
 void tst_picture_export::destination_that_cannot_be_written_data()
@@ -395,7 +390,7 @@ void tst_picture_export::destination_that_cannot_be_written()
     if (QFileInfo(folder).isDir() && !QFileInfo::exists(destination))
         wall.sandbox.write(QStringLiteral("cle/sortie.jpg"), old_export);
     faulty.protect();
-    const QStringList before = entries(folder);
+    const QStringList before = entries_in(folder);
     {
         const std::unique_ptr<FileSizeLimit> limit = faulty.limit();
         wall.dialogs.answer_file(destination);
@@ -413,7 +408,7 @@ void tst_picture_export::destination_that_cannot_be_written()
     if (fixture == QLatin1String("parent is a file")) {
         QCOMPARE(wall.sandbox.read(QStringLiteral("cle")), QByteArray("garde"));
     } else {
-        QCOMPARE(entries(folder), before);
+        QCOMPARE(entries_in(folder), before);
         if (fixture != QLatin1String("folder"))
             QCOMPARE(read_bytes(destination), old_export);
     }

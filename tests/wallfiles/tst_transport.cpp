@@ -209,8 +209,8 @@ void tst_transport::folder_choice()
     if (shown == QLatin1String("-")) {
         QCOMPARE(window.ProLabel8->text(), QString());
         QCOMPARE(QDir::currentPath(), m_current);
-        QCOMPARE(files_in(wall.sandbox.path(QStringLiteral("export"))), QStringList{});
-        QCOMPARE(files_in(wall.sandbox.path()), QStringList({"export", "fichier"}));
+        QCOMPARE(entries_in(wall.sandbox.path(QStringLiteral("export"))), QStringList{});
+        QCOMPARE(entries_in(wall.sandbox.path()), QStringList({"export", "fichier"}));
         return;
     }
     QCOMPARE(window.ProLabel8->text(), wall.sandbox.path(shown));
@@ -312,7 +312,7 @@ void tst_transport::export_and_load_from_elsewhere()
 
     QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
     QVERIFY(!window.ProPanel8->isVisible());
-    QCOMPARE(files_in(folder),
+    QCOMPARE(entries_in(folder),
              QStringList({"fresque.jpeg", "fresque.txt", "salon.mur", "vase.jpg", "vase.txt"}));
     QCOMPARE(wall.sandbox.read(QStringLiteral("cle/vase.jpg")), read_bytes(vase));
     QCOMPARE(wall.sandbox.read(QStringLiteral("cle/fresque.txt")),
@@ -325,7 +325,7 @@ void tst_transport::export_and_load_from_elsewhere()
     // The folder carried to another machine: the wall finds its pictures beside its file.
     const QString carried = wall.sandbox.path(QStringLiteral("autre machine/expo"));
     QDir().mkpath(carried);
-    for (const QString &file : files_in(folder))
+    for (const QString &file : entries_in(folder))
         QVERIFY(QFile::copy(QDir(folder).filePath(file), QDir(carried).filePath(file)));
     QVERIFY(QDir(wall.sandbox.path(QStringLiteral("photos"))).removeRecursively());
     QVERIFY(QDir(wall.sandbox.path(QStringLiteral("ailleurs"))).removeRecursively());
@@ -419,7 +419,7 @@ void tst_transport::two_pictures_of_the_same_name()
     QTest::mouseClick(window.ProButton15, Qt::LeftButton);
     QTest::mouseClick(window.ProButton16, Qt::LeftButton);
 
-    QCOMPARE(files_in(folder), QStringList({"mur.mur", "vase.jpg", "vase.txt"}));
+    QCOMPARE(entries_in(folder), QStringList({"mur.mur", "vase.jpg", "vase.txt"}));
     QCOMPARE(wall.sandbox.read(QStringLiteral("cle/vase.jpg")), read_bytes(second));
     QCOMPARE(wall.sandbox.read(QStringLiteral("cle/vase.txt")),
              wall.sandbox.read(QStringLiteral("b/vase.txt")));
@@ -451,7 +451,7 @@ void tst_transport::copies_that_fail_are_listed()
                                         missing.arg(lost), missing.arg(chemin_description(lost))})
                                .join('\n');
     QCOMPARE(wall.dialogs.message_texts(), QStringList{listed});
-    QCOMPARE(files_in(folder), QStringList({"mur.mur", "vase.jpg", "vase.txt"}));
+    QCOMPARE(entries_in(folder), QStringList({"mur.mur", "vase.jpg", "vase.txt"}));
     QCOMPARE(wall.sandbox.read(QStringLiteral("cle/mur.mur")),
              crlf({"perdu.jpg;334;442", "vase.jpg;364;482"}));
     QVERIFY(!window.ProPanel8->isVisible());
@@ -509,9 +509,9 @@ void tst_transport::nothing_written()
 
     QCOMPARE(wall.dialogs.message_texts(), QStringList{message});
     QCOMPARE(wall.dialogs.messages.first().kind, kind);
-    QCOMPARE(files_in(folder), QStringList{});
-    QCOMPARE(files_in(outside), QStringList{});
-    QCOMPARE(files_in(QDir::currentPath()).filter(QStringLiteral("vase")), QStringList{});
+    QCOMPARE(entries_in(folder), QStringList{});
+    QCOMPARE(entries_in(outside), QStringList{});
+    QCOMPARE(entries_in(QDir::currentPath()).filter(QStringLiteral("vase")), QStringList{});
     QVERIFY(window.ProPanel8->isVisible());
 }
 
@@ -636,12 +636,12 @@ void tst_transport::started_while_the_key_is_away()
     QVERIFY(exportation.killed_at(6));
     QVERIFY(QDir().rename(folder, away));
     exportation.start_again();
-    QCOMPARE(files_in(exportation.notes()).size(), 1);
+    QCOMPARE(entries_in(exportation.notes()).size(), 1);
 
     QVERIFY(QDir().rename(away, folder));
     exportation.start_again();
     QCOMPARE(contents(folder), exportation.before);
-    QCOMPARE(files_in(exportation.notes()), QStringList{});
+    QCOMPARE(entries_in(exportation.notes()), QStringList{});
 }
 
 int main(int argc, char **argv)

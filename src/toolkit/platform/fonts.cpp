@@ -1,6 +1,7 @@
 #include "toolkit/platform/fonts.h"
 
 #include <QFontDatabase>
+#include <QSet>
 #include <QTextDocument>
 #include <QTextFormat>
 
@@ -49,11 +50,15 @@ const QString *twin_of(const QString &family)
     return nullptr;
 }
 
-// Not QFontDatabase::hasFamily, which takes a family that the machine's configuration replaces
-// with another for installed.
-bool installed(const QString &family)
+// The installed families, case folded, looked up once for all the names of a document:
+// QFontDatabase::families() makes its list anew at each call. Not QFontDatabase::hasFamily, which
+// takes a family that the machine's configuration replaces with another for installed.
+QSet<QString> installed_families()
 {
-    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+    QSet<QString> families;
+    for (const QString &family : QFontDatabase::families())
+        families.insert(family.toCaseFolded());
+    return families;
 }
 
 const QString &default_face(QFont::StyleHint hint)
@@ -69,15 +74,20 @@ const QString &default_face(QFont::StyleHint hint)
     }
 }
 
+QString face_among(const QSet<QString> &installed, const QString &family, QFont::StyleHint hint)
+{
+    if (const QString *twin = twin_of(family))
+        return *twin;
+    if (installed.contains(family.toCaseFolded()))
+        return family;
+    return default_face(hint);
+}
+
 } // namespace
 
 QString chosen_face(const QString &family, QFont::StyleHint hint)
 {
-    if (const QString *twin = twin_of(family))
-        return *twin;
-    if (installed(family))
-        return family;
-    return default_face(hint);
+    return face_among(installed_families(), family, hint);
 }
 
 void choose_fonts()
@@ -86,16 +96,22 @@ void choose_fonts()
         QFont::insertSubstitution(QLatin1String(twin.family), twin.face);
 }
 
+// Each family once, with the kind of face of the first format that names it.
 void choose_document_fonts(const QTextDocument &document)
 {
+    const QSet<QString> installed = installed_families();
+    QSet<QString> named;
     for (const QTextFormat &format : document.allFormats()) {
         if (!format.isCharFormat())
             continue;
         const QTextCharFormat character = format.toCharFormat();
-        const QFont::StyleHint hint = character.fontStyleHint();
         for (const QString &family : character.fontFamilies().toStringList()) {
-            if (!installed(family) && QFont::substitutes(family).isEmpty())
-                QFont::insertSubstitution(family, chosen_face(family, hint));
+            const QString folded = family.toCaseFolded();
+            if (named.contains(folded))
+                continue;
+            named.insert(folded);
+            if (!installed.contains(folded) && QFont::substitutes(family).isEmpty())
+                QFont::insertSubstitution(family, face_among(installed, family, character.fontStyleHint()));
         }
     }
 }

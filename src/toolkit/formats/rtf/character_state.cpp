@@ -70,7 +70,11 @@ QTextCharFormat character_format(const CharacterState &character, const FontTabl
                                  const ColorTable &colors)
 {
     QTextCharFormat format;
-    if (const FontEntry *font = fonts.font(character.font); font && !font->name.isEmpty()) {
+    // Text in a face the table does not have, or no longer keeps, takes the document's default face.
+    const FontEntry *font = fonts.font(character.font);
+    if (!font)
+        font = fonts.font(-1);
+    if (font && !font->name.isEmpty()) {
         format.setFontFamilies({font->name});
         format.setFontStyleHint(font->style_hint);
     }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Places the paragraphs read into the document: each where its properties put it when it ends,
-// in the text or in a cell of a table, tables nested in the cells of others.
+// in the text or in a cell of a table, tables nested in the cells of others. A cell beyond the
+// bounds on the document's content is refused, with the paragraph that would open it.
 
 #include "toolkit/formats/rtf/table_builder.h"
 
@@ -18,6 +19,7 @@ class QTextDocument;
 namespace rtf {
 
 class ColorTable;
+class ContentBounds;
 
 // A piece of a paragraph waiting for the paragraph's end, which decides where it goes.
 struct Run
@@ -25,6 +27,9 @@ struct Run
     QTextCharFormat format; // an image format for a picture
     QString text;
 };
+
+// A picture counts as one.
+qsizetype characters_of(const QList<Run> &runs);
 
 struct Paragraph
 {
@@ -36,26 +41,27 @@ struct Paragraph
 class DocumentBuilder
 {
 public:
-    explicit DocumentBuilder(QTextDocument *document) : m_cursor(document) {}
+    DocumentBuilder(QTextDocument *document, ContentBounds &bounds) : m_cursor(document), m_bounds(&bounds) {}
 
     // `level` is the table nesting of the paragraph, 0 outside tables; a table it opens takes
-    // its format from `row`.
-    void end_paragraph(int level, const RowDefinition &row, const Paragraph &paragraph);
+    // its format from `row`. False when the cell it would open does not fit.
+    bool end_paragraph(int level, const RowDefinition &row, Paragraph paragraph);
     // The cell of the table at `level`, where the paragraph just ended went.
     void end_cell(int level);
     // Ends the row of the table at `level`, and the tables nested in it; nothing without such a
-    // table.
-    void end_row(int level, const RowDefinition &row, const ColorTable &colors);
+    // table. False when the columns the row adds do not fit.
+    bool end_row(int level, const RowDefinition &row, const ColorTable &colors);
     void finish();
 
 private:
     void insert_run(const Run &run);
-    void move_to_level(int level, const RowDefinition &row);
-    void enter_table(const RowDefinition &row);
+    bool move_to_level(int level, const RowDefinition &row);
+    bool enter_table(const RowDefinition &row);
     void leave_table();
-    void open_cell(TableBuilder &table);
+    bool open_cell(TableBuilder &table);
 
     QTextCursor m_cursor;
+    ContentBounds *m_bounds;
     bool m_block_available = true;      // the cursor's block has received no paragraph yet
     std::vector<TableBuilder> m_tables; // the tables open around the cursor, outermost first
 };

@@ -32,7 +32,8 @@ bool FontTable::apply_table_word(std::string_view name, const Token &word)
         {"fmodern", QFont::Monospace}, {"fscript", QFont::Cursive}, {"fdecor", QFont::Decorative},
         {"ftech", QFont::AnyStyle},    {"fbidi", QFont::AnyStyle}};
     if (name == "f") {
-        m_being_defined = &(m_fonts[word.parameter] = FontEntry());
+        const bool room = m_fonts.size() < size_t(max_fonts) || m_fonts.count(word.parameter) > 0;
+        m_being_defined = room ? &(m_fonts[word.parameter] = FontEntry()) : nullptr;
         return true;
     }
     const auto family = find_in(families, name);

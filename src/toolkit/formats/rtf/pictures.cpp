@@ -6,8 +6,10 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImageReader>
+#include <QPixmap>
 #include <QTextDocument>
 #include <QUrl>
+#include <QtMath>
 
 namespace rtf {
 
@@ -57,65 +59,88 @@ void PictureReader::add_bytes(QByteArrayView bytes)
 
 std::optional<QTextImageFormat> PictureReader::finish(const QTextCharFormat &format)
 {
-    const QImage image = decode();
-    const QSizeF size = shown_size(image.size());
+    const bool decodable = m_picture.kind == Kind::Png || m_picture.kind == Kind::Jpeg;
+    QBuffer buffer(&m_picture.data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, m_picture.kind == Kind::Png ? "png" : "jpeg");
+    // The header tells the picture's own size, so a picture too large is not even started.
+    const QSize own = decodable && !m_picture.truncated ? reader.size() : QSize();
+    const QSizeF size = shown_size(own);
     if (size.width() < 1 || size.height() < 1)
         return std::nullopt;
     QTextImageFormat picture;
     picture.merge(format);
-    picture.setName(resource_name(image));
+    picture.setName(resource_name(own.isEmpty() ? QImage() : decode(reader, own, size)));
     picture.setWidth(size.width());
     picture.setHeight(size.height());
     return picture;
 }
 
-QImage PictureReader::decode()
+// A picture is read at its own size, or smaller when it is shown much smaller: at twice the size
+// it is shown at, which a screen of two device pixels a pixel draws sharp, or when the pictures
+// have not that much room left, at the size it is shown at. Drawn, it is stretched to that size.
+QImage PictureReader::decode(QImageReader &reader, QSize own, QSizeF shown)
 {
-    const bool decodable = m_picture.kind == Kind::Png || m_picture.kind == Kind::Jpeg;
-    const qint64 budget_megabytes = (max_decoded_picture_bytes - m_decoded_bytes) / (1024 * 1024);
-    if (!decodable || m_picture.truncated || budget_megabytes < 1)
+    const auto read_size = [&](int scale) {
+        return QSize(std::min(own.width(), qCeil(scale * shown.width())),
+                     std::min(own.height(), qCeil(scale * shown.height())));
+    };
+    const auto fits = [this](QSize size) {
+        return m_decoded_bytes + qint64(size.width()) * size.height() * 4 <= max_decoded_picture_bytes;
+    };
+    const qint64 own_pixels = qint64(own.width()) * own.height();
+    const qint64 most_pixels = m_picture.kind == Kind::Png ? max_png_pixels : max_picture_pixels;
+    const QSize size = fits(read_size(2)) ? read_size(2) : read_size(1);
+    if (own_pixels > most_pixels || own_pixels > max_picture_pixels - m_read_pixels || !fits(size)) {
+        ++m_left_out;
         return {};
-    QBuffer buffer;
-    buffer.setData(m_picture.data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, m_picture.kind == Kind::Png ? "png" : "jpeg");
-    // The header tells the size, so a picture too large for what is left is not even started.
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > budget_megabytes * 1024 * 1024)
-        return {};
-    reader.setAllocationLimit(int(budget_megabytes));
+    }
+    m_read_pixels += own_pixels;
+    if (size != own)
+        reader.setScaledSize(size);
+    reader.setAllocationLimit(max_picture_reading_megabytes);
     const QImage image = reader.read();
     m_decoded_bytes += image.sizeInBytes();
     return image;
 }
 
 // \picwgoal and \pichgoal give the intended size in twips, \picscalex and \picscaley scale it;
-// without them a picture has its own size: its pixels, or for a metafile \picw and \pich.
-QSizeF PictureReader::shown_size(QSize decoded) const
+// without them a picture has its own size: its pixels, or for a metafile \picw and \pich. A
+// picture wider or higher than the widest page is shown smaller, in its proportions, a pixel wide
+// or high at the least.
+QSizeF PictureReader::shown_size(QSize own) const
 {
     const qreal unit = m_picture.kind == Kind::Metafile ? himetric_per_pixel : 1.0;
-    const QSizeF own =
-        decoded.isEmpty() ? QSizeF(m_picture.width / unit, m_picture.height / unit) : QSizeF(decoded);
+    const QSizeF own_size =
+        own.isEmpty() ? QSizeF(m_picture.width / unit, m_picture.height / unit) : QSizeF(own);
     const auto side = [](int goal, qreal own_side, int scale) {
         const qreal unscaled = goal > 0 ? goal / twips_per_pixel : own_side;
-        return std::min(unscaled * (scale > 0 ? scale : 100) / 100.0, max_picture_side);
+        return unscaled * (scale > 0 ? scale : 100) / 100.0;
     };
-    return {side(m_picture.goal_width, own.width(), m_picture.scale_x),
-            side(m_picture.goal_height, own.height(), m_picture.scale_y)};
+    const QSizeF shown(side(m_picture.goal_width, own_size.width(), m_picture.scale_x),
+                       side(m_picture.goal_height, own_size.height(), m_picture.scale_y));
+    if (shown.isEmpty() || (shown.width() <= max_picture_side && shown.height() <= max_picture_side))
+        return shown;
+    const QSizeF within = shown.scaled(max_picture_side, max_picture_side, Qt::KeepAspectRatio);
+    return {std::max(within.width(), 1.0), std::max(within.height(), 1.0)};
 }
 
-QString PictureReader::resource_name(const QImage &image)
+// A picture is kept as the pixmap it is drawn from: kept as an image, it would be copied into one
+// at every paint.
+QString PictureReader::resource_name(QImage image)
 {
     if (!image.isNull()) {
         const QString name = QStringLiteral("rtf-picture:%1").arg(++m_count);
-        m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        m_document->addResource(QTextDocument::ImageResource, QUrl(name),
+                                QPixmap::fromImage(std::move(image)));
         return name;
     }
     if (m_placeholder_name.isEmpty()) {
         QImage placeholder(16, 16, QImage::Format_RGB32);
         placeholder.fill(QColor(0xC0, 0xC0, 0xC0));
         m_placeholder_name = QStringLiteral("rtf-picture:placeholder");
-        m_document->addResource(QTextDocument::ImageResource, QUrl(m_placeholder_name), placeholder);
+        m_document->addResource(QTextDocument::ImageResource, QUrl(m_placeholder_name),
+                                QPixmap::fromImage(std::move(placeholder)));
     }
     return m_placeholder_name;
 }

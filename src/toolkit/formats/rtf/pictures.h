@@ -1,13 +1,15 @@
 #pragma once
 
 // Pictures: {\pict ...} with its kind, its sizes and its data in hexadecimal or after \bin. PNG
-// and JPEG pictures are shown; the others, and pictures that cannot be decoded, leave a grey box
-// of the intended size so that the text around them keeps its layout.
+// and JPEG pictures are shown, decoded at no more than the size they are shown at; the others,
+// pictures that cannot be decoded and pictures too large for the bounds leave a grey box of the
+// intended size so that the text around them keeps its layout.
 
 #include "toolkit/formats/rtf/tokenizer.h"
 
 #include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 #include <QSizeF>
 #include <QString>
 #include <QTextImageFormat>
@@ -33,6 +35,9 @@ public:
     // At the picture's end: its image in `format`, or none when it would have no size.
     std::optional<QTextImageFormat> finish(const QTextCharFormat &format);
 
+    // The pictures left as grey boxes because they were too large for the bounds.
+    int left_out() const { return m_left_out; }
+
 private:
     enum class Kind
     {
@@ -43,9 +48,9 @@ private:
         Bitmap
     };
 
-    QImage decode();
-    QSizeF shown_size(QSize decoded) const;
-    QString resource_name(const QImage &image);
+    QImage decode(QImageReader &reader, QSize own, QSizeF shown);
+    QSizeF shown_size(QSize own) const;
+    QString resource_name(QImage image);
 
     QTextDocument *m_document;
 
@@ -67,7 +72,9 @@ private:
 
     // All the pictures of the document.
     int m_count = 0;
+    qint64 m_read_pixels = 0;
     qint64 m_decoded_bytes = 0;
+    int m_left_out = 0;
     QString m_placeholder_name;
 };
 

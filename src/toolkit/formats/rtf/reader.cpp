@@ -1,12 +1,14 @@
 // The reader behind read_rtf: tokens go one by one through a state machine whose state lives on
 // an explicit stack of groups. Text is decoded run by run, gathered into the paragraph being
 // read, and placed in the document when the paragraph ends, in the table cell its properties
-// then name.
+// then name. Reading stops at the first text, paragraph or cell beyond the bounds on the
+// document's content.
 
 #include "toolkit/formats/rtf/rtf_reader.h"
 
 #include "toolkit/formats/rtf/character_state.h"
 #include "toolkit/formats/rtf/code_pages.h"
+#include "toolkit/formats/rtf/content_bounds.h"
 #include "toolkit/formats/rtf/destinations.h"
 #include "toolkit/formats/rtf/document_builder.h"
 #include "toolkit/formats/rtf/fields.h"
@@ -48,12 +50,12 @@ class RtfReader
 {
 public:
     RtfReader(const QByteArray &rtf, QTextDocument *document)
-        : m_tokens(rtf), m_builder(document), m_pictures(document)
+        : m_tokens(rtf), m_builder(document, m_bounds), m_pictures(document)
     {
         m_groups.emplace_back();
     }
 
-    void read();
+    RtfOmissions read();
 
 private:
     GroupState &state() { return m_groups.back(); }
@@ -81,12 +83,19 @@ private:
     void emit_text(const QString &text);
     void route_text(const QString &text);
     void add_text_run(const QString &text);
+    void add_run(Run run);
+    void update_formats();
     const QTextCharFormat &current_format();
+    const QTextCharFormat &paragraph_mark_format();
+    const QTextBlockFormat &current_block_format(bool with_tabs);
 
     void end_paragraph(int level);
+    void end_row(int level);
     void finish();
 
     Tokenizer m_tokens;
+    ContentBounds m_bounds;
+    bool m_end_left_out = false; // a piece did not fit: the rest of the file is not read
     DocumentBuilder m_builder;
     PictureReader m_pictures;
 
@@ -102,19 +111,27 @@ private:
     QByteArray m_bytes; // text bytes not decoded yet
     ByteDecoder m_decoder;
     QList<Run> m_runs;
-    QTextCharFormat m_format;
+    int m_paragraph_tabs = 0;
+    QTextCharFormat m_format_in_link;
+    QTextCharFormat m_format; // the same, without the link
     bool m_format_stale = true;
+    QTextBlockFormat m_block_format;
+    QTextBlockFormat m_block_format_without_tabs;
+    bool m_block_format_stale = true;
 
     std::vector<QString> m_field_instructions; // of the fields open around the current group
     QString m_bookmark;
+    int m_bookmarks = 0;
     QStringList m_pending_anchor_names;
 };
 
-void RtfReader::read()
+RtfOmissions RtfReader::read()
 {
-    for (Token token = m_tokens.next(); token.kind != TokenKind::End; token = m_tokens.next())
+    for (Token token = m_tokens.next(); token.kind != TokenKind::End && !m_end_left_out;
+         token = m_tokens.next())
         handle(token);
     finish();
+    return {m_end_left_out, m_pictures.left_out()};
 }
 
 void RtfReader::handle(Token token)
@@ -204,6 +221,7 @@ void RtfReader::close_group()
         end_destination(closed);
     m_field_instructions.resize(std::min<size_t>(m_field_instructions.size(), size_t(state().open_fields)));
     m_format_stale = true;
+    m_block_format_stale = true;
 }
 
 // Passes over the rest of the current group; the tokenizer steps over \bin data, braces and all.
@@ -227,11 +245,13 @@ void RtfReader::end_destination(Destination closed)
         return;
     if (closed == Destination::Picture) {
         if (const std::optional<QTextImageFormat> picture = m_pictures.finish(current_format()))
-            m_runs.append({*picture, {}});
+            add_run({*picture, {}});
     } else if (closed == Destination::Bookmark) {
         const QString name = m_bookmark.trimmed();
-        if (!name.isEmpty())
+        if (!name.isEmpty() && m_bookmarks < max_bookmarks) {
+            ++m_bookmarks;
             m_pending_anchor_names.append(name);
+        }
     }
 }
 
@@ -290,8 +310,12 @@ void RtfReader::handle_word(const Token &word)
         m_format_stale = true;
         return;
     }
-    if (apply_paragraph_word(state().paragraph, name, word) || apply_row_word(state().row, name, word) ||
-        handle_document_word(name, word) || handle_unicode_word(name, word))
+    if (apply_paragraph_word(state().paragraph, name, word)) {
+        m_block_format_stale = true;
+        return;
+    }
+    if (apply_row_word(state().row, name, word) || handle_document_word(name, word) ||
+        handle_unicode_word(name, word))
         return;
     if (const char16_t character = character_of_word(name)) {
         emit_text(QString(QChar(character)));
@@ -367,6 +391,7 @@ bool RtfReader::handle_document_word(std::string_view name, const Token &word)
     if (name != "deftab")
         return m_fonts.apply_document_word(name, word);
     m_default_tab = default_tab_of(word);
+    m_block_format_stale = true;
     return true;
 }
 
@@ -389,19 +414,13 @@ void RtfReader::handle_structure_word(std::string_view name)
 {
     if (name == "par" || name == "page" || name == "sect") {
         end_paragraph(table_level(state().paragraph));
-    } else if (name == "cell") {
-        end_paragraph(1);
-        m_builder.end_cell(1);
-    } else if (name == "nestcell") {
-        const int level = std::max(1, table_level(state().paragraph));
+    } else if (name == "cell" || name == "nestcell") {
+        const int level = name == "cell" ? 1 : std::max(1, table_level(state().paragraph));
         end_paragraph(level);
-        m_builder.end_cell(level);
+        if (!m_end_left_out)
+            m_builder.end_cell(level);
     } else if (name == "row" || name == "nestrow") {
-        const int level = name == "row" ? 1 : std::max(1, table_level(state().paragraph));
-        route_text(m_surrogates.end());
-        if (!m_runs.isEmpty())
-            end_paragraph(level);
-        m_builder.end_row(level, state().row, m_colors);
+        end_row(name == "row" ? 1 : std::max(1, table_level(state().paragraph)));
     }
 }
 
@@ -462,27 +481,79 @@ void RtfReader::add_text_run(const QString &text)
         format.setAnchor(true);
         format.setAnchorNames(std::exchange(m_pending_anchor_names, {}));
     }
-    if (!m_runs.isEmpty() && m_runs.last().format == format)
-        m_runs.last().text += shown;
-    else
-        m_runs.append({format, shown});
+    add_run({format, shown});
 }
 
-// The format of text read now, kept until a word or a group changes the state; the link it may
-// be part of included.
+// A run of text, or a picture, as far as the document has room for it.
+void RtfReader::add_run(Run run)
+{
+    const bool picture = run.format.isImageFormat();
+    const qsizetype length = picture ? 1 : run.text.size();
+    const qsizetype room = m_bounds.take_characters(length);
+    if (room < length) {
+        m_end_left_out = true;
+        // The pair of surrogates of a character beyond U+FFFF goes whole, or not at all.
+        run.text.truncate(room > 0 && run.text[room - 1].isHighSurrogate() ? room - 1 : room);
+        if (run.text.isEmpty())
+            return;
+    }
+    // The first run of a paragraph takes the paragraph's piece too.
+    const bool continued = !picture && !m_runs.isEmpty() && m_runs.last().format == run.format;
+    const int tabs = int(run.text.count(u'\t'));
+    if (!m_bounds.take_pieces(int(m_runs.isEmpty()) + int(!continued) + tabs +
+                              int(run.text.count(QChar::LineSeparator)))) {
+        m_end_left_out = true;
+        return;
+    }
+    m_paragraph_tabs += tabs;
+    if (continued)
+        m_runs.last().text += run.text;
+    else
+        m_runs.append(std::move(run));
+}
+
+// The formats of text read now are kept until a word or a group changes the state.
+void RtfReader::update_formats()
+{
+    if (!m_format_stale)
+        return;
+    m_format = character_format(state().character, m_fonts, m_colors);
+    m_format_in_link = m_format;
+    if (!state().link_href.isEmpty()) {
+        m_format_in_link.setAnchor(true);
+        m_format_in_link.setAnchorHref(state().link_href);
+        if (!state().link_tooltip.isEmpty())
+            m_format_in_link.setToolTip(state().link_tooltip);
+    }
+    m_format_stale = false;
+}
+
+// The format of text read now, the link it may be part of included.
 const QTextCharFormat &RtfReader::current_format()
 {
-    if (m_format_stale) {
-        m_format = character_format(state().character, m_fonts, m_colors);
-        if (!state().link_href.isEmpty()) {
-            m_format.setAnchor(true);
-            m_format.setAnchorHref(state().link_href);
-            if (!state().link_tooltip.isEmpty())
-                m_format.setToolTip(state().link_tooltip);
-        }
-        m_format_stale = false;
-    }
+    update_formats();
+    return m_format_in_link;
+}
+
+// The format of a paragraph's end, which is no part of a link.
+const QTextCharFormat &RtfReader::paragraph_mark_format()
+{
+    update_formats();
     return m_format;
+}
+
+// The format of a paragraph ending now, kept until a word or a group changes the state. The
+// layout reads a paragraph's tab stops whenever it lays the paragraph out, so only a paragraph
+// with a tab has them.
+const QTextBlockFormat &RtfReader::current_block_format(bool with_tabs)
+{
+    if (m_block_format_stale) {
+        m_block_format = block_format(state().paragraph, m_default_tab);
+        m_block_format_without_tabs = m_block_format;
+        m_block_format_without_tabs.clearProperty(QTextFormat::TabPositions);
+        m_block_format_stale = false;
+    }
+    return with_tabs ? m_block_format : m_block_format_without_tabs;
 }
 
 // A paragraph is placed when it ends: its properties then, \intbl and \itap included, decide its
@@ -491,10 +562,26 @@ const QTextCharFormat &RtfReader::current_format()
 void RtfReader::end_paragraph(int level)
 {
     route_text(m_surrogates.end());
-    const GroupState &group = state();
-    m_builder.end_paragraph(level, group.row,
-                            {std::exchange(m_runs, {}), block_format(group.paragraph, m_default_tab),
-                             character_format(group.character, m_fonts, m_colors)});
+    if (m_runs.isEmpty() && !m_bounds.take_pieces(1)) {
+        m_end_left_out = true;
+        return;
+    }
+    const bool with_tabs =
+        m_paragraph_tabs > 0 && m_bounds.take_tab_stops(m_paragraph_tabs, characters_of(m_runs));
+    m_paragraph_tabs = 0;
+    if (!m_builder.end_paragraph(
+            level, state().row,
+            {std::exchange(m_runs, {}), current_block_format(with_tabs), paragraph_mark_format()}))
+        m_end_left_out = true;
+}
+
+void RtfReader::end_row(int level)
+{
+    route_text(m_surrogates.end());
+    if (!m_runs.isEmpty())
+        end_paragraph(level);
+    if (!m_end_left_out && !m_builder.end_row(level, state().row, m_colors))
+        m_end_left_out = true;
 }
 
 // Text after the last \par is a paragraph of its own.
@@ -511,7 +598,7 @@ void RtfReader::finish()
 
 } // namespace rtf
 
-void read_rtf(const QByteArray &rtf, QTextDocument *document)
+RtfOmissions read_rtf(const QByteArray &rtf, QTextDocument *document)
 {
     // Reading is not an edit the user could undo.
     const bool undo_redo = document->isUndoRedoEnabled();
@@ -519,7 +606,8 @@ void read_rtf(const QByteArray &rtf, QTextDocument *document)
     document->clear();
     QTextCursor batch(document);
     batch.beginEditBlock();
-    rtf::RtfReader(rtf, document).read();
+    const RtfOmissions omissions = rtf::RtfReader(rtf, document).read();
     batch.endEditBlock();
     document->setUndoRedoEnabled(undo_redo);
+    return omissions;
 }

@@ -4,9 +4,20 @@
 
 class QTextDocument;
 
+// What the reader left out of a document too large to be laid out and shown within a second or
+// so.
+struct RtfOmissions
+{
+    bool end = false; // the document goes on beyond the text, paragraphs or table cells shown
+    int pictures = 0; // pictures too large, each shown as a grey box of its size
+
+    bool any() const { return end || pictures > 0; }
+};
+
 // Reads RTF bytes, as WordPad, Word and LibreOffice write them, into `document` (cleared first)
 // with their formatting: fonts, sizes, styles and colours of the text; alignment, indents and
 // spacing of the paragraphs; list labels as their text; tables; PNG and JPEG pictures at their
 // intended size (other kinds of picture as a grey box of that size); hyperlinks as anchors.
-// Malformed input never crashes and never hangs: whatever can be read is shown.
-void read_rtf(const QByteArray &rtf, QTextDocument *document);
+// Malformed input never crashes and never hangs: whatever can be read is shown, and what is left
+// out to keep within the reader's bounds is told.
+RtfOmissions read_rtf(const QByteArray &rtf, QTextDocument *document);

@@ -1,5 +1,6 @@
 #include "toolkit/formats/rtf/table_builder.h"
 
+#include "toolkit/formats/rtf/content_bounds.h"
 #include "toolkit/formats/rtf/header_tables.h"
 #include "toolkit/formats/rtf/limits.h"
 
@@ -11,6 +12,7 @@ std::optional<QTextTableCell> TableBuilder::open_cell()
 {
     if (m_cell_open)
         return std::nullopt;
+    m_bounds->take_cells(cells_for_next_cell(), m_level);
     if (m_row_ended) {
         ++m_row;
         m_row_ended = false;
@@ -26,20 +28,44 @@ std::optional<QTextTableCell> TableBuilder::open_cell()
     return m_table->cellAt(m_row, m_column);
 }
 
+bool TableBuilder::next_cell_fits() const
+{
+    return m_bounds->cells_fit(cells_for_next_cell(), m_level);
+}
+
+// A new row takes a cell for each column; a new column, one for each row.
+qint64 TableBuilder::cells_for_next_cell() const
+{
+    if (m_cell_open)
+        return 0;
+    const int rows = m_row + 1 + (m_row_ended ? 1 : 0);
+    const bool new_column = m_column >= m_table->columns() && m_table->columns() < max_table_columns;
+    return (m_row_ended ? m_table->columns() : 0) + (new_column ? rows : 0);
+}
+
 void TableBuilder::end_cell()
 {
     m_cell_open = false;
     ++m_column;
 }
 
-void TableBuilder::end_row(const RowDefinition &row, const ColorTable &colors)
+bool TableBuilder::end_row(const RowDefinition &row, const ColorTable &colors)
 {
     if (m_row_ended)
-        return;
-    apply_row_definition(row, colors);
+        return true;
+    const int missing_columns = int(row.cells.size()) - m_table->columns();
+    const bool fits = missing_columns <= 0 || add_columns(missing_columns);
+    if (fits) {
+        apply_row_definition(row, colors);
+    } else {
+        RowDefinition within_columns = row;
+        within_columns.cells.resize(m_table->columns());
+        apply_row_definition(within_columns, colors);
+    }
     m_row_ended = true;
     m_cell_open = false;
     m_column = 0;
+    return fits;
 }
 
 void TableBuilder::finish()
@@ -51,12 +77,18 @@ void TableBuilder::finish()
         m_table->removeRows(m_row + 1, spare);
 }
 
+bool TableBuilder::add_columns(int count)
+{
+    if (!m_bounds->take_cells(qint64(count) * (m_row + 1), m_level))
+        return false;
+    m_table->appendColumns(count);
+    return true;
+}
+
 // The first row gives the table its format; the row with the most cells its column widths.
 void TableBuilder::apply_row_definition(const RowDefinition &row, const ColorTable &colors)
 {
     const int defined = int(row.cells.size());
-    if (m_table->columns() < defined)
-        m_table->appendColumns(defined - m_table->columns());
     if (!m_formatted) {
         m_table->setFormat(table_format(row, m_table->format()));
         m_formatted = true;

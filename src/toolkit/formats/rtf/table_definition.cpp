@@ -63,7 +63,8 @@ QTextTableFormat table_format(const RowDefinition &row, QTextTableFormat format)
     format.setBorder(row.borders ? 1 : 0);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setBorderBrush(Qt::black);
-    format.setBorderCollapse(true);
+    // Collapsed borders make the layout look at the cells around each cell: only for borders drawn.
+    format.setBorderCollapse(row.borders);
     return format;
 }
 

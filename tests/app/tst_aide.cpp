@@ -1,0 +1,85 @@
+// The help window on help files beyond what it can show whole: what it shows, and what it tells of
+// what it left out.
+
+#include "app/aide.h"
+#include "large_rtf.h"
+#include "testutils.h"
+#include "toolkit/dialogs/dialogs.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextEdit>
+
+class tst_aide : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shows_what_it_can_data();
+    void shows_what_it_can();
+};
+
+void tst_aide::shows_what_it_can_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("start");        // of the text shown
+    QTest::addColumn<QStringList>("messages"); // "%1" stands for the help file
+
+    const QString too_long =
+        QStringLiteral("Le fichier d'aide \"%1\" est trop long pour être montré en entier : "
+                       "l'aide n'en montre que le début.");
+    const QString picture =
+        QStringLiteral("Une image du fichier d'aide \"%1\" est trop grande pour être montrée : "
+                       "un cadre gris tient sa place.");
+    const QString pictures = QStringLiteral("3 images du fichier d'aide \"%1\" sont trop grandes pour être "
+                                            "montrées : un cadre gris tient la place de chacune.");
+    QImage white_8192(8192, 8192, QImage::Format_Mono);
+    white_8192.fill(1);
+    const QByteArray too_large = picture_rtf(png_of(white_8192));
+
+    QTest::newRow("the guide") << read_bytes(resource(QStringLiteral("help.rtf")))
+                               << u"nexpo — Guide de l'utilisateur"_qs << QStringList();
+    QTest::newRow("a word of a million letters")
+        << rtf_document(word_of(1'000'000)) << QString::fromLatin1(word_of(1000)) << QStringList();
+    QTest::newRow("a font table of 100,000 faces")
+        << font_table_rtf(100'000) << u"F1 F2 F3 "_qs << QStringList();
+    QTest::newRow("1,000 nested table levels")
+        << nested_tables_rtf(1000) << u"x\n"_qs << QStringList{too_long};
+    QTest::newRow("100,000 table rows")
+        << table_rows_rtf(100'000) << u"a0\nb0\na1\nb1\n"_qs << QStringList{too_long};
+    QTest::newRow("1,000,000 paragraphs")
+        << paragraphs_rtf(1'000'000) << u"Paragraphe 0\nParagraphe 1\n"_qs << QStringList{too_long};
+    QTest::newRow("an 8192 x 8192 picture") << rtf_document("Avant " + too_large + " apr\\'e8s")
+                                            << u"Avant \uFFFC après"_qs << QStringList{picture};
+    QTest::newRow("three such pictures, and too long")
+        << rtf_document(too_large.repeated(3) + QByteArray("Suite\\par ").repeated(60'000))
+        << u"\uFFFC\uFFFC\uFFFCSuite\nSuite\n"_qs << QStringList{too_long, pictures};
+}
+
+void tst_aide::shows_what_it_can()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, start);
+    QFETCH(QStringList, messages);
+
+    const Sandbox sandbox;
+    const QString path = sandbox.write(QStringLiteral("help.rtf"), rtf);
+    ScriptedDialogs dialogs;
+    Taide aide(path);
+    aide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&aide));
+    aide.repaint();
+
+    const QString shown = aide.JvRichEdit1->toPlainText().remove(QChar(0x200B));
+    QVERIFY2(shown.trimmed().startsWith(start), qPrintable(shown.left(80)));
+    QCOMPARE(aide.JvRichEdit1->verticalScrollBar()->value(), 0);
+    QStringList told;
+    for (const QString &message : std::as_const(messages))
+        told << message.arg(path);
+    QCOMPARE(dialogs.message_texts(), told.isEmpty() ? QStringList() : QStringList{told.join(u'\n')});
+    for (const ShownMessage &message : std::as_const(dialogs.messages))
+        QCOMPARE(message.kind, MessageKind::Information);
+}
+
+QTEST_MAIN(tst_aide)
+#include "tst_aide.moc"

@@ -1,0 +1,116 @@
+#pragma once
+
+// RTF documents beyond what the help window shows whole, made on the spot rather than kept as large
+// files: a word without a space, a font table of many faces, tables nested deep, a table of many
+// rows, many paragraphs, large pictures; and ordinary text of the same length to compare them with.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+inline QByteArray rtf_document(const QByteArray &body)
+{
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n" + body + "}";
+}
+
+// The alphabet over and over, `letters` long.
+inline QByteArray word_of(qsizetype letters)
+{
+    QByteArray word(letters, Qt::Uninitialized);
+    for (qsizetype i = 0; i < letters; ++i)
+        word[i] = char('a' + i % 26);
+    return word;
+}
+
+// A font table of `faces` faces that no machine has, of the serif kind, each then writing a word
+// of its own: "F1 F2 F3 ...".
+inline QByteArray font_table_rtf(int faces)
+{
+    QByteArray table = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}";
+    QByteArray text;
+    for (int face = 1; face <= faces; ++face) {
+        const QByteArray number = QByteArray::number(face);
+        table += "{\\f" + number + "\\froman Police inconnue " + number + ";}";
+        text += "{\\f" + number + " F" + number + " }";
+    }
+    return table + "}\n" + text + "}";
+}
+
+inline QString font_table_text(int faces)
+{
+    QStringList words;
+    for (int face = 1; face <= faces; ++face)
+        words << QStringLiteral("F%1").arg(face);
+    return words.join(u' ') + u' ';
+}
+
+// Tables nested `levels` deep, as Word nests them, one cell "x" at each level.
+inline QByteArray nested_tables_rtf(int levels)
+{
+    QByteArray body;
+    for (int level = 1; level < levels; ++level)
+        body += "\\pard\\intbl\\itap" + QByteArray::number(level) +
+                " x\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}";
+    return rtf_document(body + "\\cell\\row");
+}
+
+// A table of `rows` rows of two cells: "a0" "b0", "a1" "b1" and so on.
+inline QByteArray table_rows_rtf(int rows)
+{
+    QByteArray body;
+    for (int row = 0; row < rows; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        body +=
+            "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a" + number + "\\cell b" + number + "\\cell\\row\n";
+    }
+    return rtf_document(body);
+}
+
+inline QString paragraph_text(int number)
+{
+    return QStringLiteral("Paragraphe %1").arg(number);
+}
+
+// `count` paragraphs: "Paragraphe 0", "Paragraphe 1" and so on.
+inline QByteArray paragraphs_rtf(int count)
+{
+    QByteArray body;
+    for (int number = 0; number < count; ++number)
+        body += paragraph_text(number).toLatin1() + "\\par\n";
+    return rtf_document(body);
+}
+
+inline QByteArray png_of(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return png;
+}
+
+// A PNG of one colour, as LibreOffice puts it in a document, at its own size.
+inline QByteArray picture_rtf(const QByteArray &png)
+{
+    return "{\\pict\\pngblip " + png.toHex() + "}";
+}
+
+// Words of two to ten letters, paragraphs of about a thousand characters, `characters` in all.
+inline QByteArray ordinary_text_rtf(qsizetype characters)
+{
+    QByteArray body;
+    body.reserve(characters + characters / 100);
+    qsizetype paragraph = 0;
+    for (qsizetype n = 0; body.size() < characters; ++n) {
+        const qsizetype length = 2 + (n * 7919) % 9;
+        body += word_of(length) + ' ';
+        paragraph += length + 1;
+        if (paragraph > 1000) {
+            body += "\\par\n";
+            paragraph = 0;
+        }
+    }
+    return rtf_document(body);
+}
