@@ -32,10 +32,11 @@ QPen cosmetic(const QColor &colour, int width, Qt::PenStyle style = Qt::SolidLin
     return pen;
 }
 
+// As the selection frame is told: a pane that moves, its place for value and description.
 class CoinAccessible : public QAccessibleWidget
 {
 public:
-    explicit CoinAccessible(CoinPerspective *coin) : QAccessibleWidget(coin, QAccessible::Slider) {}
+    explicit CoinAccessible(CoinPerspective *coin) : QAccessibleWidget(coin, QAccessible::Pane) {}
 
     QString text(QAccessible::Text kind) const override
     {
@@ -77,8 +78,10 @@ void CoinPerspective::set_place(const QPoint &place)
     if (kept == this->place())
         return;
     move(kept - QPoint(reach, reach));
-    QAccessibleValueChangeEvent told(this, place_said());
-    QAccessible::updateAccessibility(&told);
+    QAccessibleValueChangeEvent value(this, place_said());
+    QAccessible::updateAccessibility(&value);
+    QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&description);
 }
 
 QString CoinPerspective::place_said() const

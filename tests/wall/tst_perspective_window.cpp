@@ -170,7 +170,10 @@ void tst_perspective_window::corners_named_with_their_places()
         QCOMPARE(said(form->coin(i), QAccessible::Value), QStringLiteral("gauche %1, haut %2 pixels")
                                                               .arg(reference_corners[i].x())
                                                               .arg(reference_corners[i].y()));
-        QVERIFY(QAccessible::queryAccessibleInterface(form->coin(i))->state().focusable);
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(form->coin(i));
+        QCOMPARE(told->role(), QAccessible::Pane);
+        QVERIFY(told->state().focusable);
+        QVERIFY(told->state().movable);
     }
     // Tab goes round the corners in their order, then to the buttons.
     QStringList reached;
