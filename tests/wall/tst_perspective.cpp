@@ -3,7 +3,9 @@
 // correction as the settings file keeps it.
 
 #include "wall/perspective.h"
+#include "wall/perspective_drawing.h"
 
+#include <QPainter>
 #include <QTest>
 #include <cmath>
 
@@ -200,6 +202,11 @@ private slots:
     void settings_texts();
     void settings_texts_refused_data();
     void settings_texts_refused();
+    void drawn_through_the_correction_data();
+    void drawn_through_the_correction();
+    void drawn_in_parts();
+    void drawing_left_to_qt_data();
+    void drawing_left_to_qt();
 };
 
 void tst_perspective::corners_named()
@@ -428,6 +435,98 @@ void tst_perspective::settings_texts_refused()
 {
     QFETCH(QStringList, textes);
     QVERIFY(!correction_des_textes(textes));
+}
+
+void tst_perspective::drawn_through_the_correction_data()
+{
+    QTest::addColumn<QTransform>("correction");
+    QTest::newRow("none") << QTransform();
+    QTest::newRow("half a pixel aside") << QTransform::fromTranslate(0.5, 0);
+    QTransform trapeze;
+    QVERIFY(QTransform::quadToQuad(
+        QPolygonF({QPointF(0, 0), QPointF(640, 0), QPointF(640, 400), QPointF(0, 400)}),
+        QPolygonF({QPointF(30, 10), QPointF(600, 0), QPointF(640, 400), QPointF(0, 390)}), trapeze));
+    QTest::newRow("a projector tilted up and sideways") << trapeze;
+}
+
+// A red rectangle on a white wall lands where the correction puts it: red wherever the wall is red
+// a pixel and a half round, white wherever it is white; without a correction, the very pixels,
+// and half a pixel aside, the two neighbours' mean.
+void tst_perspective::drawn_through_the_correction()
+{
+    QFETCH(QTransform, correction);
+    const QSize ecran(640, 400);
+    dessin_corrige dessin;
+    QVERIFY(dessin.prepare(correction, ecran));
+    const QRect rouge(200, 150, 100, 60);
+    dessin.mur().fill(Qt::white);
+    {
+        QPainter peintre(&dessin.mur());
+        peintre.translate(-dessin.origine());
+        peintre.fillRect(rouge, Qt::red);
+    }
+    dessin.dessine(QRect(QPoint(), ecran));
+    const QImage &montre = dessin.ecran();
+    const QTransform inverse = correction.inverted();
+    for (int y = 0; y < ecran.height(); ++y) {
+        for (int x = 0; x < ecran.width(); ++x) {
+            const QPointF vient_de = inverse.map(QPointF(x + 0.5, y + 0.5));
+            const QColor couleur = montre.pixelColor(x, y);
+            if (rouge.toRectF().adjusted(1.5, 1.5, -1.5, -1.5).contains(vient_de))
+                QCOMPARE(couleur, QColor(Qt::red));
+            else if (!rouge.toRectF().adjusted(-1.5, -1.5, 1.5, 1.5).contains(vient_de))
+                QCOMPARE(couleur, QColor(Qt::white));
+        }
+    }
+    if (correction.type() == QTransform::TxNone)
+        QCOMPARE(montre, dessin.mur().copy(QRect(-dessin.origine(), ecran)));
+    if (correction.type() == QTransform::TxTranslate)
+        QCOMPARE(montre.pixelColor(200, 180), QColor(255, 127, 127));
+}
+
+// A part of the screen is drawn from the part of the wall that mur_pour gives, and from no other.
+void tst_perspective::drawn_in_parts()
+{
+    QTransform trapeze;
+    QVERIFY(QTransform::quadToQuad(
+        QPolygonF({QPointF(0, 0), QPointF(640, 0), QPointF(640, 400), QPointF(0, 400)}),
+        QPolygonF({QPointF(30, 10), QPointF(600, 0), QPointF(640, 400), QPointF(0, 390)}), trapeze));
+    dessin_corrige dessin;
+    QVERIFY(dessin.prepare(trapeze, QSize(640, 400)));
+    for (const QRect zone : {QRect(0, 0, 640, 400), QRect(100, 50, 37, 81), QRect(630, 0, 10, 400)}) {
+        dessin.mur().fill(Qt::black);
+        {
+            QPainter peintre(&dessin.mur());
+            peintre.translate(-dessin.origine());
+            peintre.fillRect(dessin.mur_pour(zone), Qt::white);
+        }
+        dessin.dessine(zone);
+        for (int y = zone.top(); y <= zone.bottom(); ++y)
+            for (int x = zone.left(); x <= zone.right(); ++x)
+                QCOMPARE(dessin.ecran().pixelColor(x, y), QColor(Qt::white));
+    }
+}
+
+void tst_perspective::drawing_left_to_qt_data()
+{
+    QTest::addColumn<QTransform>("correction");
+    // The top of the screen would show the wall's line at infinity.
+    QTransform horizon;
+    QVERIFY(QTransform::quadToQuad(
+        QPolygonF({QPointF(0, 300), QPointF(640, 300), QPointF(640, 400), QPointF(0, 400)}),
+        QPolygonF({QPointF(310, 300), QPointF(330, 300), QPointF(640, 400), QPointF(0, 400)}), horizon));
+    QTest::newRow("the line at infinity on the screen") << horizon;
+    QTest::newRow("a wall four times smaller") << QTransform::fromScale(0.25, 0.25);
+    QTest::newRow("no inverse") << QTransform(1, 0, 0, 0, 0, 0);
+}
+
+void tst_perspective::drawing_left_to_qt()
+{
+    QFETCH(QTransform, correction);
+    dessin_corrige dessin;
+    QVERIFY(!dessin.prepare(correction, QSize(640, 400)));
+    QVERIFY(!dessin.pret());
+    QVERIFY(dessin.mur().isNull());
 }
 
 QTEST_MAIN(tst_perspective)
