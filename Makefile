@@ -6,7 +6,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n qt6-l10n-tools \
+DEBIAN_PACKAGES := cmake g++ make pkg-config qt6-base-dev zlib1g-dev qt6-translations-l10n qt6-l10n-tools \
 	libjpeg62-turbo-dev liblcms2-dev libjpeg-turbo-progs imagemagick fonts-dejavu-core xvfb xauth \
 	locales dpkg-dev file desktop-file-utils appstream xdotool openbox valgrind \
 	fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea poppler-utils \

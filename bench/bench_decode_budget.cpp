@@ -18,6 +18,7 @@
 #include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/dialogs.h"
 #include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/shown_cache.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,6 +83,7 @@ void finish_djpeg(QProcess *process)
 int main(int argc, char **argv)
 {
     run_offscreen_unless_told();
+    use_a_cache_folder_of_its_own();
     QApplication application(argc, argv);
     const JpegTools tools = find_jpeg_tools();
     QTemporaryDir dir;
@@ -102,6 +104,9 @@ int main(int argc, char **argv)
     Tnexpo window(dir.filePath(QStringLiteral("videoproj.ini")));
     window.show();
     window.JvShape1->set_width(200);
+    // Every load decodes: the pictures that the hostile files give are not read back from the
+    // cache of shown pictures.
+    set_shown_cache_bound(0);
     QCoreApplication::processEvents();
     CancelAtFirstPicture cancel(window);
     qApp->installEventFilter(&cancel);

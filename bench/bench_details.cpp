@@ -2,7 +2,9 @@
 // photographs on the wall, each selected in turn and shown at full resolution, against djpeg
 // decoding the same file at full size; and the memory the details view holds after showing the
 // ten in turn, which should be one full-size picture, not ten; and a return to the "Détails" tab
-// with the same picture selected, which needs no decode.
+// with the same picture selected, which needs no decode. Last, "Détails" of two 100-megapixel
+// photographs in turn, each decoded in the memory of the one before, against djpeg, with the
+// page faults each takes.
 //
 // Fairness: a "Détails" is timed from the click on the button to the end of the window's
 // repaint, so it holds the whole command: the tab switch, the decode at full size, the frame
@@ -15,8 +17,10 @@
 #include "bench_support.h"
 #include "toolkit/controls/panel.h"
 #include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/picture_item.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/dialogs.h"
+#include "wall/wall_scene_view.h"
 #include "wall/wall_state.h"
 
 #include <QApplication>
@@ -28,6 +32,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -41,6 +46,9 @@ constexpr double full_picture_bytes = 3.0 * photo_width * photo_height;
 // Works of 30 x 20 cm at 200 pixels a metre: 60 x 40 pixels on the wall, in a row.
 constexpr int pixels_metre = 200;
 constexpr QSize shown(60, 40);
+// A 100-megapixel photograph, shown in turn under two names.
+constexpr QSize large_size(12500, 8000);
+constexpr int large_runs = 10;
 
 // One photograph under ten names, each with its own description. Symbolic links keep one copy
 // in the page cache, as a file read again and again is kept.
@@ -59,16 +67,17 @@ QStringList documented_pictures(const QTemporaryDir &dir, const QString &photo)
     return pictures;
 }
 
-PictureControl *picture(const Tnexpo &window, int number)
+PictureItem *picture(const Tnexpo &window, int number)
 {
-    return window.ProPanel4->findChild<PictureControl *>(nom_image(number));
+    return window.wall_pictures().value(number);
 }
 
 // Back on the wall, a click on picture `number`.
 void select(Tnexpo &window, int number)
 {
     window.PageControl1->setCurrentWidget(window.TabSheet1);
-    QTest::mouseClick(picture(window, number), Qt::LeftButton, {}, QPoint(3, 3));
+    const QPoint corner = window.vue_mur->shown_at(picture(window, number)->bounds()).topLeft();
+    QTest::mouseClick(window.vue_mur->viewport(), Qt::LeftButton, {}, corner + QPoint(3, 3));
     if (window.selected_picture() != picture(window, number))
         qFatal("picture %d was not selected", number);
 }
@@ -79,11 +88,71 @@ void show_details(Tnexpo &window)
     window.repaint();
 }
 
+// The page faults the process has taken so far: each one is a page of memory the system mapped
+// for it.
+long minor_faults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// "Détails" of two 100-megapixel photographs in turn (one file under two names), each decoded
+// in the memory of the one before, against djpeg of the same file at full size; with the page
+// faults each "Détails" takes, which tell whether its memory was mapped again.
+void large_pictures(Tnexpo &window, ScriptedDialogs &dialogs, const QString &cjpeg, const QString &djpeg,
+                    const QTemporaryDir &dir, double djpeg_start)
+{
+    const QString photo = make_jpeg(cjpeg, dir, "large", large_size.width(), large_size.height());
+    const QStringList names{dir.filePath(QStringLiteral("grande0.jpg")),
+                            dir.filePath(QStringLiteral("grande1.jpg"))};
+    for (int n = 0; n < 2; ++n) {
+        if (!QFile::link(photo, names[n]))
+            qFatal("cannot make %s", qPrintable(names[n]));
+        const QStringList lines{names[n],          "20",   "30",  "Paysage", "Artiste",
+                                "Huile sur toile", "2020", "Lyon"};
+        write_file(dir.filePath(QStringLiteral("grande%1.txt").arg(n)),
+                   (lines.join("\r\n") + "\r\n").toLatin1());
+        window.PageControl1->setCurrentWidget(window.TabSheet1);
+        window.Edit6->setText(QString::number(2 * (60 + (picture_count + n) * (shown.width() + 20))));
+        dialogs.answer_file(names[n]);
+        QTest::mouseClick(window.ProButton1, Qt::LeftButton);
+    }
+    if (!dialogs.messages.isEmpty() || window.mur.compteur_images != picture_count + 2)
+        qFatal("the large pictures were not added");
+    std::vector<double> details_times, djpeg_times, faults;
+    for (int run = 0; run < large_runs + 1; ++run) {
+        const int n = run % 2;
+        select(window, picture_count + n);
+        const long faults_before = minor_faults();
+        const double details = elapsed_ms([&window] { show_details(window); });
+        const long faulted = minor_faults() - faults_before;
+        if (window.Jvdetails->image().size() != large_size)
+            qFatal("the large picture was not shown at full size");
+        const double decode = elapsed_ms(djpeg_run(djpeg, {"-outfile", "/dev/null", names[n]}));
+        // The first one maps the memory that the others are decoded in.
+        if (run == 0)
+            continue;
+        details_times.push_back(details);
+        djpeg_times.push_back(decode);
+        faults.push_back(double(faulted));
+    }
+    const double details = quantile(details_times, 0.5), decode = quantile(djpeg_times, 0.5);
+    std::printf(
+        "large      %d x %d, %.1f MB: Détails %7.1f ms   djpeg %7.1f ms   ratio %.3f   without djpeg's "
+        "start %.3f   (medians of %zu)\n",
+        large_size.width(), large_size.height(), QFile(photo).size() / 1e6, details, decode, details / decode,
+        details / (decode - djpeg_start), details_times.size());
+    std::printf("           page faults a Détails %.0f (the picture is %.0f pages of 4 KiB)\n",
+                quantile(faults, 0.5), 3.0 * large_size.width() * large_size.height() / 4096);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     run_offscreen_unless_told();
+    use_a_cache_folder_of_its_own();
     QApplication application(argc, argv);
     const auto [cjpeg, djpeg] = find_jpeg_tools();
     QTemporaryDir dir;
@@ -157,5 +226,7 @@ int main(int argc, char **argv)
         "return     to the tab with the same picture: program %7.1f ms   ratio to djpeg %.3f   (median "
         "of %zu)\n",
         back, back / decode, return_times.size());
+
+    large_pictures(window, dialogs, cjpeg, djpeg, dir, start);
     return 0;
 }

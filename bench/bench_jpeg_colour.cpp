@@ -3,11 +3,15 @@
 // the decode's work is the same and the difference is the conversion to sRGB alone; at full
 // size (the details view, the picture export), at 1/8 (the wall), and turned a quarter
 // (orientation 6, as a camera held upright writes it). Also a file whose profile is sRGB,
-// which should cost nothing. The aim: at most 10 % more than the bare decode at full size.
+// which should cost nothing. The aim: at most 10 % more than the bare decode at full size, in
+// wall-clock time.
 //
 // The conversion runs on helper threads behind the decode, so the wall-clock time and the
 // processor time differ: both are printed, the processor time of the whole process (every
-// thread) for each decode.
+// thread) for each decode, and the conversion's own, the difference, with the part of it that
+// the helper threads took (the process's time less the decoding thread's). The wall-clock cost
+// is what a user waits for on an idle machine; the processor time is what the conversion costs
+// where the cores are busy, as they are while a wall loads.
 //
 // For reference, in the same run: ImageMagick's colour-managed decode of the same two files
 // (`convert file.jpg [-profile sRGB.icc] ppm:-` to /dev/null), whose difference is its own
@@ -25,6 +29,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -34,26 +39,52 @@ constexpr int photo_width = 6000;
 constexpr int photo_height = 4000;
 constexpr int runs = 11;
 
-// The median processor time of a work, over `runs` runs.
-double median_cpu_ms(const std::function<void()> &work)
+// The processor time this thread has used so far.
+double thread_cpu_ms()
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double start = cpu_ms();
-        work();
-        times.push_back(cpu_ms() - start);
-    }
-    return quantile(times, 0.5);
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto ms = [](const timeval &time) {
+        return time.tv_sec * 1e3 + time.tv_usec / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// The median processor time of a work over `runs` runs: the whole process's, every thread
+// counted, and the part of it spent on other threads than the one that decodes (the colour
+// helpers).
+struct ProcessorTime
+{
+    double all_ms;
+    double helpers_ms;
+};
+
+ProcessorTime median_cpu(const std::function<void()> &work)
+{
+    std::vector<double> all, helpers;
+    for (int i = 0; i < runs; ++i) {
+        const double process_start = cpu_ms(), thread_start = thread_cpu_ms();
+        work();
+        const double process = cpu_ms() - process_start, thread = thread_cpu_ms() - thread_start;
+        all.push_back(process);
+        helpers.push_back(process - thread);
+    }
+    return {quantile(all, 0.5), quantile(helpers, 0.5)};
+}
+
+// The conversion's cost as the user waits for it (wall-clock time) and as the processors pay
+// for it (processor time, which a machine busy elsewhere, as during a wall's load, cannot hide).
 void compare(const char *what, const std::function<void()> &bare, const std::function<void()> &managed)
 {
     const std::vector<double> wall = medians_ms({bare, managed}, runs);
-    const double bare_cpu = median_cpu_ms(bare), managed_cpu = median_cpu_ms(managed);
-    std::printf("%-24s bare %7.1f ms  with profile %7.1f ms  cost %+5.1f %%   processor %7.1f / %7.1f ms "
-                "(%+.0f %%)\n",
-                what, wall[0], wall[1], 100 * (wall[1] / wall[0] - 1), bare_cpu, managed_cpu,
-                100 * (managed_cpu / bare_cpu - 1));
+    const ProcessorTime bare_cpu = median_cpu(bare), managed_cpu = median_cpu(managed);
+    std::printf("%-24s wall clock: bare %7.1f ms  with profile %7.1f ms  %+6.1f %%\n", what, wall[0], wall[1],
+                100 * (wall[1] / wall[0] - 1));
+    std::printf(
+        "%-24s processor:  bare %7.1f ms  with profile %7.1f ms  %+6.1f %%   the conversion %6.1f ms, "
+        "%6.1f ms of it on helper threads\n",
+        "", bare_cpu.all_ms, managed_cpu.all_ms, 100 * (managed_cpu.all_ms / bare_cpu.all_ms - 1),
+        managed_cpu.all_ms - bare_cpu.all_ms, managed_cpu.helpers_ms - bare_cpu.helpers_ms);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "bench_support.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -65,6 +66,54 @@ JpegTools find_jpeg_tools()
         std::exit(1);
     }
     return tools;
+}
+
+void use_a_cache_folder_of_its_own()
+{
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(own_cache_folder()));
+}
+
+QString own_cache_folder()
+{
+    static const QTemporaryDir folder;
+    if (!folder.isValid())
+        qFatal("no temporary folder for the cache");
+    return folder.path();
+}
+
+QStringList documented_links(const QTemporaryDir &dir, const QString &photo, int count, const QSize &shown,
+                             int pixels_metre)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("expo")));
+    QStringList pictures;
+    for (int n = 0; n < count; ++n) {
+        const QString picture = dir.filePath(QStringLiteral("expo/oeuvre%1.jpg").arg(n));
+        if (!QFile::link(photo, picture))
+            qFatal("cannot make %s", qPrintable(picture));
+        const QStringList description{picture, QString::number(shown.height() * 100 / pixels_metre),
+                                      QString::number(shown.width() * 100 / pixels_metre)};
+        write_file(dir.filePath(QStringLiteral("expo/oeuvre%1.txt").arg(n)),
+                   (description.join("\r\n") + "\r\n").toLatin1());
+        pictures << picture;
+    }
+    return pictures;
+}
+
+QString grid_wall(const QTemporaryDir &dir, int count, const QSize &wall, const QSize &shown)
+{
+    constexpr int columns = 40, rows = 25;
+    const int column_step = std::max(1, (wall.width() - shown.width()) / (columns - 1));
+    const int row_step = std::max(1, (wall.height() - shown.height()) / (rows - 1));
+    QByteArray lines;
+    for (int n = 0; n < count; ++n)
+        lines += QStringLiteral("oeuvre%1.jpg;%2;%3\r\n")
+                     .arg(n)
+                     .arg(n / columns % rows * row_step)
+                     .arg(n % columns * column_step)
+                     .toLatin1();
+    const QString path = dir.filePath(QStringLiteral("expo/mur%1.mur").arg(count));
+    write_file(path, lines);
+    return path;
 }
 
 void write_file(const QString &path, const QByteArray &bytes)

@@ -16,10 +16,11 @@
 #include "app/nexpo_window.h"
 #include "bench_support.h"
 #include "toolkit/controls/panel.h"
-#include "toolkit/controls/picture_control.h"
-#include "toolkit/controls/resizer.h"
+#include "toolkit/controls/picture_item.h"
+#include "toolkit/controls/resizer_item.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/dialogs.h"
+#include "wall/wall_scene_view.h"
 #include "wall/wall_state.h"
 
 #include <QApplication>
@@ -102,9 +103,9 @@ QPoint figure_eight(int step, const QSize &wall)
     return QPoint(qRound(wall.width() / 4 * std::sin(turn)), qRound(wall.height() / 5 * std::sin(2 * turn)));
 }
 
-PictureControl *picture(const Tnexpo &window, int number)
+PictureItem *picture(const Tnexpo &window, int number)
 {
-    return window.ProPanel4->findChild<PictureControl *>(nom_image(number));
+    return window.wall_pictures().value(number);
 }
 
 // ">>" on walls of many small pictures, which overlap: from the click to the end of the wall's
@@ -130,7 +131,7 @@ void bring_forward_benchmark(Tnexpo &window, ScriptedDialogs &dialogs, const QTe
             qFatal("the wall of %d pictures was not loaded", count);
         std::vector<double> times;
         for (int run = 0; run < runs; ++run) {
-            QTest::mouseClick(picture(window, count / 2), Qt::LeftButton, {}, QPoint(3, 3));
+            window.select_picture(picture(window, count / 2));
             window.ProPanel4->repaint();
             times.push_back(elapsed_ms([&window] {
                 QTest::mouseClick(window.ProButton12, Qt::LeftButton);
@@ -150,6 +151,7 @@ void bring_forward_benchmark(Tnexpo &window, ScriptedDialogs &dialogs, const QTe
 int main(int argc, char **argv)
 {
     run_offscreen_unless_told();
+    use_a_cache_folder_of_its_own();
     QApplication application(argc, argv);
     const auto [cjpeg, djpeg] = find_jpeg_tools();
     QTemporaryDir dir;
@@ -184,10 +186,10 @@ int main(int argc, char **argv)
             QTest::mouseClick(window.ProButton1, Qt::LeftButton);
             window.ProPanel4->repaint();
         }));
-        const PictureControl *added = picture(window, n);
+        const PictureItem *added = picture(window, n);
         if (!added || added->is_empty() || !dialogs.messages.isEmpty())
             qFatal("%s was not added", qPrintable(pictures[n]));
-        shown_size = added->size();
+        shown_size = added->bounds().size();
         displayed_bytes += 4.0 * shown_size.width() * shown_size.height();
         const QString scale = QStringLiteral("%1/8").arg(eighths_for(shown_size));
         djpeg_times.push_back(
@@ -205,29 +207,31 @@ int main(int argc, char **argv)
     std::printf("           (peak - %.0f MB) / displayed %.2f\n", memory_allowance / 1e6,
                 (peak - memory_allowance) / displayed_bytes);
 
-    // The picture in the middle of the stack, under about half the others.
-    PictureControl *dragged = picture(window, picture_count / 2);
-    QTest::mouseClick(dragged, Qt::LeftButton, {}, QPoint(3, 3));
+    // The picture in the middle of the stack, under about half the others, dragged by its frame,
+    // which lies over them all.
+    PictureItem *dragged = picture(window, picture_count / 2);
+    window.select_picture(dragged);
     window.ProPanel4->repaint();
-    Resizer *frame = window.cyResizer2;
     if (window.selected_picture() != dragged)
         qFatal("the picture was not selected");
-    const QPoint grip = frame->rect().center();
-    const QPoint grip_on_wall = frame->mapToParent(grip);
-    QTest::mousePress(frame, Qt::LeftButton, {}, grip);
+    QWidget *view = window.vue_mur->viewport();
+    const QPoint grip_on_wall = window.cyResizer2->bounds().center();
+    const auto on_view = [&window](const QPoint &wall_point) {
+        return window.vue_mur->shown_at(QRect(wall_point, QSize(1, 1))).topLeft();
+    };
+    QTest::mousePress(view, Qt::LeftButton, {}, on_view(grip_on_wall));
     std::vector<double> step_times;
     int moves = 0;
     for (int step = 1; step <= drag_steps; ++step) {
-        // The frame moves under the mouse: each position is taken on the wall.
-        const QPoint to = frame->mapFromParent(grip_on_wall + figure_eight(step, wall));
-        const QPoint before = dragged->pos();
+        const QPoint to = on_view(grip_on_wall + figure_eight(step, wall));
+        const QRect before = dragged->bounds();
         step_times.push_back(elapsed_ms([&] {
-            QTest::mouseMove(frame, to);
+            QTest::mouseMove(view, to);
             window.ProPanel4->repaint();
         }));
-        moves += dragged->pos() != before;
+        moves += dragged->bounds() != before;
     }
-    QTest::mouseRelease(frame, Qt::LeftButton, {}, frame->mapFromParent(grip_on_wall));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, on_view(grip_on_wall));
     std::printf("drag step  median %.2f ms   95th percentile %.2f ms   (%d steps, the picture moved at %d)\n",
                 quantile(step_times, 0.5), quantile(step_times, 0.95), drag_steps, moves);
     bring_forward_benchmark(window, dialogs, dir, cjpeg);

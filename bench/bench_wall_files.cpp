@@ -1,41 +1,28 @@
-// Times the wall files' heavy work on the same 24-megapixel photograph:
-// - the picture export at 5, 30, 100 and 200 percent (the rescaler: decode at
-//   the smallest DCT scale that covers the output, rows and columns dropped or
-//   repeated, quality 90 baseline, written to a file) against ImageMagick's
-//   `convert -sample WxH! -quality 90` and a
-//   `djpeg -scale M/8 | cjpeg -quality 90 -baseline` pipeline;
-// - loading walls of 50, 200 and 1,000 such pictures, each shown 300 x 200, on
-//   the real main window, against `djpeg -scale 1/8` of each (the scale libjpeg
-//   picks for that size) run by xargs as many at a time as there are cores;
-//   with the cores the load kept busy (the process's CPU time over the load's
-//   time) and its memory peak against the bytes its pictures show.
+// Times "Charger un mur" on walls of 50, 200 and 1,000 pictures of the same 24-megapixel
+// photograph, each shown 300 x 200, on the real main window, against `djpeg -scale 1/8` of each
+// (the scale libjpeg picks for that size) run by xargs as many at a time as there are cores;
+// with the cores the load kept busy (the process's CPU time over the load's time) and its
+// memory peak against the bytes its pictures show. (The picture export has its own benchmark,
+// bench_picture_export.)
 //
-// Fairness: every tool reads the same file from the page cache and writes to
-// the same folder; the program's export also makes its file durable (fsync),
-// which the tools do not. djpeg cannot scale by 5 or 30 percent: its pipeline
-// runs at the smallest of its scales that holds every pixel the export keeps
-// (1/8 and 3/8, the scales the program decodes at too), and so encodes
-// 750 x 500 and 2250 x 1500 where the others encode 300 x 200 and
-// 1800 x 1200; at 100 and 200 percent its 8/8 and 16/8 give exactly the same
-// size. A load is timed from the command to the end of the wall's repaint;
-// djpeg's process start is printed for scale, since every djpeg pays it and
-// the program does not. Works take turns, run after run, so that a busy
+// Fairness: every djpeg reads the same file from the page cache. A load is timed from the
+// command to the end of the wall's repaint; djpeg's process start is printed for scale, since
+// every djpeg pays it and the program does not. Works take turns, run after run, so that a busy
 // machine slows them alike.
 
 #include "app/nexpo_window.h"
 #include "bench_support.h"
 #include "toolkit/controls/panel.h"
-#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/picture_item.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/dialogs.h"
-#include "wallfiles/redimensionne_jpeg.h"
+#include "toolkit/pictures/shown_cache.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -48,7 +35,6 @@ namespace {
 
 constexpr int photo_width = 6000;
 constexpr int photo_height = 4000;
-constexpr int export_runs = 5;
 // The walls loaded, and what the program may hold beyond their pictures: Qt, the windows, the
 // fonts.
 constexpr std::array picture_counts{50, 200, 1000};
@@ -80,89 +66,6 @@ protected:
     }
 };
 
-void export_benchmark(const QString &convert, const JpegTools &tools, const QTemporaryDir &dir,
-                      const QString &photo)
-{
-    struct Case
-    {
-        int percentage;
-        const char *djpeg_scale;
-    };
-    std::printf("export     medians of %d runs; peak: the memory held above what was in use before\n",
-                export_runs);
-    for (const Case &one : {Case{5, "1/8"}, Case{30, "3/8"}, Case{100, "8/8"}, Case{200, "16/8"}}) {
-        const QString out = dir.filePath(QStringLiteral("export.jpg"));
-        const QString size = QStringLiteral("%1x%2!")
-                                 .arg(photo_width * one.percentage / 100)
-                                 .arg(photo_height * one.percentage / 100);
-        const std::function<void()> program = [&] {
-            redimensionne_jpeg(photo, out, one.percentage, 90);
-        };
-        const std::function<void()> magick =
-            shell_run(QStringLiteral("'%1' '%2' -sample %3 -quality 90 '%4'").arg(convert, photo, size, out));
-        const std::function<void()> pipeline =
-            shell_run(QStringLiteral("'%1' -scale %2 '%3' | '%4' -quality 90 "
-                                     "-baseline -outfile '%5'")
-                          .arg(tools.djpeg, one.djpeg_scale, photo, tools.cjpeg, out));
-
-        const double before = status_bytes("VmRSS");
-        const bool peak_known = restart_peak();
-        program();
-        const double peak = status_bytes("VmHWM") - before;
-        const std::vector<double> times = medians_ms({program, magick, pipeline}, export_runs);
-        const double fastest = std::min(times[1], times[2]);
-        std::printf("%3d %%      program %7.1f ms   convert %7.1f ms   djpeg %s | cjpeg %7.1f ms\n",
-                    one.percentage, times[0], times[1], one.djpeg_scale, times[2]);
-        std::printf(
-            "           ratio to the pipeline %.3f   to the fastest %.3f   program's peak %s%.0f MB\n",
-            times[0] / times[2], times[0] / fastest, peak_known ? "" : "(not restarted) ", peak / 1e6);
-        QFile::remove(out);
-    }
-}
-
-QByteArray description(const QString &picture)
-{
-    const QStringList lines{picture, QString::number(shown.height() * 100 / pixels_metre),
-                            QString::number(shown.width() * 100 / pixels_metre)};
-    return (lines.join("\r\n") + "\r\n").toLatin1();
-}
-
-// One photograph under many names, each with its description. Symbolic links keep one copy in
-// the page cache, as a file read again and again is kept.
-QStringList documented_pictures(const QTemporaryDir &dir, const QString &photo, int count)
-{
-    QDir().mkpath(dir.filePath(QStringLiteral("expo")));
-    QStringList pictures;
-    for (int n = 0; n < count; ++n) {
-        const QString picture = dir.filePath(QStringLiteral("expo/oeuvre%1.jpg").arg(n));
-        if (!QFile::link(photo, picture))
-            qFatal("cannot make %s", qPrintable(picture));
-        write_file(dir.filePath(QStringLiteral("expo/oeuvre%1.txt").arg(n)), description(picture));
-        pictures << picture;
-    }
-    return pictures;
-}
-
-// A wall of the first `count` pictures by their bare names, on a grid of 40 columns and 25 rows
-// that fits the wall: each picture overlaps the ones made before it, but a part of every one
-// shows, so that the wall's repaint draws them all.
-QString wall_file(const QTemporaryDir &dir, int count, const QSize &wall)
-{
-    constexpr int columns = 40, rows = 25;
-    const int column_step = std::max(1, (wall.width() - shown.width()) / (columns - 1));
-    const int row_step = std::max(1, (wall.height() - shown.height()) / (rows - 1));
-    QByteArray lines;
-    for (int n = 0; n < count; ++n)
-        lines += QStringLiteral("oeuvre%1.jpg;%2;%3\r\n")
-                     .arg(n)
-                     .arg(n / columns % rows * row_step)
-                     .arg(n % columns * column_step)
-                     .toLatin1();
-    const QString path = dir.filePath(QStringLiteral("expo/mur%1.mur").arg(count));
-    write_file(path, lines);
-    return path;
-}
-
 // What one load of a wall cost: its time from the command to the end of the wall's repaint,
 // and the process's CPU time meanwhile, every thread counted.
 struct LoadCost
@@ -174,7 +77,7 @@ struct LoadCost
 void load_benchmark(const JpegTools &tools, const QTemporaryDir &dir, const QString &photo)
 {
     const int cores = QThread::idealThreadCount();
-    const QStringList pictures = documented_pictures(dir, photo, picture_counts.back());
+    const QStringList pictures = documented_links(dir, photo, picture_counts.back(), shown, pixels_metre);
     const QString tiny = make_jpeg(tools.cjpeg, dir, "tiny", 8, 8);
     const QString empty_wall = dir.filePath(QStringLiteral("expo/vide.mur"));
     write_file(empty_wall, QByteArray());
@@ -182,6 +85,9 @@ void load_benchmark(const JpegTools &tools, const QTemporaryDir &dir, const QStr
     Tnexpo window(dir.filePath(QStringLiteral("videoproj.ini")));
     window.show();
     window.JvShape1->set_width(pixels_metre);
+    // The loads decode every time, as a wall opened for the first time does: the reopen of a wall
+    // from the cache of shown pictures is bench_reopen_wall's.
+    set_shown_cache_bound(0);
     QCoreApplication::processEvents();
     ProgressWatch progress;
     qApp->installEventFilter(&progress);
@@ -214,14 +120,14 @@ void load_benchmark(const JpegTools &tools, const QTemporaryDir &dir, const QStr
     std::printf("           peak: the process's highest resident memory during a load that starts on an "
                 "empty wall\n");
     for (const int count : picture_counts) {
-        const QString wall = wall_file(dir, count, window.ProPanel4->size());
+        const QString wall = grid_wall(dir, count, window.ProPanel4->size(), shown);
         load(empty_wall, 0);
         const bool peak_known = restart_peak();
         const LoadCost first = load(wall, count);
         const double peak = status_bytes("VmHWM");
         double shown_bytes = 0;
-        for (const PictureControl *picture : window.wall_pictures())
-            shown_bytes += 4.0 * picture->width() * picture->height();
+        for (const PictureItem *picture : window.wall_pictures())
+            shown_bytes += 4.0 * picture->bounds().width() * picture->bounds().height();
 
         const int runs = count >= 1000 ? 3 : 5;
         std::vector<double> load_times{first.wall_ms}, djpeg_times;
@@ -258,17 +164,12 @@ void load_benchmark(const JpegTools &tools, const QTemporaryDir &dir, const QStr
 int main(int argc, char **argv)
 {
     run_offscreen_unless_told();
+    use_a_cache_folder_of_its_own();
     QApplication application(argc, argv);
     const JpegTools tools = find_jpeg_tools();
-    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
-    if (convert.isEmpty()) {
-        std::fprintf(stderr, "ImageMagick's convert is needed: apt-get install imagemagick\n");
-        return 1;
-    }
     QTemporaryDir dir;
     const QString photo = make_jpeg(tools.cjpeg, dir, "photo", photo_width, photo_height);
     std::printf("%d x %d, quality 90, %.1f MB\n", photo_width, photo_height, QFile(photo).size() / 1e6);
-    export_benchmark(convert, tools, dir, photo);
     load_benchmark(tools, dir, photo);
     return 0;
 }

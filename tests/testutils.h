@@ -18,6 +18,39 @@
 
 #include "toolkit/platform/errors.h"
 
+// The user's cache folder, where the program keeps the wall's pictures as shown, is one of the
+// test program's own for its run: no test reads what another run left there, nor writes into
+// the real one. A test that needs another sets XDG_CACHE_HOME itself.
+class OwnCacheFolder
+{
+public:
+    OwnCacheFolder()
+    {
+        if (m_folder.isValid())
+            qputenv("XDG_CACHE_HOME", QFile::encodeName(m_folder.path()));
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+inline const OwnCacheFolder own_cache_folder;
+
+// The user's cache folder made `folder` for the life of the object.
+class CacheHome
+{
+public:
+    explicit CacheHome(const QString &folder) : m_previous(qgetenv("XDG_CACHE_HOME"))
+    {
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder));
+    }
+    ~CacheHome() { qputenv("XDG_CACHE_HOME", m_previous); }
+    CacheHome(const CacheHome &) = delete;
+    CacheHome &operator=(const CacheHome &) = delete;
+
+private:
+    QByteArray m_previous;
+};
+
 // A file of tests/data.
 inline QString fixture(const QString &name)
 {
@@ -151,6 +184,15 @@ inline ChildRun run_test_again(const char *variable, const QString &value, const
     run.exit_code = child.exitCode();
     run.output = child.readAll();
     return run;
+}
+
+// The number after `label` in what a child printed, or -1.
+inline qint64 printed(const QByteArray &output, const QByteArray &label)
+{
+    const qsizetype at = output.indexOf(label);
+    if (at < 0)
+        return -1;
+    return output.mid(at + label.size()).split(' ').first().toLongLong();
 }
 
 // A temporary folder that disappears with the test.

@@ -8,14 +8,76 @@
 #include "testutils.h"
 #include "toolkit/controls/panel.h"
 #include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/picture_item.h"
+#include "toolkit/controls/resizer_item.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/dialogs.h"
+#include "wall/wall_scene.h"
+#include "wall/wall_scene_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QRegion>
+#include <QStyleOptionGraphicsItem>
+
+// The mouse on a view of the wall, at a point of the wall: where the view shows that point.
+inline QPoint shown_at(const WallView *view, const QPointF &wall_point)
+{
+    return view->mapFromScene(wall_point);
+}
+
+inline void click_on_wall(WallView *view, const QPoint &wall_point, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(view->viewport(), button, {}, shown_at(view, wall_point));
+}
+
+// Presses at `from`, a point of the wall, goes by `delta` in `steps` moves and releases there.
+inline void drag_on_wall(WallView *view, const QPoint &from, const QPoint &delta,
+                         Qt::MouseButton button = Qt::LeftButton, int steps = 4)
+{
+    QTest::mousePress(view->viewport(), button, {}, shown_at(view, from));
+    for (int step = 1; step <= steps; ++step)
+        QTest::mouseMove(view->viewport(), shown_at(view, from + QPointF(delta) * step / steps));
+    QTest::mouseRelease(view->viewport(), button, {}, shown_at(view, from + delta));
+}
+
+// What `picture` draws by itself, over white.
+inline QImage drawn_alone(PictureItem *picture)
+{
+    QImage drawn(picture->bounds().size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    QStyleOptionGraphicsItem option;
+    picture->paint(&painter, &option, nullptr);
+    return drawn;
+}
+
+// What Tab reaches of a control: its name, or the names of the pictures of a view of the wall in the
+// order they were made.
+inline QStringList tab_stop_names(const QWidget *control)
+{
+    const auto *view = qobject_cast<const WallView *>(control);
+    if (!view)
+        return {control->objectName()};
+    QStringList names;
+    for (const PictureItem *picture : view->wall_scene()->pictures())
+        names << picture->objectName();
+    return names;
+}
+
+// The name of the control that has the focus, or of the picture that has it in a view of the wall.
+inline QString focus_name()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (const auto *view = qobject_cast<const WallView *>(focus); view && view->focused_picture())
+        return view->focused_picture()->objectName();
+    return focus ? focus->objectName() : QString();
+}
 
 class WallWindow
 {
@@ -85,21 +147,52 @@ public:
         QTest::mouseClick(window.ProButton13, Qt::LeftButton);
     }
 
-    PictureControl *picture(int number) const
+    PictureItem *picture(int number) const
     {
-        return window.ProPanel4->findChild<PictureControl *>(QStringLiteral("jvimage%1").arg(number));
+        for (PictureItem *picture : window.wall_pictures())
+            if (picture->objectName() == nom_image(number))
+                return picture;
+        return nullptr;
     }
 
     // The names of the pictures on the wall, in the order they were made.
     QStringList picture_names() const
     {
         QStringList names;
-        for (const PictureControl *control : window.wall_pictures())
-            names << control->objectName();
+        for (const PictureItem *picture : window.wall_pictures())
+            names << picture->objectName();
         return names;
     }
 
-    void select(int number) { QTest::mouseClick(picture(number), Qt::LeftButton, {}, QPoint(3, 3)); }
+    // A click on the picture where it shows, near its top left, in the tab's view or another; a
+    // picture wholly covered by others is selected as the keyboard selects it.
+    void select(int number, WallView *view = nullptr)
+    {
+        PictureItem *chosen = picture(number);
+        QRegion shown(chosen->bounds());
+        for (QGraphicsItem *above : window.scene_mur->items(chosen->bounds()))
+            if (above->isVisible() && above->zValue() > chosen->zValue())
+                shown -= above->sceneBoundingRect().toAlignedRect();
+        if (shown.isEmpty()) {
+            window.select_picture(chosen);
+            return;
+        }
+        QRect where = *shown.begin();
+        for (const QRect &part : shown)
+            if (part.top() < where.top() || (part.top() == where.top() && part.left() < where.left()))
+                where = part;
+        click_on_wall(view ? view : window.vue_mur,
+                      where.topLeft() +
+                          QPoint(std::min(3, where.width() / 2), std::min(3, where.height() / 2)));
+    }
+
+    // Drags the selection frame from `from`, in the frame's own coordinates, by `delta`.
+    void drag_frame(const QPoint &from, const QPoint &delta, Qt::MouseButton button = Qt::LeftButton,
+                    WallView *view = nullptr)
+    {
+        drag_on_wall(view ? view : window.vue_mur, window.cyResizer2->bounds().topLeft() + from, delta,
+                     button);
+    }
 
     Sandbox sandbox;
     ScriptedDialogs dialogs;

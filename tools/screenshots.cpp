@@ -14,12 +14,15 @@
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/picture_item.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/dialogs.h"
 #include "toolkit/dialogs/picture_preview_pane.h"
 #include "toolkit/platform/ui_style.h"
 #include "wall/perspective_window.h"
+#include "wall/wall_scene_view.h"
 
+#include <QAbstractItemView>
 #include <QColorDialog>
 #include <QCursor>
 #include <QDialog>
@@ -268,8 +271,10 @@ void shoot_the_other_windows(NexpoWindows &windows)
 {
     Tnexpo &window = *windows.nexpo;
     // The magnifier looks at the selected picture.
-    const PictureControl *lavis = window.wall_pictures()[2];
-    QCursor::setPos(lavis->mapToGlobal(lavis->rect().center() + QPoint(10, 20)));
+    const PictureItem *lavis = window.wall_pictures()[2];
+    const WallView *wall = window.vue_mur;
+    QCursor::setPos(
+        wall->viewport()->mapToGlobal(wall->mapFromScene(lavis->bounds().center() + QPoint(10, 20))));
     show_tab(window, window.TabSheet4);
     window.ProButton11->click();
     windows.lentille_form->setFocus();
@@ -293,7 +298,9 @@ void shoot_the_other_windows(NexpoWindows &windows)
 }
 
 // The file dialog in the folder of `path`, its name typed in the dialog's name field, as a user
-// does: the list follows the name.
+// does: the list follows the name. The dialog may open on a file chosen before, which its list,
+// filled in the background, may choose again beside the typed one: until the list holds the file
+// alone, the choice is cleared and the name typed again.
 void choose_in(QFileDialog *dialog, const QString &path)
 {
     const QFileInfo file(path);
@@ -301,9 +308,17 @@ void choose_in(QFileDialog *dialog, const QString &path)
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     if (!name)
         give_up(QStringLiteral("the file dialog has no name field"));
-    name->setText(file.fileName());
-    wait_until([dialog, &file] { return dialog->selectedFiles() == QStringList{file.absoluteFilePath()}; },
-               QStringLiteral("the file dialog on ") + file.fileName());
+    wait_until(
+        [dialog, name, &file] {
+            if (dialog->selectedFiles() == QStringList{file.absoluteFilePath()})
+                return true;
+            for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+                view->clearSelection();
+            name->clear();
+            name->setText(file.fileName());
+            return false;
+        },
+        QStringLiteral("the file dialog on ") + file.fileName());
 }
 
 // The real dialogs, as the commands open them.

@@ -9,6 +9,7 @@
 #include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/error_handler.h"
 #include "toolkit/platform/ui_style.h"
+#include "wall/wall_scene.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -149,14 +150,17 @@ Tnexpo::Tnexpo(const QString &settings_path)
     FormStorage1 = std::make_unique<FormStorage>(this, settings_path, Qt::WindowMaximized);
     reprend_exportations(settings_path);
     make_projection();
+    garde_la_taille_du_cache();
     new WindowKeys(*this);
     run_guarded(this, [this] { FormCreate(); });
 }
 
-// A window destroyed without having been closed still keeps its settings.
+// A window destroyed without having been closed still keeps its settings. The wall goes first,
+// while the window its pictures tell of is whole.
 Tnexpo::~Tnexpo()
 {
     FormStorage1->save_at_destruction();
+    delete scene_mur;
 }
 
 void Tnexpo::set_secondary_windows(Tlentille_form *lentille_form, Taide *aide, Tcahier *cahier)

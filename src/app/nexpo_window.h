@@ -6,7 +6,6 @@
 #include "wall/wall_state.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -15,6 +14,8 @@ class FormStorage;
 class Label;
 class Panel;
 class PictureControl;
+class PictureItem;
+class PictureMemory;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -26,6 +27,7 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class Resizer;
+class ResizerItem;
 class Shape;
 class SpinEdit;
 class Taide;
@@ -33,6 +35,8 @@ class Tcahier;
 class Tlentille_form;
 class Tcorrection_perspective;
 class Tmur_plein_ecran;
+class WallScene;
+class WallView;
 
 // The main window: the wall, the details view, the artwork editing tab, the
 // calibration and the about tab. The program ends when it closes.
@@ -78,8 +82,12 @@ public:
     QAction *Plandaccrochage2;
     QAction *Fermerlapplication1;
 
-    // "Affichage": the wall, its toolbar and the selection frame.
+    // "Affichage": the wall, its toolbar and the selection frame. The wall's pictures are the items
+    // of one scene (wall/wall_scene.h), which the tab's view shows in the wall panel, under its
+    // toolbar and panels, and the projector's view in full screen.
+    WallScene *scene_mur;
     Panel *ProPanel4;
+    WallView *vue_mur;
     Panel *ProPanel5;
     QPushButton *ProButton1;
     QPushButton *ProButton5;
@@ -91,7 +99,7 @@ public:
     QCheckBox *CheckBox1;
     QPushButton *ProButton18;
     QPushButton *ProButton10;
-    Resizer *cyResizer2;
+    ResizerItem *cyResizer2;
     // Shared with the artwork editing tab: the file chosen here becomes that
     // tab's current picture.
     FileDialog OpenPictureDialog1{FileDialog::Kind::Open};
@@ -165,7 +173,7 @@ public:
     Panel *ProPanel9;
     Label *Label11;
     QComboBox *ComboBox1;
-    Label *Label12; // on "Affichage" while the wall is full screen
+    Label *Label12; // on "Affichage" while the wall is also full screen
     Tmur_plein_ecran *mur_plein_ecran;
     ControlRectangle *RectangleControle = nullptr;
     // The user's choice, kept in the settings file; the primary screen stands in for it while
@@ -189,23 +197,32 @@ public:
     // The wall (wall/wall_view.cpp).
     void ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
                       const QString &path);
-    // ajoute_image with the picture already decoded for its size by decode_for_display, or
-    // empty when its file could not be read, for `why_unread`.
-    void pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
-                    const QString &path, const QImage &shown, const QString &why_unread);
+    // ajoute_image before its picture is shown: the picture placed on the wall, named and
+    // numbered, and the counter advanced; it stays see-through until montre_image gives it its
+    // pixels.
+    PictureItem *pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
+                            const QString &path);
+    // Gives `picture`, of the file at `path`, what decode_for_display made of it for its size;
+    // `shown` empty when its file could not be read, for `why_unread`, which is told, and the
+    // place left on the wall with its frame.
+    void montre_image(PictureItem *picture, const QString &path, const QImage &shown,
+                      const QString &why_unread);
+    // The part of the wall that the tab shows, in the wall's pixels: the pictures there are shown
+    // first.
+    QRect partie_visible_du_mur() const;
     void ProButton1Click();
-    void JvImage1Click(PictureControl *picture);
+    void JvImage1Click(PictureItem *picture);
     void jvimage1MouseLeave();
     void CheckBox1Click();
     void ProButton5Click();
     void ProButton12Click();
     // The picture attached to the selection frame, or none.
-    PictureControl *selected_picture() const;
+    PictureItem *selected_picture() const;
     // As a click on `picture` when it is not the selected one already (the selected one lies
     // under its frame); for the keyboard and screen readers.
-    void select_picture(PictureControl *picture);
+    void select_picture(PictureItem *picture);
     // The pictures on the wall, in the order they were made.
-    QList<PictureControl *> wall_pictures() const;
+    QList<PictureItem *> wall_pictures() const;
 
     // Notice and details (wall/notice_details.cpp).
     void make_details_tab();
@@ -272,14 +289,14 @@ private:
     void make_menu_bar();
     void make_tabs();
     void make_popup_menu();
+    // The bound of the cache of shown pictures, in the settings file when the user put it there.
+    void garde_la_taille_du_cache();
     void make_wall_tab();
     void make_wall_toolbar();
     void make_calibration_tab();
     void make_about_tab();
     void ouvre_description(const QString &picture);
     void PageControl1ContextPopup(const QPoint &position);
-    qsizetype lowest_panel(const QObject *placed) const;
-    void stack_pictures(const QList<PictureControl *> &pictures);
     void montre_details(bool sur_commande);
     void garde_les_commandes_des_details_dessus();
     void lit_resolution();
@@ -292,15 +309,18 @@ private:
     void dit_ou_est_le_mur(const ConnectedScreen &ecran);
     void ramene_mur();
     QSize aire_du_projecteur() const;
-    void met_les_panneaux_a_part();
-    void rend_les_panneaux_au_mur();
 
     std::unique_ptr<FormStorage> FormStorage1;
     bool m_recording = false;
     bool m_chargement_en_cours = false;
+    // The bound of the cache as the settings file gave it, written back as it was; empty while
+    // the file holds none.
+    QString m_taille_du_cache;
     // The file the details view decoded last, as it stood then, and whether it could be read.
     QString m_details_file;
     bool m_details_read = false;
+    // Where the details view decodes one picture after another.
+    std::shared_ptr<PictureMemory> m_details_memory;
     // The notice's going with the picture it tells of.
     QMetaObject::Connection m_notice_suit_l_image;
     // The file the picture export wrote last, in whose folder its dialog opens again.
@@ -319,12 +339,4 @@ private:
     // Where the main window was before it made room for the full-screen wall: its frame's
     // corner and its client size.
     std::optional<QRect> m_place_avant_plein_ecran;
-    // The wall's panels, on its tab while the wall is full screen, each with the widget that lay
-    // right above it on the wall.
-    struct panneau_a_part
-    {
-        Panel *panneau;
-        QPointer<QWidget> dessus;
-    };
-    QList<panneau_a_part> m_panneaux_a_part;
 };

@@ -4,8 +4,10 @@
 #include "toolkit/platform/ui_style.h"
 #include "wall/control_rectangle_size.h"
 
+#include <QCursor>
 #include <QFontMetrics>
-#include <QMouseEvent>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <optional>
@@ -56,19 +58,22 @@ std::optional<QFont> fitting_font(const QSize &inside, const QString &text)
 
 } // namespace
 
-ControlRectangle::ControlRectangle(QWidget *wall) : QWidget(wall)
+ControlRectangle::ControlRectangle()
 {
     setObjectName(QStringLiteral("RectangleControle"));
     setToolTip(QStringLiteral("Cliquer sur le rectangle pour le faire disparaître"));
     setCursor(Qt::PointingHandCursor);
+    setAcceptedMouseButtons(Qt::LeftButton);
 }
 
 void ControlRectangle::set_size(const QSizeF &centimetres, quint16 pixels_metre, const QSize &projector)
 {
     m_centimetres = centimetres;
     m_projector = projector;
-    setGeometry(place_rectangle(pixels_metre, centimetres, projector));
-    setAccessibleName(QStringLiteral("Rectangle de contrôle de %1").arg(centimetres_text(centimetres)));
+    const QRect place = place_rectangle(pixels_metre, centimetres, projector);
+    prepareGeometryChange();
+    m_size = place.size();
+    setPos(place.topLeft());
     // Chosen once for the size: the wall repaints the rectangle whenever a picture moves under it.
     m_text = written_size(centimetres);
     m_font = fitting_font(inside().size(), m_text);
@@ -80,34 +85,53 @@ void ControlRectangle::set_size(const QSizeF &centimetres, quint16 pixels_metre,
     update();
 }
 
-QRect ControlRectangle::inside() const
+QString ControlRectangle::accessible_name() const
 {
-    return rect().adjusted(2 * line_width, 2 * line_width, -2 * line_width, -2 * line_width);
+    return QStringLiteral("Rectangle de contrôle de %1").arg(centimetres_text(m_centimetres));
 }
 
-void ControlRectangle::paintEvent(QPaintEvent *)
+QRect ControlRectangle::inside() const
 {
-    QPainter painter(this);
-    const QColor ink = standing_out_from(palette().color(QPalette::Window));
-    const QRect outline = rect();
+    return QRect(QPoint(0, 0), m_size)
+        .adjusted(2 * line_width, 2 * line_width, -2 * line_width, -2 * line_width);
+}
+
+QRectF ControlRectangle::boundingRect() const
+{
+    return QRectF(QPointF(0, 0), m_size);
+}
+
+void ControlRectangle::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    painter->save();
+    const QColor ink = standing_out_from(scene() ? scene()->backgroundBrush().color() : QColor(Qt::white));
+    const QRect outline(QPoint(0, 0), m_size);
+    painter->setBrush(Qt::NoBrush);
     for (int i = 0; i < line_width; ++i) {
         const QRect ring = outline.adjusted(i, i, -i, -i);
         if (ring.isEmpty())
             break;
-        painter.setPen(ink);
-        painter.drawRect(ring.adjusted(0, 0, -1, -1));
+        painter->setPen(ink);
+        painter->drawRect(ring.adjusted(0, 0, -1, -1));
     }
     if (m_font) {
         // Opaque: black on white or white on black whatever the picture under it.
-        painter.fillRect(m_plate, ink == Qt::black ? Qt::white : Qt::black);
-        painter.setPen(ink);
-        painter.setFont(*m_font);
-        painter.drawText(m_plate, Qt::AlignCenter, m_text);
+        painter->fillRect(m_plate, ink == Qt::black ? Qt::white : Qt::black);
+        painter->setPen(ink);
+        painter->setFont(*m_font);
+        painter->drawText(m_plate, Qt::AlignCenter, m_text);
     }
+    painter->restore();
 }
 
-void ControlRectangle::mouseReleaseEvent(QMouseEvent *event)
+void ControlRectangle::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    // Taken, so that the release comes here.
+    event->accept();
+}
+
+void ControlRectangle::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && boundingRect().contains(event->pos()))
         emit dismissed();
 }

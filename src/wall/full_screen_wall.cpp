@@ -1,30 +1,36 @@
 #include "wall/full_screen_wall.h"
 
 #include "toolkit/platform/screen.h"
+#include "wall/wall_scene_view.h"
 
 #include <QCloseEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
-Tmur_plein_ecran::Tmur_plein_ecran(QWidget *owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), m_fill(new QVBoxLayout(this))
+Tmur_plein_ecran::Tmur_plein_ecran(QWidget *owner, WallScene *wall)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), m_view(new WallView(wall, this))
 {
     setObjectName(QStringLiteral("mur_plein_ecran"));
     setWindowTitle(QStringLiteral("nexpo — mur plein écran"));
     setAccessibleName(QStringLiteral("Mur plein écran"));
-    m_fill->setContentsMargins(0, 0, 0, 0);
+    // The empty frames' captions in the window's face.
+    setFont(owner->font());
+    m_view->setObjectName(QStringLiteral("vue_projecteur"));
+    m_view->setAccessibleName(QStringLiteral("Mur"));
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_view);
     auto *leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(leave, &QShortcut::activated, this, &Tmur_plein_ecran::leave_asked);
 }
 
-void Tmur_plein_ecran::show_wall(QWidget *wall, const ConnectedScreen &screen)
+void Tmur_plein_ecran::show_on(const ConnectedScreen &screen)
 {
-    m_fill->addWidget(wall);
-    wall->show();
     move_to(screen);
     raise();
     activateWindow();
+    m_view->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 // A window system fills the screen the window stands on when it is made full screen: it is
@@ -41,7 +47,7 @@ void Tmur_plein_ecran::move_to(const ConnectedScreen &screen)
     showFullScreen();
 }
 
-void Tmur_plein_ecran::give_back()
+void Tmur_plein_ecran::hide_wall()
 {
     hide();
     setWindowState(windowState() & ~Qt::WindowFullScreen);

@@ -4,25 +4,29 @@
 
 #include <QWidget>
 
-class QVBoxLayout;
+class WallScene;
+class WallView;
 
-// The window that holds the wall panel while it fills the projector's screen: the panel keeps
-// its pictures, frame and toolbars, so that everything done on the tab is done there alike.
-// Échap, or the window system closing it, asks for the wall to go back into its tab.
+// The window that fills the projector's screen with a view of the wall alone, at 1:1: the
+// projector's pixels are the wall's, the wall's (0, 0) at the screen's top-left corner. The
+// pictures are selected, moved and resized there as on the tab, whose own view of the same scene
+// shows each change at once. Échap, or the window system closing it, asks for the full screen to
+// end.
 class Tmur_plein_ecran : public QWidget
 {
     Q_OBJECT
 
 public:
     // A window of `owner`'s, which it follows out of the program.
-    explicit Tmur_plein_ecran(QWidget *owner);
+    Tmur_plein_ecran(QWidget *owner, WallScene *wall);
 
-    // Takes `wall` into itself and fills `screen` with it.
-    void show_wall(QWidget *wall, const ConnectedScreen &screen);
-    // Fills another screen, the wall staying in place.
+    WallView *view() const { return m_view; }
+
+    // Fills `screen` with the wall.
+    void show_on(const ConnectedScreen &screen);
+    // Fills another screen.
     void move_to(const ConnectedScreen &screen);
-    // Hides itself; the wall is the caller's to take back.
-    void give_back();
+    void hide_wall();
 
     // The screen it fills, as it was told.
     const ConnectedScreen &screen_filled() const { return m_screen; }
@@ -34,6 +38,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QVBoxLayout *m_fill;
+    WallView *m_view;
     ConnectedScreen m_screen;
 };

@@ -6,7 +6,9 @@
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/panel.h"
 #include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/picture_item.h"
 #include "toolkit/controls/resizer.h"
+#include "toolkit/controls/resizer_item.h"
 #include "toolkit/dialogs/error_handler.h"
 #include "toolkit/pictures/jpeg.h"
 #include "toolkit/platform/off_thread.h"
@@ -78,6 +80,7 @@ void Tnexpo::make_details_tab()
     cyResizer3->setObjectName(QStringLiteral("cyResizer3"));
     cyResizer3->setAccessibleName(QStringLiteral("Cadre de l'image en pleine résolution"));
     cyResizer3->hide();
+    m_details_memory = std::make_shared<PictureMemory>();
 }
 
 void Tnexpo::make_notice_panel()
@@ -109,7 +112,7 @@ void Tnexpo::make_notice_panel()
 
 void Tnexpo::ProButton14Click()
 {
-    PictureControl *picture = selected_picture();
+    PictureItem *picture = selected_picture();
     if (!picture)
         return;
     QStringList description;
@@ -140,15 +143,16 @@ void Tnexpo::ProButton7Click()
 }
 
 // The wall keeps only the size it shows: the details decode the file again at full size, on a
-// worker thread while the window waits, in place of the previous details picture, so that one
-// full-size picture at most is held. The decode is kept: a return to the tab with the same
+// worker thread while the window waits, in place of the previous details picture and over its
+// memory when it fits there, so that one full-size picture at most is held and the system does
+// not map fresh memory for each. The decode is kept: a return to the tab with the same
 // picture, its file unchanged, draws at once. A file that cannot be read is reported when
 // "Détails" is pressed, or the first time the tab shows it, and the view stays empty rather than
 // showing the previous picture under the new selection; a return to the tab reports it no more.
 // A damaged file is shown as far as it decodes, and told each time it is decoded.
 void Tnexpo::montre_details(bool sur_commande)
 {
-    PictureControl *picture = selected_picture();
+    PictureItem *picture = selected_picture();
     if (!picture)
         return;
     cyResizer3->detach();
@@ -161,7 +165,8 @@ void Tnexpo::montre_details(bool sur_commande)
         Jvdetails->clear();
         m_details_file = file;
         m_details_read = false;
-        Jvdetails->set_image(wait_for_work([path] { return decode_jpeg(path); }));
+        Jvdetails->set_image(
+            wait_for_work([path, memory = m_details_memory] { return decode_jpeg(path, *memory); }));
         m_details_read = true;
         damage = jpeg_damage(Jvdetails->image());
     } else if (!m_details_read) {

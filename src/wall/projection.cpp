@@ -15,6 +15,7 @@
 #include "wall/control_rectangle.h"
 #include "wall/control_rectangle_size.h"
 #include "wall/full_screen_wall.h"
+#include "wall/wall_scene.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -54,46 +55,7 @@ int room_for_controls(const QList<ConnectedScreen> &screens, const ConnectedScre
     return -1;
 }
 
-// Qt hides a widget that changes parent: it is shown again if it was.
-void change_de_parent(QWidget *panel, QWidget *parent)
-{
-    const bool shown = !panel->isHidden();
-    panel->setParent(parent);
-    panel->setVisible(shown);
-}
-
 } // namespace
-
-// The wall's panels (its toolbar, the notice, the export panel) are the user's, not the
-// audience's: while the wall is full screen they stand at the same places on its tab, with the
-// main window, in the same stacking order, shown or hidden as they were.
-void Tnexpo::met_les_panneaux_a_part()
-{
-    const QObjectList stack = ProPanel4->children();
-    for (qsizetype i = 0; i < stack.size(); ++i) {
-        auto *panel = qobject_cast<Panel *>(stack[i]);
-        if (!panel)
-            continue;
-        QPointer<QWidget> above;
-        for (qsizetype j = i + 1; j < stack.size() && !above; ++j)
-            if (stack[j]->isWidgetType())
-                above = static_cast<QWidget *>(stack[j]);
-        m_panneaux_a_part.append({panel, above});
-        change_de_parent(panel, TabSheet1);
-    }
-}
-
-// Each panel goes back under the widget that lay right above it on the wall, when that one is
-// still there; the topmost first, so that their own order comes back too.
-void Tnexpo::rend_les_panneaux_au_mur()
-{
-    for (auto kept = m_panneaux_a_part.rbegin(); kept != m_panneaux_a_part.rend(); ++kept) {
-        change_de_parent(kept->panneau, ProPanel4);
-        if (kept->dessus && kept->dessus->parentWidget() == ProPanel4)
-            kept->panneau->stackUnder(kept->dessus);
-    }
-    m_panneaux_a_part.clear();
-}
 
 void Tnexpo::make_projection()
 {
@@ -117,7 +79,7 @@ void Tnexpo::make_projection()
     connect(Rectangledecontrole1, &QAction::triggered, this,
             guarded(this, &Tnexpo::Rectangledecontrole1Click));
 
-    mur_plein_ecran = new Tmur_plein_ecran(this);
+    mur_plein_ecran = new Tmur_plein_ecran(this, scene_mur);
     // F11 and the pop-up menu's commands serve there too. The menu opens on the wall's screen
     // even where two screens share their coordinates (one X screen each).
     mur_plein_ecran->addAction(Murpleinecran1);
@@ -136,8 +98,11 @@ void Tnexpo::make_projection()
     connect(Murpleinecran1, &QAction::toggled, leave, &QShortcut::setEnabled);
     connect(leave, &QShortcut::activated, this, guarded(this, &Tnexpo::ramene_mur));
 
-    // Below the toolbar and the export panel, above the notice, where they leave it in sight.
+    // Below the toolbar and the export panel, above the notice, where they leave it in sight; on
+    // a plate of its own over the wall's colour and pictures.
     Label12 = make_label(TabSheet1, "Label12", QString(), {16, 296});
+    Label12->setAutoFillBackground(true);
+    Label12->setMargin(4);
     Label12->hide();
 
     for (QLineEdit *field : {Edit5, Edit6})
@@ -240,11 +205,7 @@ void Tnexpo::montre_mur_plein_ecran()
         set_outer_geometry(this, bring_onto_screens(QRect(area.topLeft(), frameGeometry().size()), {area},
                                                     title_bar_height()));
     }
-    TabSheet1->layout()->removeWidget(ProPanel4);
-    met_les_panneaux_a_part();
-    // The wall's edge would show as a frame round the projection.
-    ProPanel4->set_bevels(Panel::Bevel::None, Panel::Bevel::None);
-    mur_plein_ecran->show_wall(ProPanel4, ecran);
+    mur_plein_ecran->show_on(ecran);
     dit_ou_est_le_mur(ecran);
     Label12->show();
     Murpleinecran1->setChecked(true);
@@ -256,13 +217,13 @@ void Tnexpo::remplit_ecran(const ConnectedScreen &ecran)
     dit_ou_est_le_mur(ecran);
 }
 
-// The tab the wall left says where it went.
+// The tab says where the wall is projected.
 void Tnexpo::dit_ou_est_le_mur(const ConnectedScreen &ecran)
 {
     const int numero = int(current_screen().screens().indexOf(ecran)) + 1;
     Label12->setText(
-        QStringLiteral("Le mur est affiché en plein écran sur « %1 ».\n« Mur plein écran » (F11) ou "
-                       "Échap le ramène dans cet onglet.")
+        QStringLiteral("Le mur est aussi affiché en plein écran sur « %1 ».\n« Mur plein écran » "
+                       "(F11) ou Échap y met fin.")
             .arg(libelle_ecran(ecran, numero)));
     Label12->adjustSize();
 }
@@ -271,15 +232,8 @@ void Tnexpo::ramene_mur()
 {
     if (!mur_plein_ecran->isVisible())
         return;
-    mur_plein_ecran->give_back();
+    mur_plein_ecran->hide_wall();
     Label12->hide();
-    ProPanel4->setParent(TabSheet1);
-    ProPanel4->set_bevels(Panel::Bevel::None, Panel::Bevel::Raised);
-    TabSheet1->layout()->addWidget(ProPanel4);
-    ProPanel4->show();
-    // Once the wall is in the main window again, so that the panels keep their places in the
-    // order Tab goes through the window.
-    rend_les_panneaux_au_mur();
     // The frame's corner and the client size, as they were: whatever frame the window system
     // draws, the window comes back exactly.
     if (m_place_avant_plein_ecran) {
@@ -306,14 +260,11 @@ void Tnexpo::Rectangledecontrole1Click()
         dialogs().choose_size(this, {QStringLiteral("Rectangle de contrôle"), tailles_proposees(), depart});
     if (!taille)
         return;
-    RectangleControle = new ControlRectangle(ProPanel4);
+    RectangleControle = new ControlRectangle;
     RectangleControle->set_size(*taille, mur.pixels_metre, projecteur);
-    // Over the pictures, under the wall's panels and frame: pictures made later go under it too.
-    RectangleControle->raise();
-    const QObjectList &stack = ProPanel4->children();
-    if (const qsizetype lowest = lowest_panel(RectangleControle); lowest < stack.size())
-        RectangleControle->stackUnder(static_cast<QWidget *>(stack[lowest]));
-    RectangleControle->show();
+    // Over the pictures, under the frame and the wall's panels: pictures made later go under it
+    // too.
+    scene_mur->add_over_pictures(RectangleControle);
     connect(RectangleControle, &ControlRectangle::dismissed, this,
             guarded(this, &Tnexpo::RectangleControleClick));
     Rectangledecontrole1->setChecked(true);

@@ -6,13 +6,16 @@
 #include "artwork/description.h"
 #include "toolkit/controls/controls.h"
 #include "toolkit/controls/panel.h"
-#include "toolkit/controls/picture_control.h"
-#include "toolkit/controls/resizer.h"
+#include "toolkit/controls/picture_item.h"
+#include "toolkit/controls/resizer_item.h"
 #include "toolkit/dialogs/error_handler.h"
 #include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/shown_cache.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/off_thread.h"
 #include "wall/wall_keyboard.h"
+#include "wall/wall_scene.h"
+#include "wall/wall_scene_view.h"
 #include "wallfiles/wall_file_rules.h"
 
 #include <QAction>
@@ -35,32 +38,42 @@ const QString path_not_storable =
                    "que le fichier du mur ne peut pas enregistrer : renommez-le, puis ajoutez l'image de "
                    "nouveau.");
 
-bool is_picture(const QObject *child)
+// `widget` fills `area`, from edge to edge.
+void fill_with(QWidget *area, QWidget *widget)
 {
-    return qobject_cast<const PictureControl *>(child) != nullptr;
+    auto *fill = new QVBoxLayout(area);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(widget);
 }
 
 } // namespace
 
+// The wall panel holds the tab's view of the wall, under its toolbar and panels, which are made
+// after it: they stay above every picture. The view shows the wall in the panel's colour.
 void Tnexpo::make_wall_tab()
 {
+    scene_mur = new WallScene(this);
     ProPanel4 = new Panel(TabSheet1);
     ProPanel4->setObjectName(QStringLiteral("ProPanel4"));
     ProPanel4->setAccessibleName(QStringLiteral("Mur"));
-    auto *fill = new QVBoxLayout(TabSheet1);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(ProPanel4);
+    fill_with(TabSheet1, ProPanel4);
+    vue_mur = new WallView(scene_mur, ProPanel4);
+    vue_mur->setObjectName(QStringLiteral("vue_mur"));
+    vue_mur->setAccessibleName(QStringLiteral("Mur"));
+    vue_mur->set_raised_edge(true);
+    fill_with(ProPanel4, vue_mur);
+    connect(ProPanel4, &Panel::color_changed, this,
+            [this] { scene_mur->set_wall_colour(ProPanel4->palette().color(QPalette::Window)); });
+    scene_mur->set_wall_colour(ProPanel4->palette().color(QPalette::Window));
 
     OpenPictureDialog1.request.filter =
         QStringLiteral("Fichier image JPEG (*.jpg)|*.jpg|Fichier image JPEG (*.jpeg)|*.jpeg");
     OpenPictureDialog1.request.picture_preview = true;
     OpenPictureDialog1.request.preview_details = apercu_description;
 
-    cyResizer2 = new Resizer(ProPanel4);
+    cyResizer2 = scene_mur->frame();
     cyResizer2->setObjectName(QStringLiteral("cyResizer2"));
-    cyResizer2->setAccessibleName(QStringLiteral("Cadre de sélection"));
-    cyResizer2->hide();
-    connect(cyResizer2, &Resizer::bounds_changed, this, guarded(this, &Tnexpo::jvimage1MouseLeave));
+    connect(cyResizer2, &ResizerItem::bounds_changed, this, guarded(this, &Tnexpo::jvimage1MouseLeave));
 
     make_wall_toolbar();
     make_notice_panel();
@@ -124,67 +137,25 @@ void Tnexpo::make_wall_toolbar()
     connect(ProButton10, &QPushButton::clicked, this, guarded(this, &Tnexpo::ProButton10Click));
 }
 
-PictureControl *Tnexpo::selected_picture() const
+PictureItem *Tnexpo::selected_picture() const
 {
-    return qobject_cast<PictureControl *>(cyResizer2->control());
+    return cyResizer2->control();
 }
 
-void Tnexpo::select_picture(PictureControl *picture)
+void Tnexpo::select_picture(PictureItem *picture)
 {
     if (selected_picture() != picture)
         run_guarded(this, [&] { JvImage1Click(picture); });
 }
 
-QList<PictureControl *> Tnexpo::wall_pictures() const
+QList<PictureItem *> Tnexpo::wall_pictures() const
 {
-    // Numbers are given in the order the pictures are made; each name is read once.
-    QList<std::pair<qint32, PictureControl *>> numbered;
-    for (PictureControl *picture : ProPanel4->findChildren<PictureControl *>(Qt::FindDirectChildrenOnly))
-        numbered.append({numero_image(picture->objectName()), picture});
-    std::sort(numbered.begin(), numbered.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<PictureControl *> pictures;
-    pictures.reserve(numbered.size());
-    for (const auto &[number, picture] : numbered)
-        pictures << picture;
-    return pictures;
+    return scene_mur->pictures();
 }
 
-// Pictures lie below the wall's panels and frame; among themselves the one
-// made or brought forward last lies on top. Qt looks a widget up among its
-// siblings from the bottom of their stack, so that each move costs a pass over
-// the wall: only the pictures out of place are moved.
-
-// The place in the wall's stack of the lowest of its panels: searched from the
-// top, past the few panels, leaving out `placed`, a picture not stacked yet.
-qsizetype Tnexpo::lowest_panel(const QObject *placed) const
+QRect Tnexpo::partie_visible_du_mur() const
 {
-    const QObjectList &stack = ProPanel4->children();
-    qsizetype lowest = stack.size();
-    for (qsizetype i = stack.size() - 1; i >= 0; --i) {
-        if (stack[i] == placed || !stack[i]->isWidgetType())
-            continue;
-        if (is_picture(stack[i]))
-            break;
-        lowest = i;
-    }
-    return lowest;
-}
-
-// Stacks `pictures` from the bottom up in their order, every one of them below
-// the panels; wall pictures left out end up under them. Walking down from the
-// panels, a picture already right under the one above it stays where it is:
-// after a ">>" only the picture brought down last is out of place.
-void Tnexpo::stack_pictures(const QList<PictureControl *> &pictures)
-{
-    const QObjectList &stack = ProPanel4->children();
-    qsizetype above = lowest_panel(nullptr);
-    for (auto picture = pictures.rbegin(); picture != pictures.rend(); ++picture) {
-        if (stack[above - 1] != *picture)
-            (*picture)->stackUnder(static_cast<QWidget *>(stack[above]));
-        // Either way, the picture now lies right under the one above it.
-        --above;
-    }
+    return vue_mur->visible_wall();
 }
 
 void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
@@ -193,40 +164,43 @@ void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, 
     QImage shown;
     QString why_unread;
     try {
-        shown = wait_for_work([path, size = QSize(width, height)] { return decode_for_display(path, size); });
+        shown = wait_for_work([path, size = QSize(width, height)] { return cached_for_display(path, size); });
     } catch (const AppError &reason) {
         // Told once the control stands on the wall.
         why_unread = reason.message();
     }
-    pose_image(left, top, width, height, counter, path, shown, why_unread);
+    montre_image(pose_image(left, top, width, height, counter, path), path, shown, why_unread);
     // Shown as far as it decodes, the picture of a damaged file is told once it stands.
     if (const QString damage = jpeg_damage(shown); !damage.isEmpty())
         show_information(this, damage);
 }
 
-void Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
-                        const QString &path, const QImage &shown, const QString &why_unread)
+PictureItem *Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
+                                const QString &path)
 {
-    auto *picture = new PictureControl(PictureControl::Mode::Stretch, ProPanel4);
-    // Made on top of the wall's stack, it goes down under the panels.
-    picture->stackUnder(static_cast<QWidget *>(ProPanel4->children()[lowest_panel(picture)]));
-    picture->setGeometry(left, top, width, height);
+    auto *picture = new PictureItem;
+    picture->set_bounds(QRect(left, top, width, height));
     picture->setObjectName(nom_image(counter));
-    // A wall made on Windows names its files with "\".
-    const QString file_name = nom_fichier(path);
-    picture->setAccessibleName(file_name);
-    // A picture whose file cannot be read leaves its frame on the wall, named.
-    picture->set_empty_caption(file_name);
-    picture->show();
-    // The reason names the file: a wall may hold many pictures.
-    if (shown.isNull())
-        show_information(this, picture_not_read + u'\n' + why_unread);
-    else
-        picture->set_decoded_file(path, shown);
-    connect(picture, &PictureControl::clicked, this,
+    scene_mur->add_picture(picture);
+    connect(picture, &PictureItem::clicked, this,
             [this, picture] { run_guarded(this, [&] { JvImage1Click(picture); }); });
-    connect(picture, &PictureControl::mouse_left, this, guarded(this, &Tnexpo::jvimage1MouseLeave));
+    connect(picture, &PictureItem::mouse_left, this, guarded(this, &Tnexpo::jvimage1MouseLeave));
     ++counter;
+    return picture;
+}
+
+void Tnexpo::montre_image(PictureItem *picture, const QString &path, const QImage &shown,
+                          const QString &why_unread)
+{
+    // A picture whose file cannot be read leaves its frame on the wall, named; a wall made on
+    // Windows names its files with "\".
+    picture->set_empty_caption(nom_fichier(path));
+    if (!shown.isNull()) {
+        picture->set_decoded_file(path, shown);
+        return;
+    }
+    // The reason names the file: a wall may hold many pictures.
+    show_information(this, picture_not_read + u'\n' + why_unread);
 }
 
 void Tnexpo::ProButton1Click()
@@ -278,9 +252,9 @@ void Tnexpo::ProButton1Click()
     }
 }
 
-void Tnexpo::JvImage1Click(PictureControl *picture)
+void Tnexpo::JvImage1Click(PictureItem *picture)
 {
-    mur.taille_verrou = {picture->width(), picture->height()};
+    mur.taille_verrou = {picture->bounds().width(), picture->bounds().height()};
     cyResizer2->attach(picture);
     for (QPushButton *shown : {ProButton5, ProButton7, ProButton9, ProButton12, ProButton14})
         shown->show();
@@ -289,16 +263,18 @@ void Tnexpo::JvImage1Click(PictureControl *picture)
 
 void Tnexpo::jvimage1MouseLeave()
 {
-    PictureControl *picture = selected_picture();
+    PictureItem *picture = selected_picture();
     // Snapping the size back below moves the frame again: those nested
     // changes must not record again.
     if (!picture || m_recording)
         return;
     m_recording = true;
     const auto done = qScopeGuard([this] { m_recording = false; });
-    place_image(mur.liste_mur, numero_image(picture->objectName()), picture->y(), picture->x());
+    const QRect bounds = picture->bounds();
+    place_image(mur.liste_mur, numero_image(picture->objectName()), bounds.top(), bounds.left());
     if (CheckBox1->isChecked()) {
-        picture->resize(mur.taille_verrou.largeur, mur.taille_verrou.hauteur);
+        picture->set_bounds(
+            QRect(bounds.topLeft(), QSize(mur.taille_verrou.largeur, mur.taille_verrou.hauteur)));
         cyResizer2->fit_to_control();
     }
 }
@@ -310,7 +286,7 @@ void Tnexpo::CheckBox1Click()
 
 void Tnexpo::ProButton5Click()
 {
-    PictureControl *picture = selected_picture();
+    PictureItem *picture = selected_picture();
     if (!picture)
         return;
     efface_image(mur.liste_mur, numero_image(picture->objectName()));
@@ -322,13 +298,11 @@ void Tnexpo::ProButton5Click()
 
 void Tnexpo::ProButton12Click()
 {
-    PictureControl *selected = selected_picture();
+    PictureItem *selected = selected_picture();
     if (!selected)
         return;
     cyResizer2->detach();
-    QList<PictureControl *> others = wall_pictures();
-    others.removeOne(selected);
-    stack_pictures(others);
+    scene_mur->put_under_the_others(selected);
     for (QPushButton *hidden : {ProButton5, ProButton7, ProButton9, ProButton12})
         hidden->hide();
 }

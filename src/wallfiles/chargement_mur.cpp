@@ -1,6 +1,7 @@
 #include "wallfiles/chargement_mur.h"
 
 #include "artwork/description.h"
+#include "toolkit/pictures/shown_cache.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/errors.h"
 
@@ -36,7 +37,7 @@ template <typename Etape> QString raison_d_echec(const Etape &etape, const QStri
 } // namespace
 
 ligne_preparee prepare_ligne(const QStringList &liste_mur, qint32 numero, const QString &dossier_mur,
-                             quint16 pixels_metre, const std::atomic<bool> *annule) noexcept
+                             quint16 pixels_metre) noexcept
 {
     ligne_preparee ligne;
     const QString &texte = liste_mur.value(numero);
@@ -51,17 +52,49 @@ ligne_preparee prepare_ligne(const QStringList &liste_mur, qint32 numero, const 
         },
         QStringLiteral("La description \"%1\" n'a pas pu être lue")
             .arg(chemin_montre(chemin_description(chemin))));
-    if (!ligne.raison.isEmpty()) {
-        ligne.etat = ligne_preparee::Etat::non_placee;
-        return ligne;
-    }
-    ligne.etat = ligne_preparee::Etat::image;
-    // Told to the user when the line is placed, in the order of the wall.
-    ligne.raison_affichage = raison_d_echec(
-        [&] {
-            ligne.affichage = decode_for_display(
-                ligne.image.chemin, QSize(ligne.image.taille.largeur, ligne.image.taille.hauteur), annule);
-        },
-        QStringLiteral("L'image \"%1\" n'a pas pu être lue").arg(chemin_montre(chemin)));
+    ligne.etat = ligne.raison.isEmpty() ? ligne_preparee::Etat::image : ligne_preparee::Etat::non_placee;
     return ligne;
+}
+
+affichage_prepare decode_ligne(const image_mur &image, const std::atomic<bool> *annule) noexcept
+{
+    affichage_prepare affichage;
+    // Told to the user when the picture is shown.
+    affichage.raison = raison_d_echec(
+        [&] {
+            affichage.pixels =
+                cached_for_display(image.chemin, QSize(image.taille.largeur, image.taille.hauteur), annule);
+        },
+        QStringLiteral("L'image \"%1\" n'a pas pu être lue").arg(chemin_montre(image.chemin)));
+    return affichage;
+}
+
+const QString cle_taille_du_cache = QStringLiteral("CacheImages_Mo");
+
+std::optional<qint64> taille_du_cache(const QString &texte)
+{
+    constexpr qint64 plus_grande = 1'000'000;
+    bool nombre = false;
+    const qint64 megaoctets = texte.trimmed().toLongLong(&nombre);
+    if (!nombre || megaoctets < 0 || megaoctets > plus_grande)
+        return std::nullopt;
+    return megaoctets << 20;
+}
+
+bool en_vue(const ligne_preparee &ligne, const QRect &partie_visible)
+{
+    const image_mur &image = ligne.image;
+    return QRect(image.gauche, image.haut, image.taille.largeur, image.taille.hauteur)
+        .intersects(partie_visible);
+}
+
+QList<qint32> ordre_de_decodage(const QList<ligne_preparee> &lignes, const QRect &partie_visible)
+{
+    QList<qint32> en_vue_d_abord, ensuite;
+    for (qint32 numero = 0; numero < lignes.size(); ++numero) {
+        const ligne_preparee &ligne = lignes[numero];
+        if (ligne.etat == ligne_preparee::Etat::image)
+            (en_vue(ligne, partie_visible) ? en_vue_d_abord : ensuite).append(numero);
+    }
+    return en_vue_d_abord + ensuite;
 }

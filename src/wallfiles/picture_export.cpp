@@ -1,8 +1,8 @@
 // The export of the selected picture at the size it is shown on the wall.
 
 #include "app/nexpo_window.h"
-#include "toolkit/controls/picture_control.h"
-#include "toolkit/controls/resizer.h"
+#include "toolkit/controls/picture_item.h"
+#include "toolkit/controls/resizer_item.h"
 #include "toolkit/formats/file_io.h"
 #include "toolkit/pictures/jpeg.h"
 #include "toolkit/platform/errors.h"
@@ -57,7 +57,7 @@ bool remplacement_accepte(QWidget *fenetre, const QString &destination, const QS
 
 void Tnexpo::ProButton9Click()
 {
-    PictureControl *image = selected_picture();
+    PictureItem *image = selected_picture();
     if (!image)
         return;
     const QString chemin = chemin_image_numero(mur, numero_image(image->objectName()));
@@ -70,7 +70,7 @@ void Tnexpo::ProButton9Click()
         show_information(this, image_illisible(raison));
         return;
     }
-    const qint32 pourcentage = pourcentage_affichage(cyResizer2->width(), naturelle.width());
+    const qint32 pourcentage = pourcentage_affichage(cyResizer2->bounds().width(), naturelle.width());
 
     // The dialog is the walls' one, set for a JPEG while the export asks, then given back to the
     // walls as it was: it proposes the picture's own name where the export wrote last.

@@ -9,8 +9,7 @@
 
 #include <QApplication>
 #include <QScopeGuard>
-#include <cstring>
-#include <utility>
+#include <optional>
 
 namespace {
 
@@ -30,58 +29,89 @@ QString echec_sauvegarde(const AppError &raison)
 const QString image_vide =
     QStringLiteral("À cette taille l'image exportée n'aurait aucun pixel : rien n'a été enregistré!");
 
-// The hourglass shows while the rows and columns are picked; the normal cursor is back before
-// the picture is coded.
-QImage redimensionnee(const QImage &decodee, const QSize &naturelle, int huitiemes, const QSize &cible)
+// The hourglass shows while the rows and columns to take are chosen; the normal cursor is back
+// before the picture is coded.
+Echantillonnage choix_des_pixels(const QSize &naturelle, int huitiemes, const QSize &decodee,
+                                 const QSize &cible)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto curseur_normal = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     QCoreApplication::processEvents();
-    return echantillonne(decodee, naturelle, huitiemes, cible);
+    return Echantillonnage(naturelle, huitiemes, decodee, cible);
 }
 
-QByteArray code(const QImage &image, qint32 qualite)
+// The rows of the resized picture, each made from the decoded row it takes as the encoder asks
+// for it, the decode going on no further than that row. A failure of the decode on the way is
+// kept, for the message to say that the picture could not be read.
+class LignesRedimensionnees
 {
-    const size_t longueur = size_t(image.width()) * 3;
-    return encode_jpeg(image.size(), qualite,
-                       [&](int y, uchar *rgb) { std::memcpy(rgb, image.constScanLine(y), longueur); });
-}
+public:
+    LignesRedimensionnees(JpegDecoder &decodeur, const Echantillonnage &pixels)
+        : m_decodeur(decodeur), m_pixels(pixels)
+    {}
+
+    void operator()(int y, uchar *rgb)
+    {
+        const int prise = m_pixels.ligne_prise(y);
+        // The encoder keeps the row made last, which a repeated row leaves as it is.
+        if (prise == m_faite)
+            return;
+        try {
+            for (; m_lue < prise; ++m_lue)
+                m_ligne = m_decodeur.next_row();
+        } catch (const AppError &raison) {
+            m_echec_de_lecture = raison;
+            throw;
+        }
+        m_pixels.echantillonne_ligne(m_ligne, rgb);
+        m_faite = prise;
+    }
+
+    const std::optional<AppError> &echec_de_lecture() const { return m_echec_de_lecture; }
+
+private:
+    JpegDecoder &m_decodeur;
+    const Echantillonnage &m_pixels;
+    const uchar *m_ligne = nullptr;
+    int m_lue = -1;
+    int m_faite = -1;
+    std::optional<AppError> m_echec_de_lecture;
+};
 
 } // namespace
 
 void redimensionne_jpeg(const QString &source, const QString &destination, qint32 pourcentage, qint32 qualite)
 {
     QCoreApplication::processEvents();
-    QSize naturelle, cible;
-    QImage decodee;
+    std::optional<JpegDecoder> decodeur;
+    QSize naturelle, decodee, cible;
     int huitiemes = 8;
     try {
-        naturelle = jpeg_size(source);
+        decodeur.emplace(source);
+        naturelle = decodeur->size();
         cible = taille_cible(naturelle, pourcentage);
         if (cible.isEmpty()) {
             show_plain(nullptr, image_vide);
             return;
         }
-        // A reduction needs no more of the picture than the DCT scale that covers it.
-        // The export decodes at the smallest DCT scale whose decode covers `cible` both ways.
+        // A reduction needs no more of the picture than the smallest DCT scale whose decode
+        // covers `cible` both ways.
         huitiemes = jpeg_eighths_covering(naturelle, cible);
-        decodee = decode_jpeg_at_least(source, jpeg_scaled_size(naturelle, huitiemes));
+        decodee = decodeur->start_rows_at_least(jpeg_scaled_size(naturelle, huitiemes));
     } catch (const AppError &raison) {
         show_plain(nullptr, echec_chargement(raison));
         return;
     }
-    QByteArray jpeg;
+    const Echantillonnage pixels = choix_des_pixels(naturelle, huitiemes, decodee, cible);
+    LignesRedimensionnees lignes(*decodeur, pixels);
     try {
-        const QImage image = redimensionnee(std::exchange(decodee, QImage()), naturelle, huitiemes, cible);
-        jpeg = code(image, qualite);
+        WholeFileWriter fichier(destination);
+        encode_jpeg(cible, qualite, std::ref(lignes),
+                    [&fichier](const char *octets, qsizetype longueur) { fichier.write(octets, longueur); });
+        QCoreApplication::processEvents();
+        fichier.commit();
     } catch (const AppError &raison) {
-        show_plain(nullptr, echec_sauvegarde(raison));
-        return;
-    }
-    QCoreApplication::processEvents();
-    try {
-        save_whole_file(destination, jpeg);
-    } catch (const AppError &raison) {
-        show_plain(nullptr, echec_sauvegarde(raison));
+        show_plain(nullptr, lignes.echec_de_lecture() ? echec_chargement(*lignes.echec_de_lecture())
+                                                      : echec_sauvegarde(raison));
     }
 }

@@ -1,10 +1,8 @@
 #include "wallfiles/rescale_rules.h"
 
 #include "toolkit/platform/errors.h"
-#include "toolkit/platform/system_messages.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -41,35 +39,33 @@ QSize taille_cible(const QSize &taille, qint32 pourcentage)
                  arrondi((long double)taille.height() / 100 * pourcentage));
 }
 
-QImage echantillonne(const QImage &decodee, const QSize &naturelle, int huitiemes, const QSize &cible)
+Echantillonnage::Echantillonnage(const QSize &naturelle, int huitiemes, const QSize &decodee,
+                                 const QSize &cible)
+    : m_longueur(qsizetype(cible.width()) * 3)
 {
-    if (huitiemes == 8 && cible == naturelle)
-        return decodee;
     // The natural pixel under the centre, then the decoded pixel that covers it.
-    const auto prise = [huitiemes](int i, int naturel, int cible_, int decode) {
-        return std::min(int(qint64(sous_le_centre(i, naturel, cible_)) * huitiemes / 8), decode - 1);
+    const auto prises = [huitiemes](int cible_, int naturel, int decode) {
+        std::vector<int> indices(size_t(std::max(cible_, 0)));
+        for (int i = 0; i < cible_; ++i)
+            indices[size_t(i)] =
+                std::min(int(qint64(sous_le_centre(i, naturel, cible_)) * huitiemes / 8), decode - 1);
+        return indices;
     };
-    QImage resultat(cible, QImage::Format_RGB888);
-    if (resultat.isNull())
-        throw AppError(system_reason(ENOMEM));
-    std::vector<qsizetype> colonnes(size_t(cible.width()));
-    for (int x = 0; x < cible.width(); ++x)
-        colonnes[size_t(x)] = 3 * qsizetype(prise(x, naturelle.width(), cible.width(), decodee.width()));
-    const qsizetype longueur = qsizetype(cible.width()) * 3;
-    int ligne_precedente = -1;
-    for (int y = 0; y < cible.height(); ++y) {
-        uchar *rgb = resultat.scanLine(y);
-        const int ligne = prise(y, naturelle.height(), cible.height(), decodee.height());
-        if (ligne == ligne_precedente) {
-            std::memcpy(rgb, resultat.constScanLine(y - 1), size_t(longueur));
-            continue;
-        }
-        ligne_precedente = ligne;
-        const uchar *source = decodee.constScanLine(ligne);
-        for (const qsizetype colonne : colonnes) {
-            std::memcpy(rgb, source + colonne, 3);
-            rgb += 3;
-        }
+    m_lignes = prises(cible.height(), naturelle.height(), decodee.height());
+    if (huitiemes == 8 && cible.width() == naturelle.width())
+        return;
+    for (const int colonne : prises(cible.width(), naturelle.width(), decodee.width()))
+        m_colonnes.push_back(3 * qsizetype(colonne));
+}
+
+void Echantillonnage::echantillonne_ligne(const uchar *ligne_decodee, uchar *rgb) const
+{
+    if (m_colonnes.empty()) {
+        std::memcpy(rgb, ligne_decodee, size_t(m_longueur));
+        return;
     }
-    return resultat;
+    for (const qsizetype colonne : m_colonnes) {
+        std::memcpy(rgb, ligne_decodee + colonne, 3);
+        rgb += 3;
+    }
 }

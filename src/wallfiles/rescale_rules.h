@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QImage>
 #include <QSize>
+
+#include <vector>
 
 // The arithmetic of the picture export at display size. Both sizes round to the nearest whole
 // number, halves to the even one, from a value computed in extended precision (long double) in
@@ -18,8 +19,23 @@ QSize taille_cible(const QSize &taille, qint32 pourcentage);
 
 // The picture resized to `cible` by taking for each pixel the one of the natural picture under its
 // centre: rows and columns are dropped or repeated, never blended, and the same ones are taken
-// whatever the decode's scale. `decodee` is the picture of natural size `naturelle` decoded at
-// `huitiemes`/8 (Format_RGB888); each pixel taken is read there, from the decoded pixel that
-// covers it. Unchanged when `cible` is the natural size decoded whole. Raises the system's
-// out-of-memory message when the result cannot be held.
-QImage echantillonne(const QImage &decodee, const QSize &naturelle, int huitiemes, const QSize &cible);
+// whatever the decode's scale. The picture, of natural size `naturelle`, is decoded at
+// `huitiemes`/8 to `decodee` (jpeg_scaled_size); each pixel taken is read there, from the decoded
+// pixel that covers it. The resized picture is made a row at a time, from the decoded row it
+// takes, so that neither picture is ever held whole.
+class Echantillonnage
+{
+public:
+    Echantillonnage(const QSize &naturelle, int huitiemes, const QSize &decodee, const QSize &cible);
+
+    // The decoded row that row `y` of the resized picture takes; it never decreases as y grows.
+    int ligne_prise(int y) const { return m_lignes[size_t(y)]; }
+    // Row `y`'s pixels, R, G, B, from the decoded row it takes (Format_RGB888 pixels).
+    void echantillonne_ligne(const uchar *ligne_decodee, uchar *rgb) const;
+
+private:
+    std::vector<int> m_lignes;
+    // The byte offset, in a decoded row, of each pixel taken; none when the row is taken whole.
+    std::vector<qsizetype> m_colonnes;
+    qsizetype m_longueur;
+};

@@ -1,24 +1,31 @@
 // Saving and loading walls.
 
+#include "app/form_storage.h"
 #include "app/nexpo_window.h"
-#include "toolkit/controls/picture_control.h"
-#include "toolkit/controls/resizer.h"
+#include "toolkit/controls/picture_item.h"
+#include "toolkit/controls/resizer_item.h"
 #include "toolkit/dialogs/error_handler.h"
 #include "toolkit/formats/text_list.h"
 #include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/shown_cache.h"
 #include "toolkit/platform/errors.h"
 #include "wallfiles/chargement_mur.h"
 #include "wallfiles/wall_file_rules.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QHash>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <atomic>
 #include <numeric>
 
@@ -43,11 +50,30 @@ void vide_mur(Tnexpo &fenetre)
     fenetre.mur.compteur_images = 0;
 }
 
-// What a load tells the user once it has ended, line by line.
-struct rapports_chargement
+// What a load tells the user once it has ended, line by line, in the order of the wall.
+class rapports_chargement
 {
-    QStringList non_placees; // the lines it could not place, and why
-    QStringList endommagees; // the pictures it placed from damaged files
+public:
+    void non_placee(qint32 numero, const QString &raison) { m_non_placees.append({numero, raison}); }
+    void endommagee(qint32 numero, const QString &raison) { m_endommagees.append({numero, raison}); }
+
+    QStringList non_placees() const { return dans_l_ordre(m_non_placees); }
+    QStringList endommagees() const { return dans_l_ordre(m_endommagees); }
+
+private:
+    using rapport = std::pair<qint32, QString>;
+    QList<rapport> m_non_placees; // the lines the load could not place, and why
+    QList<rapport> m_endommagees; // the pictures it placed from damaged files
+
+    static QStringList dans_l_ordre(QList<rapport> rapports)
+    {
+        std::stable_sort(rapports.begin(), rapports.end(),
+                         [](const rapport &un, const rapport &autre) { return un.first < autre.first; });
+        QStringList lignes;
+        for (const auto &[numero, raison] : rapports)
+            lignes << rapport_ligne(numero, raison);
+        return lignes;
+    }
 };
 
 // Places the picture of every picture line of `liste_mur` under the number of its line, in the
@@ -55,18 +81,22 @@ struct rapports_chargement
 // another picture's size, and the load goes on without it: it stays in `liste_mur` as it was
 // read, so that saving the wall keeps it.
 //
-// The lines are made ready on a pool of worker threads, one per core, which read the
-// descriptions and decode the pictures; this thread only places what they made, as each line's
-// turn comes. Meanwhile the window goes on as usual, so that the user can look at the wall, or
-// stop the load with "Annuler": the lines already placed stay, and `liste_mur` keeps every line.
-// "Annuler" also stops the decodes in progress, at their next row of blocks, and those still
-// waiting for memory: the window is not held up by pictures it will not place. What could spoil
-// the load (another load, "Ajouter ") is switched off until it ends.
+// Worker threads, one per core, read the descriptions, then decode the pictures, those that show
+// in the visible part of the wall first. This thread places the lines as their turn comes: a line
+// in view once its picture is there, so that it appears as it is placed; one out of view as soon
+// as its description is read, its picture given once it is decoded, unseen. It places for a
+// short while (tranche_de_pose), then lets the window handle its events before it goes on, so
+// that the pictures show as they come and the user can look at the wall, or stop the load with
+// "Annuler": the pictures shown stay, and `liste_mur` keeps every line. "Annuler" also stops the
+// decodes in progress, at their next row of blocks, and those still waiting for memory: the
+// window is not held up by pictures it will not show. What could spoil the load (another load,
+// "Ajouter ") is switched off until it ends.
 class PoseMur
 {
 public:
     explicit PoseMur(Tnexpo &fenetre)
         : m_fenetre(fenetre), m_lignes(qint32(fenetre.mur.liste_mur.size())),
+          m_partie_visible(fenetre.partie_visible_du_mur()),
           m_progression(QStringLiteral("Chargement du mur…"), QStringLiteral("Annuler"), 0, m_lignes,
                         &fenetre)
     {
@@ -75,16 +105,22 @@ public:
         m_progression.setMinimumDuration(delai_progression_ms);
         m_progression.setAutoReset(false);
         QObject::connect(&m_progression, &QProgressDialog::canceled, [this] { annule(); });
-        const auto avance_guardee = [this] {
-            run_guarded(&m_fenetre, [this] {
-                // An error ends the load as it would end any command.
-                auto arret = qScopeGuard([this] { annule(); });
-                avance();
-                arret.dismiss();
-            });
+        m_tour_suivant.setSingleShot(true);
+        // A timer of no delay times out once the window's own events have been handled.
+        m_tour_suivant.setInterval(0);
+        QObject::connect(&m_tour_suivant, &QTimer::timeout, [this] { garde([this] { avance(); }); });
+        // Results come in faster than they are placed: a turn already on its way takes them.
+        const auto a_placer = [this] {
+            if (!m_tour_suivant.isActive())
+                garde([this] { avance(); });
         };
-        QObject::connect(&m_preparation, &QFutureWatcher<ligne_preparee>::resultsReadyAt, avance_guardee);
-        QObject::connect(&m_preparation, &QFutureWatcher<ligne_preparee>::finished, avance_guardee);
+        QObject::connect(&m_lecture, &QFutureWatcher<ligne_preparee>::resultsReadyAt, a_placer);
+        QObject::connect(&m_lecture, &QFutureWatcher<ligne_preparee>::finished, [this, a_placer] {
+            garde([this] { lance_decodages(); });
+            a_placer();
+        });
+        QObject::connect(&m_decodage, &QFutureWatcher<affichage_prepare>::resultsReadyAt, a_placer);
+        QObject::connect(&m_decodage, &QFutureWatcher<affichage_prepare>::finished, a_placer);
     }
 
     // What the load tells, once it has ended.
@@ -96,12 +132,10 @@ public:
         QList<qint32> numeros(m_lignes);
         std::iota(numeros.begin(), numeros.end(), 0);
         m_progression.setValue(0);
-        m_preparation.setFuture(QtConcurrent::mapped(
+        m_lecture.setFuture(QtConcurrent::mapped(
             &m_pool, std::move(numeros),
-            [liste_mur = mur.liste_mur, dossier_mur = mur.dossier_mur, pixels_metre = mur.pixels_metre,
-             annule = &m_annule](qint32 numero) {
-                return prepare_ligne(liste_mur, numero, dossier_mur, pixels_metre, annule);
-            }));
+            [liste_mur = mur.liste_mur, dossier_mur = mur.dossier_mur, pixels_metre = mur.pixels_metre](
+                qint32 numero) { return prepare_ligne(liste_mur, numero, dossier_mur, pixels_metre); }));
         if (!m_fini)
             m_attente.exec();
         // The application quits, and ends every event loop.
@@ -113,20 +147,64 @@ public:
 private:
     Tnexpo &m_fenetre;
     const qint32 m_lignes;
+    // Where the wall is seen when the load starts: the lines there show first.
+    const QRect m_partie_visible;
     // Set by "Annuler", for the decodes on the pool.
     std::atomic<bool> m_annule{false};
     // Destroyed before the flag and after the rest: it waits for the decodes that are still
     // running.
     QThreadPool m_pool;
-    QFutureWatcher<ligne_preparee> m_preparation;
+    QFutureWatcher<ligne_preparee> m_lecture;
+    // The pictures, in the order of m_ordre.
+    QFutureWatcher<affichage_prepare> m_decodage;
     QProgressDialog m_progression;
+    QTimer m_tour_suivant;
     QEventLoop m_attente;
+    // Every line as read, once all are; the numbers of the picture lines in the order of their
+    // decodes, and each one's place there.
+    QList<ligne_preparee> m_lues;
+    QList<qint32> m_ordre;
+    QHash<qint32, qsizetype> m_rang;
+    bool m_decodages_lances = false;
+    // The next line to place, and the next picture in m_ordre to show.
     qint32 m_suivante = 0;
+    qsizetype m_montree = 0;
+    // The pictures out of view placed before their pixels came: removed meanwhile, they are
+    // gone.
+    QHash<qint32, QPointer<PictureItem>> m_en_attente;
+    qint32 m_faites = 0;
     bool m_fini = false;
     bool m_en_pose = false;
     rapports_chargement m_rapports;
 
-    // Places every line whose turn has come and that is ready.
+    // An error ends the load as it would end any command.
+    template <typename Etape> void garde(const Etape &etape)
+    {
+        run_guarded(&m_fenetre, [&] {
+            auto arret = qScopeGuard([this] { annule(); });
+            etape();
+            arret.dismiss();
+        });
+    }
+
+    // Once every description is read: the pictures in view are decoded first.
+    void lance_decodages()
+    {
+        if (m_fini || m_decodages_lances)
+            return;
+        m_lues = m_lecture.future().results();
+        m_ordre = ordre_de_decodage(m_lues, m_partie_visible);
+        for (qsizetype rang = 0; rang < m_ordre.size(); ++rang)
+            m_rang.insert(m_ordre[rang], rang);
+        m_decodages_lances = true;
+        m_decodage.setFuture(
+            QtConcurrent::mapped(&m_pool, m_ordre, [lignes = m_lues, annule = &m_annule](qint32 numero) {
+                return decode_ligne(lignes[numero].image, annule);
+            }));
+    }
+
+    // Places and shows what is ready, for a slice of time; what remains is done at the next turn,
+    // once the window has handled its events.
     void avance()
     {
         // Re-entered from the event loop of a message shown while placing: the loop below goes
@@ -135,46 +213,113 @@ private:
             return;
         m_en_pose = true;
         const auto fin = qScopeGuard([this] { m_en_pose = false; });
-        const QFuture<ligne_preparee> lignes = m_preparation.future();
-        while (!m_fini && m_suivante < m_lignes && lignes.isResultReadyAt(m_suivante)) {
-            pose(m_suivante, lignes.resultAt(m_suivante));
-            ++m_suivante;
-            m_progression.setValue(m_suivante);
+        QElapsedTimer tranche;
+        tranche.start();
+        while (!m_fini && (pose_suivante() || montre_suivante())) {
+            if (tranche.elapsed() >= tranche_de_pose.count()) {
+                if (!m_fini)
+                    m_tour_suivant.start();
+                return;
+            }
         }
-        if (m_suivante == m_lignes)
+        if (!m_fini && m_suivante == m_lignes && m_decodages_lances && m_montree == m_ordre.size())
             termine();
     }
 
-    void pose(qint32 numero, const ligne_preparee &ligne)
+    // Places the next line of the file when it is ready: false when it is not yet.
+    bool pose_suivante()
     {
-        switch (ligne.etat) {
-        case ligne_preparee::Etat::vide:
-            break;
-        case ligne_preparee::Etat::non_placee:
-            m_rapports.non_placees += rapport_ligne(numero, ligne.raison);
-            break;
-        case ligne_preparee::Etat::image:
-            etat_mur &mur = m_fenetre.mur;
-            mur.compteur_images = numero;
-            const image_mur &image = ligne.image;
-            m_fenetre.pose_image(image.gauche, image.haut, image.taille.largeur, image.taille.hauteur,
-                                 mur.compteur_images, image.chemin, ligne.affichage, ligne.raison_affichage);
-            if (const QString damage = jpeg_damage(ligne.affichage); !damage.isEmpty())
-                m_rapports.endommagees += rapport_ligne(numero, damage);
-            break;
+        const QFuture<ligne_preparee> lignes = m_lecture.future();
+        if (m_suivante == m_lignes || !lignes.isResultReadyAt(m_suivante))
+            return false;
+        const ligne_preparee ligne = lignes.resultAt(m_suivante);
+        const bool image = ligne.etat == ligne_preparee::Etat::image;
+        if (image && en_vue(ligne, m_partie_visible)) {
+            // Shown as it is placed.
+            const qsizetype rang = m_rang.value(m_suivante);
+            if (!m_decodages_lances || !m_decodage.future().isResultReadyAt(rang))
+                return false;
+            const affichage_prepare affichage = m_decodage.future().resultAt(rang);
+            montre(m_suivante, pose(m_suivante, ligne.image), ligne.image, affichage);
+        } else if (image) {
+            m_en_attente.insert(m_suivante, pose(m_suivante, ligne.image));
+        } else {
+            if (ligne.etat == ligne_preparee::Etat::non_placee)
+                m_rapports.non_placee(m_suivante, ligne.raison);
+            fait();
         }
+        ++m_suivante;
+        return true;
     }
 
+    // Gives the next decoded picture to its line when that line was placed out of view: false
+    // when it is not decoded or placed yet.
+    bool montre_suivante()
+    {
+        if (!m_decodages_lances || m_montree == m_ordre.size())
+            return false;
+        const qint32 numero = m_ordre[m_montree];
+        if (numero >= m_suivante || !m_decodage.future().isResultReadyAt(m_montree))
+            return false;
+        // A picture in view was shown as it was placed.
+        if (m_en_attente.contains(numero)) {
+            const QPointer<PictureItem> control = m_en_attente.take(numero);
+            if (control)
+                montre(numero, control, m_lues[numero].image, m_decodage.future().resultAt(m_montree));
+            else
+                fait();
+        }
+        ++m_montree;
+        return true;
+    }
+
+    PictureItem *pose(qint32 numero, const image_mur &image)
+    {
+        etat_mur &mur = m_fenetre.mur;
+        mur.compteur_images = numero;
+        return m_fenetre.pose_image(image.gauche, image.haut, image.taille.largeur, image.taille.hauteur,
+                                    mur.compteur_images, image.chemin);
+    }
+
+    void montre(qint32 numero, PictureItem *control, const image_mur &image,
+                const affichage_prepare &affichage)
+    {
+        m_fenetre.montre_image(control, image.chemin, affichage.pixels, affichage.raison);
+        if (const QString damage = jpeg_damage(affichage.pixels); !damage.isEmpty())
+            m_rapports.endommagee(numero, damage);
+        fait();
+    }
+
+    void fait()
+    {
+        ++m_faites;
+        // The dialog of a load that has ended stays away.
+        if (!m_fini)
+            m_progression.setValue(m_faites);
+    }
+
+    // The pictures placed out of view that have not come are taken off the wall: nothing of them
+    // was shown.
     void annule()
     {
         m_annule = true;
-        m_preparation.cancel();
+        m_lecture.cancel();
+        m_decodage.cancel();
+        for (const QPointer<PictureItem> &control : std::as_const(m_en_attente)) {
+            if (!control)
+                continue;
+            if (m_fenetre.selected_picture() == control)
+                m_fenetre.cyResizer2->detach();
+            delete control.data();
+        }
+        m_en_attente.clear();
         termine();
     }
 
     void termine()
     {
         m_fini = true;
+        m_tour_suivant.stop();
         m_progression.reset();
         m_attente.quit();
     }
@@ -190,6 +335,18 @@ void suspend_commandes(Tnexpo &fenetre, bool suspendues)
 }
 
 } // namespace
+
+void Tnexpo::garde_la_taille_du_cache()
+{
+    set_shown_cache_bound(default_shown_cache_bound);
+    // Written only when the file held it: a file without it stays as it was.
+    FormStorage1->keep_value(
+        cle_taille_du_cache, [this] { return m_taille_du_cache; },
+        [this](const QString &texte) {
+            m_taille_du_cache = texte;
+            set_shown_cache_bound(taille_du_cache(texte).value_or(default_shown_cache_bound));
+        });
+}
 
 void Tnexpo::Chargerunmur2Click()
 {
@@ -229,7 +386,7 @@ void Tnexpo::Chargerunmur2Click()
     }
     mur.compteur_images = qint32(mur.liste_mur.size());
     show_information_list(
-        this, {{lignes_non_placees, rapports.non_placees}, {images_endommagees, rapports.endommagees}});
+        this, {{lignes_non_placees, rapports.non_placees()}, {images_endommagees, rapports.endommagees()}});
 }
 
 void Tnexpo::Enregistrerlemur1Click()

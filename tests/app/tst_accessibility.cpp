@@ -17,6 +17,7 @@
 #include "toolkit/controls/resizer.h"
 #include "toolkit/dialogs/size_dialog.h"
 #include "wall/perspective_window.h"
+#include "wall/wall_accessible.h"
 #include "wall_window.h"
 
 #include <QAbstractButton>
@@ -106,13 +107,29 @@ public:
         {QStringLiteral("Rectangle de contrôle"), {QSizeF(32, 32), QSizeF(60, 40)}, QSizeF(32, 32)}};
 };
 
-// "ProPanel6/SpinEdit1/up_button" finds by object names, from the window down; "#n" then goes to
-// accessible child n, for the parts that have no widget of their own. Empty: the window itself.
+// The child of a view of the wall that stands for its item named `name`: a picture, the selection
+// frame.
+QAccessibleInterface *wall_child(WallView *view, const QString &name)
+{
+    QAccessibleInterface *shown = accessible(view);
+    for (PictureItem *picture : view->wall_scene()->pictures())
+        if (picture->objectName() == name)
+            return accessible_picture(view, picture);
+    if (name == view->wall_scene()->frame()->objectName())
+        return shown->child(shown->childCount() - 1);
+    return nullptr;
+}
+
+// "ProPanel6/SpinEdit1/up_button" finds by object names, from the window down, and
+// "vue_mur/jvimage0" a picture in a view of the wall; "#n" then goes to accessible child n, for
+// the parts that have no widget of their own. Empty: the window itself.
 QAccessibleInterface *find(QWidget *window, const QString &path)
 {
     const QStringList steps = path.split(QLatin1Char('#'));
     QObject *object = window;
     for (const QString &name : steps[0].split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (auto *view = qobject_cast<WallView *>(object))
+            return wall_child(view, name);
         object = object->findChild<QObject *>(name);
         if (!object)
             return nullptr;
@@ -186,26 +203,33 @@ bool is_button_role(QAccessible::Role role)
            role == QAccessible::MenuItem || role == QAccessible::ButtonMenu;
 }
 
+// What a view of the wall draws, which has no object of its own.
+bool is_on_a_wall_view(QAccessibleInterface *node)
+{
+    return !node->object() && node->parent() && qobject_cast<const WallView *>(node->parent()->object());
+}
+
 // The controls whose name must tell them from the others of their window.
 bool is_named_control(QAccessibleInterface *node)
 {
-    return (node->object() || node->role() == QAccessible::PageTab ||
-            node->role() == QAccessible::MenuItem) &&
+    return (node->object() || node->role() == QAccessible::PageTab || node->role() == QAccessible::MenuItem ||
+            is_on_a_wall_view(node)) &&
            (is_button_role(node->role()) || node->role() == QAccessible::EditableText ||
             node->role() == QAccessible::SpinBox || node->role() == QAccessible::Slider ||
             node->role() == QAccessible::Graphic);
 }
 
-// Besides buttons: panels and the ruler whose clicks are connected, and the wall's pictures.
-bool reacts_to_a_click(QAccessibleInterface *node, const Tnexpo *main)
+// Besides buttons: panels and the ruler whose clicks are connected, and what is drawn on the
+// wall's views but the frame: the pictures, the control rectangle.
+bool reacts_to_a_click(QAccessibleInterface *node)
 {
     QObject *object = node->object();
     if (const auto *panel = qobject_cast<const Panel *>(object))
         return panel->reacts_to_clicks();
     if (const auto *shape = qobject_cast<const Shape *>(object))
         return shape->reacts_to_clicks();
-    if (const auto *picture = qobject_cast<const PictureControl *>(object))
-        return main && picture->parentWidget() == main->ProPanel4;
+    if (is_on_a_wall_view(node))
+        return node->role() == QAccessible::Graphic;
     return is_button_role(node->role());
 }
 
@@ -265,7 +289,7 @@ QString caption_of(QAccessibleInterface *node)
 }
 
 // What is wrong with one interface of the walk; nothing when all is well.
-QStringList faults(QAccessibleInterface *node, const Tnexpo *main)
+QStringList faults(QAccessibleInterface *node)
 {
     QStringList found;
     const QString name = node->text(QAccessible::Name).trimmed();
@@ -288,7 +312,7 @@ QStringList faults(QAccessibleInterface *node, const Tnexpo *main)
         !node->textInterface())
         found << QStringLiteral("no text interface");
     // A disabled control reacts to nothing.
-    if (reacts_to_a_click(node, main) && !node->state().disabled) {
+    if (reacts_to_a_click(node) && !node->state().disabled) {
         const QStringList actions =
             node->actionInterface() ? node->actionInterface()->actionNames() : QStringList();
         const bool clickable = actions.contains(QAccessibleActionInterface::pressAction()) ||
@@ -346,9 +370,10 @@ void tst_accessibility::controls_data()
     row("nexpo", "JvMainMenu1", QAccessible::MenuBar, "Menu de nexpo");
     row("nexpo", "TabSheet1", QAccessible::Client, "Affichage");
     row("nexpo", "ProPanel4", QAccessible::Pane, "Mur");
-    row("nexpo", "jvimage0", QAccessible::Graphic, "Aurore");
-    row("nexpo", "jvimage2", QAccessible::Graphic, "Lavis d'été");
-    row("nexpo", "cyResizer2", QAccessible::Pane, "Cadre de sélection",
+    row("nexpo", "vue_mur", QAccessible::Pane, "Mur");
+    row("nexpo", "vue_mur/jvimage0", QAccessible::Graphic, "Aurore");
+    row("nexpo", "vue_mur/jvimage2", QAccessible::Graphic, "Lavis d'été");
+    row("nexpo", "vue_mur/cyResizer2", QAccessible::Pane, "Cadre de sélection",
         "Cercles : gauche 467, haut 339, largeur 90, hauteur 90 pixels");
     row("nexpo", "ProButton1", QAccessible::Button, "Ajouter ");
     row("nexpo", "ProButton7", QAccessible::Button, "Détails de l'image sélectionnée");
@@ -450,13 +475,12 @@ void tst_accessibility::walk_finds_nothing_missing()
     // The pop-up of a key is part of the walk.
     windows.secondary.cahier.StaticText1MouseDown(60, 30);
     QWidget *walked = windows.window(window);
-    const Tnexpo *main = qobject_cast<Tnexpo *>(walked);
 
     QStringList problems;
     QHash<QString, QString> named;
     const QList<QAccessibleInterface *> all = tree(accessible(walked));
     for (QAccessibleInterface *node : all) {
-        for (const QString &fault : faults(node, main))
+        for (const QString &fault : faults(node))
             problems << where(node) + QStringLiteral(": ") + fault;
         const QString name = node->text(QAccessible::Name);
         if (!is_named_control(node))
@@ -537,7 +561,7 @@ void tst_accessibility::walk_finds_a_name_without_its_caption()
     }
     QVERIFY(checked);
     QCOMPARE(checked->text(QAccessible::Name), name);
-    const QStringList found = faults(checked, nullptr);
+    const QStringList found = faults(checked);
     const bool lacking = std::any_of(found.cbegin(), found.cend(), [](const QString &fault) {
         return fault.contains(QLatin1String("lacks the caption"));
     });
@@ -547,7 +571,7 @@ void tst_accessibility::walk_finds_a_name_without_its_caption()
 void tst_accessibility::wall_pictures_are_children_that_select_by_their_action()
 {
     Wall wall;
-    QAccessibleInterface *mur = accessible(wall.window.ProPanel4);
+    QAccessibleInterface *mur = accessible(wall.window.vue_mur);
     QList<QAccessibleInterface *> pictures;
     for (int i = 0; i < mur->childCount(); ++i)
         if (mur->child(i)->role() == QAccessible::Graphic)
@@ -567,12 +591,13 @@ void tst_accessibility::wall_pictures_are_children_that_select_by_their_action()
                                         "Zoé, 45 cm de haut sur 45 cm de large",
                                         "Élise, 12 cm de haut sur 20 cm de large"}));
 
-    QAccessibleInterface *cercles = accessible(wall.picture(1));
+    QAccessibleInterface *cercles = accessible_picture(wall.window.vue_mur, wall.picture(1));
+    QCOMPARE(cercles, pictures[1]);
     QVERIFY(cercles->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     cercles->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(wall.window.selected_picture(), wall.picture(1));
     QVERIFY(cercles->state().selected);
-    QVERIFY(!accessible(wall.picture(0))->state().selected);
+    QVERIFY(!pictures[0]->state().selected);
     // As a click: the buttons of a selection show.
     QVERIFY(wall.window.ProButton5->isVisible());
     QVERIFY(wall.window.ProButton14->isVisible());
@@ -582,20 +607,18 @@ void tst_accessibility::wall_pictures_are_children_that_select_by_their_action()
 void tst_accessibility::frame_tells_the_selected_place()
 {
     Wall wall;
-    QAccessibleInterface *frame = accessible(wall.window.cyResizer2);
+    QAccessibleInterface *frame = find(&wall.window, QStringLiteral("vue_mur/cyResizer2"));
+    QVERIFY(frame);
     QCOMPARE(frame->text(QAccessible::Description), QStringLiteral("rien n'est sélectionné"));
     wall.select(2);
-    const QRect place = wall.picture(2)->geometry();
+    const QRect place = wall.picture(2)->bounds();
     QCOMPARE(frame->text(QAccessible::Description),
              QStringLiteral("Lavis d'été : ") + accessible_place(place));
     QCOMPARE(wall.window.mur.liste_mur[2].section(QLatin1Char(';'), 1),
              QStringLiteral("%1;%2").arg(place.y()).arg(place.x()));
 
-    Resizer *resizer = wall.window.cyResizer2;
-    const QPoint start = resizer->mapToParent(QPoint(20, 20));
-    QTest::mousePress(resizer, Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseMove(resizer, resizer->mapFromParent(start + QPoint(7, 5)));
-    QTest::mouseRelease(resizer, Qt::LeftButton, {}, resizer->mapFromParent(start + QPoint(7, 5)));
+    drag_on_wall(wall.window.vue_mur, wall.window.cyResizer2->bounds().topLeft() + QPoint(20, 20),
+                 QPoint(7, 5), Qt::LeftButton, 1);
     QCOMPARE(frame->text(QAccessible::Description),
              QStringLiteral("Lavis d'été : ") + accessible_place(place.translated(7, 5)));
     QVERIFY(frame->state().movable);

@@ -165,11 +165,14 @@ QRect shown_part(const QWidget *window, const QWidget *control, const QRect &rec
 }
 
 // A control that draws something of its own: not a bare container (a scroll area's viewport is
-// where it draws its contents), and no parent of another visible control.
+// where it draws its contents, but for the wall's view, which is the surface of the wall that
+// its panels lie over), and no parent of another visible control.
 bool is_leaf_control(const QWidget *window, const QWidget *widget)
 {
     const auto *scroll_area = qobject_cast<const QAbstractScrollArea *>(widget->parentWidget());
     const bool viewport = scroll_area && scroll_area->viewport() == widget;
+    if (viewport && qobject_cast<const WallView *>(scroll_area))
+        return false;
     if (widget->metaObject() == &QWidget::staticMetaObject && !viewport)
         return false;
     for (const QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {

@@ -127,8 +127,8 @@ void tst_french_locale::wall_files()
     const QByteArray lines = crlf({picture + ";1200;1500", "", picture + ";-20;35"});
     const QString wall_file = wall.sandbox.write(QStringLiteral("mur.mur"), lines);
     wall.load(wall_file);
-    QCOMPARE(wall.picture(0)->pos(), QPoint(1500, 1200));
-    QCOMPARE(wall.picture(2)->pos(), QPoint(35, -20));
+    QCOMPARE(wall.picture(0)->bounds().topLeft(), QPoint(1500, 1200));
+    QCOMPARE(wall.picture(2)->bounds().topLeft(), QPoint(35, -20));
     wall.save(wall.sandbox.path(QStringLiteral("copie.mur")));
     QCOMPARE(wall.sandbox.read(QStringLiteral("copie.mur")), lines);
 }

@@ -57,23 +57,41 @@ public:
         add(documented(QStringLiteral("aurore.jpg"), 30, 40));
         add(documented(QStringLiteral("lavis.jpg"), 20, 30));
         // Apart, so that each one's mark lies on the wall.
-        picture(1)->move(400, 300);
+        picture(1)->set_bounds(QRect(QPoint(400, 300), picture(1)->bounds().size()));
         if (selected) {
             select(1);
             QTest::mouseClick(window.ProButton14, Qt::LeftButton);
         }
         activate(&window);
     }
-
-    PictureControl *picture(int number) const { return WallWindow::picture(number); }
 };
 
-// The control of the main window named `place`, on its tab; "tab bar" is the tabs' own bar.
+// The picture of the main window's wall named `place`, or none.
+PictureItem *picture_of(Tnexpo &window, const QString &place)
+{
+    for (PictureItem *picture : window.wall_pictures())
+        if (picture->objectName() == place)
+            return picture;
+    return nullptr;
+}
+
+// The control of the main window named `place`, on its tab; "tab bar" is the tabs' own bar; the
+// view of the wall for one of its pictures.
 QWidget *control_of(Tnexpo &window, const QString &place)
 {
     if (place == QLatin1String("tab bar"))
         return window.PageControl1->tabBar();
+    if (picture_of(window, place))
+        return window.vue_mur;
     return window.findChild<QWidget *>(place);
+}
+
+// Where the picture shows in the window.
+QRect area_of(Tnexpo &window, const PictureItem *picture)
+{
+    const QRect bounds = picture->bounds();
+    return QRect(window.vue_mur->viewport()->mapTo(&window, shown_at(window.vue_mur, bounds.topLeft())),
+                 bounds.size());
 }
 
 QWidget *tab_of(Tnexpo &window, QWidget *control)
@@ -92,6 +110,25 @@ void focus_on(Tnexpo &window, QWidget *control)
         window.PageControl1->setCurrentWidget(tab);
     control->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), control);
+}
+
+// The picture has the focus as Tab gives it, in the tab's view.
+void focus_on(Tnexpo &window, PictureItem *picture)
+{
+    window.PageControl1->setCurrentWidget(window.TabSheet1);
+    window.vue_mur->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), window.vue_mur);
+    window.scene_mur->setFocusItem(picture, Qt::TabFocusReason);
+    QCOMPARE(window.vue_mur->focused_picture(), picture);
+}
+
+// The place named `place` has the focus: a control, or a picture of the wall.
+void focus_on(Tnexpo &window, const QString &place)
+{
+    if (PictureItem *picture = picture_of(window, place))
+        focus_on(window, picture);
+    else
+        focus_on(window, control_of(window, place));
 }
 
 // How far out of a control its mark is looked for.
@@ -169,12 +206,14 @@ public:
     SecondaryWindows secondary;
 };
 
-// "nexpo/Edit1" is a control by its window and name; "#n" after a notebook control is its part n,
-// " framed" after a calibration panel puts the calibration frame around it, as Space does.
+// "nexpo/Edit1" is a control by its window and name, "nexpo/jvimage0" a picture of the wall; "#n"
+// after a notebook control is its part n, " framed" after a calibration panel puts the calibration
+// frame around it, as Space does.
 struct Place
 {
     QWidget *window = nullptr;
     QWidget *control = nullptr;
+    PictureItem *picture = nullptr;
     int part = -1;
     bool framed = false;
 };
@@ -194,9 +233,10 @@ Place place_of(Windows &windows, QString path)
         place.window = &windows.secondary.loupe;
     else
         place.window = &windows.secondary.aide;
-    if (auto *main = qobject_cast<Tnexpo *>(place.window))
+    if (auto *main = qobject_cast<Tnexpo *>(place.window)) {
         place.control = control_of(*main, control_name);
-    else
+        place.picture = picture_of(*main, control_name);
+    } else
         place.control = place.window->findChild<QWidget *>(control_name);
     if (path.contains(QLatin1Char('#')))
         place.part = path.section(QLatin1Char('#'), 1).toInt();
@@ -279,7 +319,7 @@ void tst_keyboard_focus::keys_change_tabs_from_anywhere()
     QVERIFY(control);
     if (place == QLatin1String("tab bar"))
         window.PageControl1->setCurrentIndex(Affichage);
-    focus_on(window, control);
+    focus_on(window, place);
     QVERIFY(control->isVisible());
 
     QTest::keyClick(control, Qt::Key(key), modifiers);
@@ -304,7 +344,7 @@ void tst_keyboard_focus::f10_opens_the_menu_bar()
     QFETCH(QString, place);
     Wall wall(true);
     Tnexpo &window = wall.window;
-    focus_on(window, control_of(window, place));
+    focus_on(window, place);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
     QTRY_VERIFY(window.Chargerunmur1->isVisible());
     QCOMPARE(window.JvMainMenu1->activeAction(), window.Chargerunmur1->menuAction());
@@ -369,7 +409,9 @@ void tst_keyboard_focus::focus_mark_stands_out()
     const Place at = place_of(windows, place);
     QVERIFY(at.control);
     activate(at.window);
-    if (auto *main = qobject_cast<Tnexpo *>(at.window))
+    if (auto *main = qobject_cast<Tnexpo *>(at.window); main && at.picture)
+        focus_on(*main, at.picture);
+    else if (main)
         focus_on(*main, at.control);
     else {
         at.control->setFocus(Qt::TabFocusReason);
@@ -380,6 +422,8 @@ void tst_keyboard_focus::focus_mark_stands_out()
         QCOMPARE(windows.wall.window.cyResizer1->control(), at.control);
     }
     QRect area(at.control->mapTo(at.window, QPoint(0, 0)), at.control->size());
+    if (at.picture)
+        area = area_of(windows.wall.window, at.picture);
     if (at.part >= 0) {
         auto *parts = static_cast<MouseControl *>(at.control);
         parts->set_current_part(at.part);
@@ -407,15 +451,15 @@ void tst_keyboard_focus::mark_follows_the_control()
 {
     Wall wall;
     Tnexpo &window = wall.window;
-    PictureControl *picture = wall.picture(0);
+    PictureItem *picture = wall.picture(0);
     focus_on(window, picture);
-    QTest::keyClick(picture, Qt::Key_Right, Qt::ShiftModifier);
-    QTest::keyClick(picture, Qt::Key_Down);
+    QTest::keyClick(window.vue_mur, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(window.vue_mur, Qt::Key_Down);
     window.ProPanel4->set_color(ColorValue::fromRgb(20, 20, 60));
-    const QRect area(picture->mapTo(&window, QPoint(0, 0)), picture->size());
+    const QRect area = area_of(window, picture);
     const QImage focused = window.grab().toImage();
-    picture->clearFocus();
-    QTRY_VERIFY(QApplication::focusWidget() != picture);
+    window.vue_mur->clearFocus();
+    QTRY_VERIFY(!window.vue_mur->focused_picture());
     const QImage unfocused = window.grab().toImage();
     for (const Side &side : measured_mark(focused, unfocused, area)) {
         QVERIFY2(side.start == -focus_mark_width, side.name);
@@ -430,10 +474,10 @@ void tst_keyboard_focus::mark_goes_with_a_removed_picture()
 {
     Wall wall;
     Tnexpo &window = wall.window;
-    PictureControl *picture = wall.picture(0);
+    PictureItem *picture = wall.picture(0);
     focus_on(window, picture);
     const QRect around =
-        QRect(picture->mapTo(&window, QPoint(0, 0)), picture->size())
+        area_of(window, picture)
             .adjusted(-focus_mark_width, -focus_mark_width, focus_mark_width, focus_mark_width);
     const QImage focused = window.grab().toImage();
     QVERIFY(focused.pixelColor(around.topLeft()) != window.ProPanel4->palette().color(QPalette::Window));

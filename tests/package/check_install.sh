@@ -59,7 +59,7 @@ else
   program=$work/root/usr/bin/nexpo
 fi
 mkdir -p "$work/home"
-(cd / && HOME=$work/home XDG_CONFIG_HOME=$work/home/.config QT_QPA_PLATFORM=xcb exec "$program") &
+(cd / && HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache QT_QPA_PLATFORM=xcb exec "$program") &
 started=$!
 for _ in $(seq 1 100); do
   kill -0 "$started" 2>/dev/null || fail "the installed program ended at start"

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <new>
+
 class tst_off_thread : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,10 @@ void tst_off_thread::an_error_of_the_work_is_raised_here()
              QStringLiteral("Echec de la lecture de l'image"));
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(wait_for_work([] { return 42; }), 42);
+    // Not only the program's own errors: a want of memory comes back as itself, for the error
+    // handler to tell in French.
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, wait_for_work([]() -> int { throw std::bad_alloc(); }));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(tst_off_thread)

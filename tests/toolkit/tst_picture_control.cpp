@@ -1,16 +1,18 @@
-// The picture control in its three modes, drawn for real; a stretched picture held at the size
-// it shows, drawn as the whole scaled decode was, held at the size of its file and enlarged as it
-// is drawn when shown larger, and decoded again when its size changes; and its setters refused to
-// any thread but the window's.
+// The picture control in its three modes, drawn for real; the wall's picture item held at the
+// size it shows, drawn as the whole scaled decode was, held at the size of its file and enlarged
+// as it is drawn when shown larger, and decoded again when its size changes; and their setters
+// refused to any thread but the window's.
 
 #include "testutils.h"
 #include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/picture_item.h"
 #include "toolkit/pictures/jpeg.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/errors.h"
 
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStyleOptionGraphicsItem>
 #include <QThread>
 
 namespace {
@@ -94,6 +96,24 @@ int largest_difference(const QImage &a, const QImage &b)
     return largest;
 }
 
+// What the item draws, on a picture of its own size.
+QImage drawn(PictureItem &item)
+{
+    QImage drawn(item.bounds().size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    QStyleOptionGraphicsItem option;
+    item.paint(&painter, &option, nullptr);
+    return drawn;
+}
+
+// An item of `size` showing the picture at `path`, as the wall places it.
+void show_file(PictureItem &item, const QString &path, const QSize &size)
+{
+    item.set_bounds(QRect(QPoint(20, 10), size));
+    item.set_decoded_file(path, decode_for_display(path, size));
+}
+
 const char from_another_thread[] = "NEXPO_TEST_FROM_ANOTHER_THREAD";
 
 } // namespace
@@ -106,8 +126,10 @@ private slots:
     void stretched_picture_fills_the_control();
     void held_at_its_size_drawn_as_before_data();
     void held_at_its_size_drawn_as_before();
-    void decoded_again_when_its_size_changes();
-    void drawn_scaled_until_decoded_again();
+    void item_held_at_its_size_drawn_as_before_data();
+    void item_held_at_its_size_drawn_as_before();
+    void item_decoded_again_when_its_size_changes();
+    void item_drawn_scaled_until_decoded_again();
     void own_size_from_the_top_left_corner();
     void auto_size_takes_the_picture_size();
     void unreadable_file_leaves_it_empty();
@@ -165,48 +187,63 @@ void tst_picture_control::held_at_its_size_drawn_as_before()
     QCOMPARE(largest_difference(drawn, shown_at(path, size, held)), 0);
 }
 
-void tst_picture_control::decoded_again_when_its_size_changes()
+void tst_picture_control::item_held_at_its_size_drawn_as_before_data()
+{
+    held_at_its_size_drawn_as_before_data();
+}
+
+// The wall's pictures hold what they show, as the stretched control does.
+void tst_picture_control::item_held_at_its_size_drawn_as_before()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, held);
+    Sandbox sandbox;
+    const QString path = detailed_picture(sandbox);
+    PictureItem item;
+    show_file(item, path, size);
+    QCOMPARE(item.image().size(), held);
+    QCOMPARE(item.image().format(), QImage::Format_RGB32);
+    QCOMPARE(largest_difference(drawn(item), shown_at(path, size, held)), 0);
+}
+
+void tst_picture_control::item_decoded_again_when_its_size_changes()
 {
     Sandbox sandbox;
     const QString path = detailed_picture(sandbox);
-    PictureControl control(PictureControl::Mode::Stretch);
-    control.resize(60, 40);
-    control.show();
-    control.load_file(path);
+    PictureItem item;
+    show_file(item, path, QSize(60, 40));
 
-    QSignalSpy decoded_again(&control, &PictureControl::decoded_again);
+    QSignalSpy decoded_again(&item, &PictureItem::decoded_again);
     for (const QSize size : {QSize(300, 220), QSize(90, 70), QSize(1600, 1000), QSize(700, 500)}) {
-        control.resize(size);
+        item.set_bounds(QRect(item.bounds().topLeft(), size));
         QVERIFY(decoded_again.wait());
         const QSize held = size.boundedTo(QSize(1200, 900));
-        QCOMPARE(control.image().size(), held);
+        QCOMPARE(item.image().size(), held);
         // As sharp as a decode made for that size.
-        QCOMPARE(largest_difference(control.grab().toImage(), shown_at(path, size, held)), 0);
+        QCOMPARE(largest_difference(drawn(item), shown_at(path, size, held)), 0);
     }
 }
 
-void tst_picture_control::drawn_scaled_until_decoded_again()
+void tst_picture_control::item_drawn_scaled_until_decoded_again()
 {
     Sandbox sandbox;
     const QString path = quarters_picture(sandbox);
-    PictureControl control(PictureControl::Mode::Stretch);
-    control.resize(60, 40);
-    control.show();
-    control.load_file(path);
-    control.resize(200, 100);
+    PictureItem item;
+    show_file(item, path, QSize(60, 40));
+    item.set_bounds(QRect(item.bounds().topLeft(), QSize(200, 100)));
     // Before the resize rests, what it holds is drawn over its new size.
-    QCOMPARE(control.image().size(), QSize(60, 40));
-    QImage shown = control.grab().toImage();
+    QCOMPARE(item.image().size(), QSize(60, 40));
+    QImage shown = drawn(item);
     QVERIFY(close_to(shown.pixel(10, 10), Qt::red));
     QVERIFY(close_to(shown.pixel(190, 90), Qt::yellow));
 
     // A file gone since it was shown: the picture keeps what it has.
     QVERIFY(QFile::remove(path));
-    QSignalSpy decoded_again(&control, &PictureControl::decoded_again);
-    control.resize(220, 110);
+    QSignalSpy decoded_again(&item, &PictureItem::decoded_again);
+    item.set_bounds(QRect(item.bounds().topLeft(), QSize(220, 110)));
     QVERIFY(decoded_again.wait());
-    QCOMPARE(control.image().size(), QSize(60, 40));
-    shown = control.grab().toImage();
+    QCOMPARE(item.image().size(), QSize(60, 40));
+    shown = drawn(item);
     QVERIFY(close_to(shown.pixel(210, 100), Qt::yellow));
 }
 
@@ -248,10 +285,17 @@ void tst_picture_control::unreadable_file_leaves_it_empty()
 void tst_picture_control::setters_refuse_another_thread_data()
 {
     QTest::addColumn<QString>("setter");
-    QTest::newRow("set_image") << "set_image";
-    QTest::newRow("set_decoded_file") << "set_decoded_file";
-    QTest::newRow("load_file") << "load_file";
-    QTest::newRow("clear") << "clear";
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("set_image") << "set_image"
+                               << "PictureControl::set_image";
+    QTest::newRow("load_file") << "load_file"
+                               << "PictureControl::load_file";
+    QTest::newRow("clear") << "clear"
+                           << "PictureControl::clear";
+    QTest::newRow("item's set_decoded_file") << "set_decoded_file"
+                                             << "PictureItem::set_decoded_file";
+    QTest::newRow("item's set_bounds") << "set_bounds"
+                                       << "PictureItem::set_bounds";
 }
 
 // A setter called from a worker thread ends the program: the test runs itself again, as a child
@@ -259,17 +303,22 @@ void tst_picture_control::setters_refuse_another_thread_data()
 void tst_picture_control::setters_refuse_another_thread()
 {
     QFETCH(QString, setter);
+    QFETCH(QString, refused);
     if (qEnvironmentVariable(from_another_thread) == setter) {
         PictureControl control(PictureControl::Mode::Stretch);
         control.setObjectName(QStringLiteral("jvimage7"));
         control.resize(4, 4);
+        PictureItem item;
+        item.setObjectName(QStringLiteral("jvimage7"));
         QImage pixels(4, 4, QImage::Format_RGB32);
         pixels.fill(Qt::red);
         QThread *worker = QThread::create([&] {
             if (setter == "set_image")
                 control.set_image(pixels);
             else if (setter == "set_decoded_file")
-                control.set_decoded_file(QStringLiteral("a.jpg"), pixels);
+                item.set_decoded_file(QStringLiteral("a.jpg"), pixels);
+            else if (setter == "set_bounds")
+                item.set_bounds(QRect(1, 2, 3, 4));
             else if (setter == "load_file")
                 control.load_file(QStringLiteral("absent.jpg"));
             else
@@ -281,11 +330,12 @@ void tst_picture_control::setters_refuse_another_thread()
         QFAIL("the call was let through");
     }
     const ChildRun child = run_test_again(
-        from_another_thread, setter, QStringLiteral("setters_refuse_another_thread:%1").arg(setter), 30000);
+        from_another_thread, setter,
+        QStringLiteral("setters_refuse_another_thread:%1").arg(QLatin1String(QTest::currentDataTag())),
+        30000);
     QVERIFY(child.ended);
     QCOMPARE(child.exit_status, QProcess::CrashExit);
-    QVERIFY2(child.output.contains("PictureControl::" + setter.toLatin1() +
-                                   ": \"jvimage7\" touched outside the window's thread"),
+    QVERIFY2(child.output.contains(refused.toLatin1() + ": \"jvimage7\" touched outside the window's thread"),
              child.output.constData());
 }
 

@@ -6,7 +6,7 @@
 #include "testutils.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/panel.h"
-#include "toolkit/controls/picture_control.h"
+#include "toolkit/controls/picture_item.h"
 #include "toolkit/controls/resizer.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/dialogs.h"
@@ -120,9 +120,10 @@ void tst_calibration::ruler_stretched_sets_the_pixels_per_metre()
     tab.sandbox.write(QStringLiteral("vase.txt"), "vase.jpg\r\n50\r\n100\r\n");
     tab.dialogs.answer_file(picture);
     window.ProButton1Click();
-    const auto *placed = window.ProPanel4->findChild<PictureControl *>(QStringLiteral("jvimage0"));
-    QVERIFY(placed);
-    QCOMPARE(placed->size(), QSize(357, 178));
+    QCOMPARE(window.wall_pictures().size(), 1);
+    const PictureItem *placed = window.wall_pictures().first();
+    QCOMPARE(placed->objectName(), QStringLiteral("jvimage0"));
+    QCOMPARE(placed->bounds().size(), QSize(357, 178));
 }
 
 void tst_calibration::typing_in_the_ruler_field_changes_nothing()

@@ -133,6 +133,8 @@ private slots:
     void details_of_a_picture_that_cannot_be_read();
     void details_of_a_picture_the_memory_budget_cannot_hold();
     void details_kept_for_a_return_to_the_tab();
+    void details_memory_reused_data();
+    void details_memory_reused();
     void details_of_a_damaged_picture_data();
     void details_of_a_damaged_picture();
     void loupe_above_the_details_picture_data();
@@ -364,7 +366,7 @@ void tst_notice_details::details_at_full_resolution_moved_and_cropped()
     Wall wall;
     const QSize pixels(1600, 1200);
     wall.add_and_select(wall.documented(QStringLiteral("grand.jpg"), pixels), 600);
-    QCOMPARE(wall.picture(0)->size(), QSize(80, 60));
+    QCOMPARE(wall.picture(0)->bounds().size(), QSize(80, 60));
     QTest::mouseClick(wall.window.ProButton7, Qt::LeftButton);
 
     Tnexpo &window = wall.window;
@@ -516,6 +518,62 @@ void tst_notice_details::details_kept_for_a_return_to_the_tab()
     wall.choose_tab(1);
     QVERIFY(window.Jvdetails->image().cacheKey() != decoded);
     QCOMPARE(window.Jvdetails->size(), QSize(400, 300));
+    QVERIFY(wall.messages().isEmpty());
+}
+
+void tst_notice_details::details_memory_reused_data()
+{
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("second");
+    QTest::addColumn<bool>("first_kept_elsewhere");
+    QTest::addColumn<bool>("reused");
+    QTest::newRow("the same size") << QSize(2000, 1500) << QSize(2000, 1500) << false << true;
+    QTest::newRow("smaller") << QSize(2000, 1500) << QSize(1800, 1400) << false << true;
+    QTest::newRow("larger") << QSize(1800, 1400) << QSize(2000, 1500) << false << false;
+    // Memory of more than twice its size is given back rather than held for a small picture.
+    QTest::newRow("less than half") << QSize(2000, 1500) << QSize(600, 400) << false << false;
+    // A copy of the first picture still holds its memory, which is then not written over.
+    QTest::newRow("the first kept elsewhere") << QSize(2000, 1500) << QSize(2000, 1500) << true << false;
+}
+
+// "Détails" of one picture after another writes the next one over the memory of the one before,
+// when it is no longer held and holds the next, so that the system does not map and zero fresh
+// memory for each; what is shown is the new picture whole.
+void tst_notice_details::details_memory_reused()
+{
+    QFETCH(QSize, first);
+    QFETCH(QSize, second);
+    QFETCH(bool, first_kept_elsewhere);
+    QFETCH(bool, reused);
+    Wall wall;
+    Tnexpo &window = wall.window;
+    wall.add_and_select(wall.documented(QStringLiteral("premier.jpg"), first));
+    QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+    QCOMPARE(window.Jvdetails->image().size(), first);
+    const uchar *memory = window.Jvdetails->image().constBits();
+    QImage kept, kept_pixels;
+    if (first_kept_elsewhere) {
+        kept = window.Jvdetails->image();
+        kept_pixels = kept.copy();
+    }
+
+    // The second picture turned half a turn, so that its pixels differ from the first's.
+    wall.choose_tab(0);
+    const QString turned = wall.documented(QStringLiteral("second.jpg"), second);
+    QVERIFY(quadrants(second).mirrored(true, true).save(turned, "JPG"));
+    wall.add_and_select(turned);
+    QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+    const QImage &shown = window.Jvdetails->image();
+    QCOMPARE(shown.size(), second);
+    QCOMPARE(shown.constBits() == memory, reused);
+    const QPoint corners[] = {
+        {2, 2}, {second.width() - 3, 2}, {2, second.height() - 3}, {second.width() - 3, second.height() - 3}};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(near(shown.pixelColor(corners[i]), quadrant_colours[3 - i]), qPrintable(QString::number(i)));
+    if (first_kept_elsewhere) {
+        QCOMPARE(kept.constBits(), memory);
+        QCOMPARE(kept, kept_pixels);
+    }
     QVERIFY(wall.messages().isEmpty());
 }
 

@@ -4,14 +4,15 @@
 
 #include "app/accessibility.h"
 #include "magnifier/fake_screen.h"
+#include "toolkit/controls/accessible.h"
 #include "toolkit/controls/label.h"
-#include "toolkit/controls/resizer.h"
 #include "toolkit/formats/centimetres.h"
 #include "toolkit/formats/profile_file.h"
 #include "wall/control_rectangle.h"
 #include "wall/control_rectangle_size.h"
 #include "wall/ecran_projecteur.h"
 #include "wall/full_screen_wall.h"
+#include "wall/wall_accessible.h"
 #include "wall_window.h"
 
 #include <QAccessible>
@@ -92,14 +93,29 @@ QStringList panels_stacked(const QWidget *wall)
     return names;
 }
 
-// The controls Tab reaches in `window`, in the order it reaches them.
+// The controls and pictures Tab reaches in `window`, in the order it reaches them.
 QStringList tab_stops(QWidget *window)
 {
     QStringList names;
     for (QWidget *next = window->nextInFocusChain(); next != window; next = next->nextInFocusChain())
         if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus))
-            names << next->objectName();
+            names << tab_stop_names(next);
     return names;
+}
+
+WallView *projected(const Tnexpo &window)
+{
+    return window.mur_plein_ecran->view();
+}
+
+// The control rectangle on the wall, if there is one.
+QList<ControlRectangle *> rectangles_on(const WallScene *wall)
+{
+    QList<ControlRectangle *> found;
+    for (QGraphicsItem *item : wall->items())
+        if (auto *rectangle = qgraphicsitem_cast<ControlRectangle *>(item))
+            found << rectangle;
+    return found;
 }
 
 // As the user drags the toolbar by a free part of it.
@@ -225,7 +241,9 @@ void tst_projection::screens_followed()
     QCOMPARE(::listed(window.ComboBox1), listed);
     QCOMPARE(resolution_shown(window), wall_screen.size());
     QCOMPARE(window.mur_plein_ecran->screen_filled().geometry, wall_screen);
-    QCOMPARE(window.ProPanel4->window(), window.mur_plein_ecran);
+    QCOMPARE(projected(window)->scene(), window.scene_mur);
+    QVERIFY(projected(window)->isVisible());
+    QVERIFY(window.vue_mur->isVisible());
     QVERIFY(!window.Label12->isHidden());
     QVERIFY(window.Label12->text().contains(listed.at(wall_screen == projector.geometry ? 1 : 0)));
 
@@ -234,7 +252,7 @@ void tst_projection::screens_followed()
     QVERIFY(wall.picture(0));
     const QRect centred(QPoint((wall_screen.width() - 60) / 2, (wall_screen.height() - 40) / 2),
                         QSize(60, 40));
-    QCOMPARE(wall.picture(0)->geometry(), centred);
+    QCOMPARE(wall.picture(0)->bounds(), centred);
 
     window.mur_plein_ecran->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.mur_plein_ecran));
@@ -242,8 +260,9 @@ void tst_projection::screens_followed()
     QVERIFY(!window.mur_plein_ecran->isVisible());
     QVERIFY(!window.Murpleinecran1->isChecked());
     QVERIFY(window.Label12->isHidden());
-    QCOMPARE(window.ProPanel4->window(), &window);
-    QCOMPARE(wall.picture(0)->geometry(), centred);
+    QVERIFY(!projected(window)->isVisible());
+    QVERIFY(window.vue_mur->isVisible());
+    QCOMPARE(wall.picture(0)->bounds(), centred);
 }
 
 // From the main window the wall goes full screen; from the full-screen window it comes back.
@@ -261,7 +280,7 @@ void tst_projection::f11_from_either_window()
         QCOMPARE(window.mur_plein_ecran->isVisible(), !was_full_screen);
         QCOMPARE(window.Murpleinecran1->isChecked(), !was_full_screen);
     }
-    QCOMPARE(window.ProPanel4->window(), &window);
+    QVERIFY(window.vue_mur->isVisible());
 }
 
 // Selected and dragged there as on the tab: the wall list takes the new place.
@@ -276,19 +295,15 @@ void tst_projection::pictures_moved_on_the_full_screen_wall()
     const QString picture = wall.documented(QStringLiteral("vase.jpg"), 50, 50);
     wall.add(picture);
     window.Murpleinecran1->trigger();
-    QCOMPARE(wall.picture(0)->geometry(), QRect(590, 350, 100, 100));
+    QCOMPARE(wall.picture(0)->bounds(), QRect(590, 350, 100, 100));
 
-    wall.select(0);
-    Resizer *frame = window.cyResizer2;
-    QVERIFY(frame->isVisible());
-    QCOMPARE(frame->window(), window.mur_plein_ecran);
-    const QPoint start = frame->mapToParent(QPoint(30, 30));
-    QTest::mousePress(frame, Qt::RightButton, {}, QPoint(30, 30));
-    QTest::mouseMove(frame, frame->mapFromParent(start + QPoint(15, 10)));
-    QTest::mouseMove(frame, frame->mapFromParent(start + QPoint(30, 20)));
-    QTest::mouseRelease(frame, Qt::RightButton, {}, frame->mapFromParent(start + QPoint(30, 20)));
+    wall.select(0, projected(window));
+    QCOMPARE(window.selected_picture(), wall.picture(0));
+    QVERIFY(window.cyResizer2->isVisible());
+    drag_on_wall(projected(window), window.cyResizer2->bounds().topLeft() + QPoint(30, 30), QPoint(30, 20),
+                 Qt::RightButton, 2);
 
-    QCOMPARE(wall.picture(0)->geometry(), QRect(620, 370, 100, 100));
+    QCOMPARE(wall.picture(0)->bounds(), QRect(620, 370, 100, 100));
     QCOMPARE(window.mur.liste_mur, QStringList{picture + QStringLiteral(";370;620")});
 }
 
@@ -305,10 +320,10 @@ void tst_projection::projector_shows_the_wall_alone_data()
     QTest::newRow("one screen, the export panel shown") << false << false << true << QPoint(40, 30);
 }
 
-// The full-screen window holds the wall, its pictures and its selection frame; the toolbar, the
-// notice and the export panel stay on the wall's tab in the main window, where they were, and
-// the projector shows the wall's colour in their place. Back in its tab, the wall has them again
-// as they were, in the same order, and Tab goes through the same controls.
+// The full-screen window shows the wall, its pictures and its selection frame; the toolbar, the
+// notice and the export panel stay on the wall's tab in the main window, where they are, and the
+// projector shows the wall's colour in their place. Once the full screen ends they are as they
+// were, in the same order, and Tab goes through the same controls.
 void tst_projection::projector_shows_the_wall_alone()
 {
     QFETCH(bool, two_screens);
@@ -344,20 +359,25 @@ void tst_projection::projector_shows_the_wall_alone()
     window.Murpleinecran1->trigger();
     Tmur_plein_ecran *full_screen = window.mur_plein_ecran;
     QVERIFY(full_screen->isVisible());
-    QCOMPARE(full_screen->findChildren<Panel *>(), QList<Panel *>{window.ProPanel4});
-    QVERIFY(full_screen->isAncestorOf(wall.picture(0)));
-    QVERIFY(full_screen->isAncestorOf(wall.picture(1)));
-    QVERIFY(full_screen->isAncestorOf(window.cyResizer2));
-    const QImage projected = full_screen->grab().toImage();
+    QVERIFY(full_screen->findChildren<Panel *>().isEmpty());
+    QCOMPARE(full_screen->view()->scene(), window.scene_mur);
+    QCOMPARE(panels_stacked(window.ProPanel4), stacked);
+    const QImage shown = full_screen->grab().toImage();
+    for (const PictureItem *picture : {wall.picture(0), wall.picture(1)})
+        QCOMPARE(shown.pixelColor(picture->bounds().center()), QColor(Qt::darkRed));
+    QCOMPARE(shown.pixelColor(window.cyResizer2->bounds().topLeft()), QColor(Qt::black));
     for (qsizetype i = 0; i < panels.size(); ++i) {
         const Panel *panel = panels[i];
         QCOMPARE(panel->window(), &window);
-        QCOMPARE(seen(panel), (PanelSeen{window.TabSheet1, on_the_tab[i].place, on_the_tab[i].hidden}));
-        QCOMPARE(projected.pixelColor(on_the_tab[i].place.center()),
+        QCOMPARE(seen(panel), on_the_tab[i]);
+        QCOMPARE(shown.pixelColor(on_the_tab[i].place.center()),
                  window.ProPanel4->color().toQColor(window.palette()));
     }
     // The toolbar works there: "Supprimer " takes the selected picture off the projected wall.
-    wall.select(1);
+    wall.select(1, full_screen->view());
+    // As on the tab, the selection brings the toolbar on top.
+    QCOMPARE(panels_stacked(window.ProPanel4).last(), QStringLiteral("ProPanel5"));
+    const QStringList stacked_when_selected = panels_stacked(window.ProPanel4);
     QVERIFY(window.ProButton5->isVisible());
     QTest::mouseClick(window.ProButton5, Qt::LeftButton);
     QVERIFY(!wall.picture(1));
@@ -366,10 +386,10 @@ void tst_projection::projector_shows_the_wall_alone()
     QVERIFY(!full_screen->isVisible());
     for (qsizetype i = 0; i < panels.size(); ++i)
         QCOMPARE(seen(panels[i]), on_the_tab[i]);
-    QCOMPARE(panels_stacked(window.ProPanel4), stacked);
+    QCOMPARE(panels_stacked(window.ProPanel4), stacked_when_selected);
     const QObjectList &stack = window.ProPanel4->children();
     for (const Panel *panel : panels)
-        QVERIFY(stack.indexOf(panel) > stack.indexOf(wall.picture(0)));
+        QVERIFY(stack.indexOf(panel) > stack.indexOf(window.vue_mur));
     // Less the picture removed and the buttons "Supprimer " hides, as on the tab.
     QStringList tab_order_after = tab_order;
     for (const char *gone : {"jvimage1", "ProButton5", "ProButton7", "ProButton9", "ProButton14"})
@@ -392,7 +412,7 @@ void tst_projection::full_screen_pictures_keep_their_names_and_actions()
     QAccessibleInterface *full_screen = QAccessible::queryAccessibleInterface(window.mur_plein_ecran);
     QCOMPARE(full_screen->childCount(), 1);
     QAccessibleInterface *mur = full_screen->child(0);
-    QCOMPARE(mur->object(), window.ProPanel4);
+    QCOMPARE(mur->object(), projected(window));
     QList<QAccessibleInterface *> pictures;
     for (int i = 0; i < mur->childCount(); ++i)
         if (mur->child(i)->role() == QAccessible::Graphic)
@@ -414,8 +434,13 @@ void tst_projection::full_screen_pictures_keep_their_names_and_actions()
     QCOMPARE(window.selected_picture(), wall.picture(1));
     QVERIFY(pictures[1]->state().selected);
     QVERIFY(!pictures[0]->state().selected);
+    QCOMPARE(pictures[1], accessible_picture(projected(window), wall.picture(1)));
     // The selection frame reads where the selected picture stands on the projected wall.
-    QCOMPARE(window.cyResizer2->window(), window.mur_plein_ecran);
+    QAccessibleInterface *frame = mur->child(mur->childCount() - 1);
+    QCOMPARE(frame->role(), QAccessible::Pane);
+    QCOMPARE(frame->text(QAccessible::Description),
+             QStringLiteral("Cercles : ") + accessible_place(wall.picture(1)->bounds()));
+    QVERIFY(!frame->state().invisible);
 }
 
 // Standing on the projector, the main window goes to the primary screen while the wall fills
@@ -653,31 +678,34 @@ void tst_projection::control_rectangle_over_the_wall()
     QVERIFY(rectangle);
     QVERIFY(rectangle->isVisible());
     QVERIFY(window.Rectangledecontrole1->isChecked());
-    QCOMPARE(rectangle->parentWidget(), window.ProPanel4);
-    QCOMPARE(rectangle->geometry(), QRect(452, 344, 120, 80));
-    QCOMPARE(rectangle->accessibleName(), QStringLiteral("Rectangle de contrôle de 40 × 60 cm"));
+    QCOMPARE(rectangles_on(window.scene_mur), QList<ControlRectangle *>{rectangle});
+    QCOMPARE(rectangle->bounds(), QRect(452, 344, 120, 80));
+    QCOMPARE(rectangle->accessible_name(), QStringLiteral("Rectangle de contrôle de 40 × 60 cm"));
 
     window.JvShape1->set_width(300);
-    QCOMPARE(rectangle->geometry(), QRect(422, 324, 180, 120));
+    QCOMPARE(rectangle->bounds(), QRect(422, 324, 180, 120));
     // The resolution read or typed on "Calibrage" moves it; a field holding no number leaves it.
     window.Edit6->setText(QStringLiteral("1280"));
-    QCOMPARE(rectangle->geometry(), QRect(550, 324, 180, 120));
+    QCOMPARE(rectangle->bounds(), QRect(550, 324, 180, 120));
     window.Edit5->setText(QStringLiteral("8OO"));
-    QCOMPARE(rectangle->geometry(), QRect(550, 324, 180, 120));
+    QCOMPARE(rectangle->bounds(), QRect(550, 324, 180, 120));
     QVERIFY(wall.dialogs.messages.isEmpty());
     QCOMPARE(window.mur.liste_mur, wall_list);
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0"}));
 
-    // Over the pictures, those added later too, and under the wall's toolbar.
+    // Over the pictures, those added later too, under the frame and the wall's toolbar.
+    window.Edit5->setText(QStringLiteral("800"));
     wall.add(wall.documented(QStringLiteral("b.jpg"), 20, 30));
+    QVERIFY(wall.picture(1));
+    QVERIFY(rectangle->zValue() > wall.picture(0)->zValue());
+    QVERIFY(rectangle->zValue() > wall.picture(1)->zValue());
+    QVERIFY(rectangle->zValue() < window.cyResizer2->zValue());
     const QObjectList &stack = window.ProPanel4->children();
-    QVERIFY(stack.indexOf(rectangle) > stack.indexOf(wall.picture(0)));
-    QVERIFY(stack.indexOf(rectangle) > stack.indexOf(wall.picture(1)));
-    QVERIFY(stack.indexOf(rectangle) < stack.indexOf(window.ProPanel5));
+    QVERIFY(stack.indexOf(window.vue_mur) < stack.indexOf(window.ProPanel5));
     wall_list = window.mur.liste_mur;
 
     QPointer<ControlRectangle> clicked = rectangle;
-    QTest::mouseClick(rectangle, Qt::LeftButton, {}, QPoint(5, 5));
+    click_on_wall(window.vue_mur, rectangle->bounds().topLeft() + QPoint(5, 5));
     QVERIFY(!window.RectangleControle);
     QVERIFY(!window.Rectangledecontrole1->isChecked());
     QTRY_VERIFY(!clicked);
@@ -697,17 +725,19 @@ void tst_projection::control_rectangle_at_the_same_place_of_the_wall_in_full_scr
     wall.dialogs.answer_size(QSizeF(60, 40));
     window.Rectangledecontrole1->trigger();
     ControlRectangle *rectangle = window.RectangleControle;
-    const QRect on_the_tab = rectangle->geometry();
+    const QRect on_the_tab = rectangle->bounds();
     QCOMPARE(on_the_tab, QRect(580, 360, 120, 80));
+    QCOMPARE(window.vue_mur->shown_at(rectangle->bounds()), on_the_tab);
 
     window.Murpleinecran1->trigger();
-    QCOMPARE(rectangle->window(), window.mur_plein_ecran);
-    QCOMPARE(window.ProPanel4->size(), projector.geometry.size());
-    QCOMPARE(rectangle->geometry(), on_the_tab);
-    QCOMPARE(QRect(rectangle->mapTo(window.mur_plein_ecran, QPoint()), rectangle->size()),
+    WallView *full_screen = projected(window);
+    QCOMPARE(full_screen->size(), projector.geometry.size());
+    QCOMPARE(rectangle->bounds(), on_the_tab);
+    const QRect shown = full_screen->shown_at(rectangle->bounds());
+    QCOMPARE(shown.translated(full_screen->viewport()->mapTo(window.mur_plein_ecran, QPoint())),
              QRect(580, 360, 120, 80));
     window.Murpleinecran1->trigger();
-    QCOMPARE(rectangle->geometry(), on_the_tab);
+    QCOMPARE(rectangle->bounds(), on_the_tab);
 }
 
 void tst_projection::control_rectangle_text_reads_over_any_picture_data()
@@ -735,8 +765,8 @@ void tst_projection::control_rectangle_text_reads_over_any_picture()
     wall.dialogs.answer_size(QSizeF(60, 40));
     window.Rectangledecontrole1->trigger();
     const ControlRectangle *rectangle = window.RectangleControle;
-    QVERIFY(wall.picture(0)->geometry().contains(rectangle->geometry()));
-    const QRect plate = rectangle->text_plate().translated(rectangle->pos());
+    QVERIFY(wall.picture(0)->bounds().contains(rectangle->bounds()));
+    const QRect plate = rectangle->text_plate().translated(rectangle->bounds().topLeft());
     QVERIFY(!plate.isEmpty());
 
     const QImage shown = window.ProPanel4->grab().toImage();
@@ -776,7 +806,7 @@ void tst_projection::control_rectangle_cancelled()
     wall.window.Rectangledecontrole1->trigger();
     QVERIFY(!wall.window.RectangleControle);
     QVERIFY(!wall.window.Rectangledecontrole1->isChecked());
-    QVERIFY(!wall.window.ProPanel4->findChild<ControlRectangle *>());
+    QVERIFY(rectangles_on(wall.window.scene_mur).isEmpty());
     QStringList shown;
     for (const ShownMessage &message : wall.dialogs.messages)
         shown << message.text;

@@ -46,7 +46,10 @@ public:
     // The line of picture n as the wall list should hold it for the picture's place now.
     QString line_of(int n) const
     {
-        return QStringLiteral("%1;%2;%3").arg(m_paths[n]).arg(picture(n)->y()).arg(picture(n)->x());
+        return QStringLiteral("%1;%2;%3")
+            .arg(m_paths[n])
+            .arg(picture(n)->bounds().top())
+            .arg(picture(n)->bounds().left());
     }
 
 private:
@@ -54,26 +57,31 @@ private:
 };
 
 // The tab stops of a window in the order Tab goes through them: the visible, enabled widgets of
-// its focus chain that take the focus from Tab themselves.
+// its focus chain that take the focus from Tab themselves, a view of the wall standing for its
+// pictures in the order they were made.
 QStringList tab_stops(QWidget *window)
 {
     QStringList names;
-    for (QWidget *widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain())
-        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isVisibleTo(window) &&
-            widget->isEnabled())
-            names << widget->objectName();
+    for (QWidget *widget = window->nextInFocusChain(); widget != window;
+         widget = widget->nextInFocusChain()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy() || !widget->isVisibleTo(window) ||
+            !widget->isEnabled())
+            continue;
+        names << tab_stop_names(widget);
+    }
     return names;
 }
 
-// The controls that the Tab key reaches, pressed from the first tab stop until it comes back to it:
-// the tab stops but the unchecked buttons of a radio group, which the arrows reach.
+// The controls and pictures that the Tab key reaches, pressed from the first tab stop until it
+// comes back to it: the tab stops but the unchecked buttons of a radio group, which the arrows
+// reach.
 QStringList tab_presses(QWidget *window, const QStringList &stops)
 {
     QStringList reached;
     QWidget *first = window->findChild<QWidget *>(stops.first());
     first->setFocus(Qt::TabFocusReason);
     do {
-        reached << QApplication::focusWidget()->objectName();
+        reached << focus_name();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     } while (QApplication::focusWidget() != first && reached.size() <= stops.size());
     return reached;
@@ -154,17 +162,17 @@ void tst_wall_keyboard::arrows_move_and_resize_the_selected_picture()
     if (!locked)
         QTest::mouseClick(wall.window.CheckBox1, Qt::LeftButton);
     wall.tab_to_the_first_picture();
-    PictureControl *picture = wall.picture(0);
+    PictureItem *picture = wall.picture(0);
     QCOMPARE(wall.window.selected_picture(), picture);
-    const QRect before = picture->geometry();
+    const QRect before = picture->bounds();
 
     wall.press(key, modifiers);
     const QRect expected(before.x() + change.x(), before.y() + change.y(), before.width() + change.width(),
                          before.height() + change.height());
-    QCOMPARE(picture->geometry(), expected);
+    QCOMPARE(picture->bounds(), expected);
     QCOMPARE(wall.window.mur.liste_mur, QStringList{wall.line_of(0)});
-    QCOMPARE(wall.window.cyResizer2->geometry(), expected.adjusted(-2, -2, 2, 2));
-    QCOMPARE(QApplication::focusWidget(), picture);
+    QCOMPARE(wall.window.cyResizer2->bounds(), expected.adjusted(-2, -2, 2, 2));
+    QCOMPARE(wall.window.vue_mur->focused_picture(), picture);
 }
 
 void tst_wall_keyboard::tab_selects_each_picture_in_turn()
@@ -179,7 +187,7 @@ void tst_wall_keyboard::tab_selects_each_picture_in_turn()
     QCOMPARE(wall.window.selected_picture(), wall.picture(2));
     wall.press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(wall.window.selected_picture(), wall.picture(1));
-    QCOMPARE(QApplication::focusWidget(), wall.picture(1));
+    QCOMPARE(wall.window.vue_mur->focused_picture(), wall.picture(1));
 }
 
 // ">>" leaves no picture selected; the focus stays on the last one.
@@ -189,26 +197,26 @@ void tst_wall_keyboard::space_selects_the_picture_with_the_focus()
     wall.tab_to_the_first_picture();
     QTest::mouseClick(wall.window.ProButton12, Qt::LeftButton);
     QVERIFY(!wall.window.selected_picture());
-    const QPoint before = wall.picture(0)->pos();
+    const QPoint before = wall.picture(0)->bounds().topLeft();
     wall.press(Qt::Key_Right);
-    QCOMPARE(wall.picture(0)->pos(), before);
+    QCOMPARE(wall.picture(0)->bounds().topLeft(), before);
 
     wall.press(Qt::Key_Space);
     QCOMPARE(wall.window.selected_picture(), wall.picture(0));
     wall.press(Qt::Key_Right);
-    QCOMPARE(wall.picture(0)->pos(), before + QPoint(1, 0));
+    QCOMPARE(wall.picture(0)->bounds().topLeft(), before + QPoint(1, 0));
     QCOMPARE(wall.window.mur.liste_mur[0], wall.line_of(0));
-    QCOMPARE(wall.window.cyResizer2->geometry(), wall.picture(0)->geometry().adjusted(-2, -2, 2, 2));
+    QCOMPARE(wall.window.cyResizer2->bounds(), wall.picture(0)->bounds().adjusted(-2, -2, 2, 2));
 }
 
 void tst_wall_keyboard::a_click_gives_the_keys_to_the_picture()
 {
     Wall wall(2);
     wall.select(1);
-    QCOMPARE(QApplication::focusWidget(), wall.picture(1));
-    const QPoint before = wall.picture(1)->pos();
+    QCOMPARE(wall.window.vue_mur->focused_picture(), wall.picture(1));
+    const QPoint before = wall.picture(1)->bounds().topLeft();
     wall.press(Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(wall.picture(1)->pos(), before + QPoint(0, 10));
+    QCOMPARE(wall.picture(1)->bounds().topLeft(), before + QPoint(0, 10));
     QCOMPARE(wall.window.mur.liste_mur[1], wall.line_of(1));
 }
 
@@ -218,10 +226,10 @@ void tst_wall_keyboard::keys_of_another_control_move_nothing()
     wall.select(0);
     wall.window.Exporterunmur1->trigger();
     wall.window.Edit1->setFocus(Qt::TabFocusReason);
-    const QRect before = wall.picture(0)->geometry();
+    const QRect before = wall.picture(0)->bounds();
     for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right})
         wall.press(key);
-    QCOMPARE(wall.picture(0)->geometry(), before);
+    QCOMPARE(wall.picture(0)->bounds(), before);
 }
 
 void tst_wall_keyboard::ruler_follows_the_arrow_keys_data()

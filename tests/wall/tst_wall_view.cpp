@@ -8,10 +8,11 @@
 #include "artwork/description.h"
 #include "testutils.h"
 #include "toolkit/controls/panel.h"
-#include "toolkit/controls/picture_control.h"
-#include "toolkit/controls/resizer.h"
+#include "toolkit/controls/picture_item.h"
+#include "toolkit/controls/resizer_item.h"
 #include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/dialogs.h"
+#include "wall/wall_accessible.h"
 #include "wall_window.h"
 
 #include <QAccessible>
@@ -36,19 +37,6 @@ public:
         sandbox.write(QDir(sandbox.path()).relativeFilePath(chemin_description(picture)),
                       crlf({picture, height_line, width_line, "Titre", "Artiste", "Huile", "2020", "Lyon"}));
         return picture;
-    }
-
-    // Drags the selection frame from `from` (frame coordinates) by `delta`, in steps.
-    void drag_frame(const QPoint &from, const QPoint &delta, Qt::MouseButton button = Qt::LeftButton)
-    {
-        Resizer *frame = window.cyResizer2;
-        // The frame moves under the mouse: each position is taken on the wall.
-        const QPoint start = frame->mapToParent(from);
-        QTest::mousePress(frame, button, {}, from);
-        const int steps = 4;
-        for (int step = 1; step <= steps; ++step)
-            QTest::mouseMove(frame, frame->mapFromParent(start + delta * step / steps));
-        QTest::mouseRelease(frame, button, {}, frame->mapFromParent(start + delta));
     }
 
     QStringList visible_buttons() const
@@ -144,7 +132,7 @@ void tst_wall_view::add_places_the_picture_centred_at_real_size()
 
     QVERIFY(wall.dialogs.messages.isEmpty());
     QVERIFY(wall.picture(0));
-    QCOMPARE(wall.picture(0)->geometry(), bounds);
+    QCOMPARE(wall.picture(0)->bounds(), bounds);
     QCOMPARE(wall.window.mur.liste_mur,
              QStringList{QStringLiteral("%1;%2;%3").arg(picture).arg(bounds.top()).arg(bounds.left())});
     QCOMPARE(wall.window.mur.compteur_images, 1);
@@ -225,7 +213,7 @@ void tst_wall_view::add_refusals()
                  message.replace(QStringLiteral("%1"), wall.sandbox.path()));
     QVERIFY(wall.window.mur.liste_mur.isEmpty());
     QCOMPARE(wall.window.mur.compteur_images, 0);
-    QVERIFY(wall.window.ProPanel4->findChildren<PictureControl *>().isEmpty());
+    QVERIFY(wall.window.wall_pictures().isEmpty());
     QVERIFY(!wall.window.ProButton13->isVisible());
 }
 
@@ -254,16 +242,17 @@ void tst_wall_view::undecodable_picture_stays_as_an_empty_control()
         QStringList{QStringLiteral("Echec de la lecture de l'image\nLe fichier \"%1\" n'est pas une image "
                                    "JPEG lisible.")
                         .arg(picture)});
-    PictureControl *frame = wall.picture(0);
+    PictureItem *frame = wall.picture(0);
     QVERIFY(frame);
     QVERIFY(frame->is_empty());
     QVERIFY(frame->shows_empty_frame());
     QCOMPARE(frame->empty_caption(), QStringLiteral("faux.jpg"));
-    QCOMPARE(frame->geometry(), QRect(362, 284, 300, 200));
+    QCOMPARE(frame->bounds(), QRect(362, 284, 300, 200));
     QCOMPARE(wall.window.mur.liste_mur, QStringList{picture + QStringLiteral(";284;362")});
 
     // A screen reader finds it by its title and the name it shows, and hears that it is empty.
-    QAccessibleInterface *said = QAccessible::queryAccessibleInterface(frame);
+    QAccessibleInterface *said = accessible_picture(wall.window.vue_mur, frame);
+    QVERIFY(said);
     QCOMPARE(said->role(), QAccessible::Graphic);
     QCOMPARE(said->text(QAccessible::Name), QStringLiteral("Aurore, cadre vide : faux.jpg"));
     QCOMPARE(
@@ -278,7 +267,7 @@ void tst_wall_view::undecodable_picture_stays_as_an_empty_control()
     QCOMPARE(wall.window.selected_picture(), frame);
     QVERIFY(said->state().selected);
     wall.drag_frame(QPoint(40, 40), QPoint(30, 20));
-    QCOMPARE(frame->geometry(), QRect(392, 304, 300, 200));
+    QCOMPARE(frame->bounds(), QRect(392, 304, 300, 200));
     QCOMPARE(wall.window.mur.liste_mur, QStringList{picture + QStringLiteral(";304;392")});
 
     // The keys: Tab reaches it and selects it, the arrows move it, Space on "Supprimer " removes it.
@@ -288,15 +277,15 @@ void tst_wall_view::undecodable_picture_stays_as_an_empty_control()
     QVERIFY(!wall.window.selected_picture());
     wall.window.ProButton10->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), frame);
+    QCOMPARE(wall.window.vue_mur->focused_picture(), frame);
     QCOMPARE(wall.window.selected_picture(), frame);
-    QTest::keyClick(frame, Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(frame->geometry(), QRect(392, 314, 300, 200));
+    QTest::keyClick(wall.window.vue_mur, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(frame->bounds(), QRect(392, 314, 300, 200));
     QCOMPARE(wall.window.mur.liste_mur, QStringList{picture + QStringLiteral(";314;392")});
     wall.window.ProButton5->setFocus(Qt::TabFocusReason);
     QTest::keyClick(wall.window.ProButton5, Qt::Key_Space);
     QCOMPARE(wall.window.mur.liste_mur, QStringList{QString()});
-    QVERIFY(wall.window.ProPanel4->findChildren<PictureControl *>().isEmpty());
+    QVERIFY(wall.window.wall_pictures().isEmpty());
     QVERIFY(!wall.window.selected_picture());
     QCOMPARE(wall.dialogs.messages.size(), 1);
 }
@@ -329,8 +318,8 @@ void tst_wall_view::empty_frame_stands_out_from_the_wall()
     const QString picture = wall.sandbox.write(QStringLiteral("illisible.jpg"), "pas une image");
     wall.sandbox.write(QStringLiteral("illisible.txt"), "illisible.jpg\r\n100\r\n150\r\n");
     wall.add(picture);
-    const QRect bounds = wall.picture(1)->geometry();
-    QCOMPARE(bounds, wall.picture(0)->geometry());
+    const QRect bounds = wall.picture(1)->bounds();
+    QCOMPARE(bounds, wall.picture(0)->bounds());
 
     const QColor wall_rgb = ColorValue(wall_colour).toQColor(wall.window.palette());
     QVERIFY2(contrast_ratio(ink, wall_rgb) >= 3, qPrintable(QString::number(contrast_ratio(ink, wall_rgb))));
@@ -360,7 +349,7 @@ void tst_wall_view::empty_frame_stands_out_from_the_wall()
     QCOMPARE(colour_at(shown, QPoint(middle.left() - 1, middle.center().y())), wall_rgb.rgb() & RGB_MASK);
 
     // A picture shown does not draw the frame.
-    const QImage below = wall.picture(0)->grab().toImage();
+    const QImage below = drawn_alone(wall.picture(0));
     QVERIFY(colour_at(below, QPoint(1, 1)) != ink_rgb);
 }
 
@@ -390,7 +379,7 @@ void tst_wall_view::damaged_picture_is_shown_and_told()
 
     QCOMPARE(wall.dialogs.message_texts(), QStringList{message.arg(picture)});
     QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Information);
-    PictureControl *shown = wall.picture(0);
+    PictureItem *shown = wall.picture(0);
     QVERIFY(shown && !shown->is_empty());
     QVERIFY(!shown->shows_empty_frame());
     const QRgb top_left = shown->image().pixel(2, 2);
@@ -417,7 +406,7 @@ void tst_wall_view::selection_shows_the_buttons()
     wall.add(wall.documented(QStringLiteral("vase.jpg"), QStringLiteral("50"), QStringLiteral("50")));
     wall.select(0);
     QCOMPARE(wall.window.selected_picture(), wall.picture(0));
-    QCOMPARE(wall.window.cyResizer2->geometry(), wall.picture(0)->geometry().adjusted(-2, -2, 2, 2));
+    QCOMPARE(wall.window.cyResizer2->bounds(), wall.picture(0)->bounds().adjusted(-2, -2, 2, 2));
     QCOMPARE(wall.visible_buttons(),
              QStringList({"CheckBox1", "ProButton1", "ProButton10", "ProButton12", "ProButton13",
                           "ProButton14", "ProButton18", "ProButton5", "ProButton7", "ProButton9"}));
@@ -425,7 +414,7 @@ void tst_wall_view::selection_shows_the_buttons()
     QCOMPARE(wall.window.mur.taille_verrou.hauteur, 100);
 
     // A click on the empty wall keeps the selection.
-    QTest::mouseClick(wall.window.ProPanel4, Qt::LeftButton, {}, QPoint(20, 600));
+    click_on_wall(wall.window.vue_mur, QPoint(20, 600));
     QCOMPARE(wall.window.selected_picture(), wall.picture(0));
 }
 
@@ -461,7 +450,7 @@ void tst_wall_view::frame_drags()
         QTest::mouseClick(wall.window.CheckBox1, Qt::LeftButton);
     QCOMPARE(wall.window.CheckBox1->isChecked(), locked);
 
-    const QSize frame = wall.window.cyResizer2->size();
+    const QSize frame = wall.window.cyResizer2->bounds().size();
     const QMap<QString, QPoint> grips = {
         {"body", QPoint(30, 30)},
         {"right", handle_box(frame, ResizerPart::Right).center()},
@@ -474,8 +463,8 @@ void tst_wall_view::frame_drags()
     wall.drag_frame(grips.value(part), QPoint(30, 20),
                     part == QLatin1String("body") ? Qt::RightButton : Qt::LeftButton);
 
-    QCOMPARE(wall.picture(0)->geometry(), bounds);
-    QCOMPARE(wall.window.cyResizer2->geometry(), bounds.adjusted(-2, -2, 2, 2));
+    QCOMPARE(wall.picture(0)->bounds(), bounds);
+    QCOMPARE(wall.window.cyResizer2->bounds(), bounds.adjusted(-2, -2, 2, 2));
     QCOMPARE(wall.window.mur.liste_mur,
              QStringList{QStringLiteral("%1;%2;%3").arg(picture).arg(bounds.top()).arg(bounds.left())});
 }
@@ -485,18 +474,18 @@ void tst_wall_view::lock_brings_the_selected_size_back()
     Wall wall;
     wall.add(wall.documented(QStringLiteral("vase.jpg"), QStringLiteral("40"), QStringLiteral("50")));
     wall.select(0);
-    QCOMPARE(wall.picture(0)->size(), QSize(100, 80));
+    QCOMPARE(wall.picture(0)->bounds().size(), QSize(100, 80));
     QTest::mouseClick(wall.window.CheckBox1, Qt::LeftButton);
-    const QSize frame = wall.window.cyResizer2->size();
+    const QSize frame = wall.window.cyResizer2->bounds().size();
     wall.drag_frame(handle_box(frame, ResizerPart::BottomRight).center(), QPoint(50, 40));
-    QCOMPARE(wall.picture(0)->size(), QSize(150, 120));
+    QCOMPARE(wall.picture(0)->bounds().size(), QSize(150, 120));
 
     // Locked again: the next record step gives back the size it had when selected.
     QTest::mouseClick(wall.window.CheckBox1, Qt::LeftButton);
-    QCOMPARE(wall.picture(0)->size(), QSize(150, 120));
+    QCOMPARE(wall.picture(0)->bounds().size(), QSize(150, 120));
     wall.drag_frame(QPoint(40, 40), QPoint(-10, 0));
-    QCOMPARE(wall.picture(0)->size(), QSize(100, 80));
-    QCOMPARE(wall.window.cyResizer2->geometry(), wall.picture(0)->geometry().adjusted(-2, -2, 2, 2));
+    QCOMPARE(wall.picture(0)->bounds().size(), QSize(100, 80));
+    QCOMPARE(wall.window.cyResizer2->bounds(), wall.picture(0)->bounds().adjusted(-2, -2, 2, 2));
 }
 
 void tst_wall_view::lock_caption()
@@ -548,19 +537,20 @@ void tst_wall_view::bring_others_forward()
         wall.add(wall.documented(QString::fromLatin1(name), QStringLiteral("50"), QStringLiteral("50")));
     const auto bottom_to_top = [&wall] {
         QStringList pictures;
-        const QObjectList &stack = wall.window.ProPanel4->children();
-        for (const QObject *child : stack) {
-            if (qobject_cast<const PictureControl *>(child)) {
-                pictures << child->objectName();
-                // Every panel and the frame stay above every picture.
-                for (const QWidget *panel : {static_cast<QWidget *>(wall.window.ProPanel5),
-                                             static_cast<QWidget *>(wall.window.ProPanel7),
-                                             static_cast<QWidget *>(wall.window.ProPanel8),
-                                             static_cast<QWidget *>(wall.window.cyResizer2)})
-                    if (stack.indexOf(panel) < stack.indexOf(child))
-                        pictures << "under " + panel->objectName();
+        const QList<QGraphicsItem *> stack = wall.window.scene_mur->items(Qt::AscendingOrder);
+        for (const QGraphicsItem *item : stack) {
+            if (const auto *picture = qgraphicsitem_cast<const PictureItem *>(item)) {
+                pictures << picture->objectName();
+                // The frame stays above every picture, and the view they are drawn in under every
+                // panel of the wall.
+                if (stack.indexOf(wall.window.cyResizer2) < stack.indexOf(item))
+                    pictures << "under the frame";
             }
         }
+        const QObjectList &panels = wall.window.ProPanel4->children();
+        for (const QWidget *panel : {wall.window.ProPanel5, wall.window.ProPanel7, wall.window.ProPanel8})
+            if (panels.indexOf(panel) < panels.indexOf(wall.window.vue_mur))
+                pictures << "over " + panel->objectName();
         return pictures;
     };
     wall.select(1);
@@ -597,16 +587,20 @@ void tst_wall_view::toolbar_follows_the_mouse()
     QCOMPARE(toolbar->pos(), QPoint(62, 108));
 }
 
+// What the user sees: the toolbar over the picture that lies under it, and over the frame.
 void tst_wall_view::panels_stay_above_the_pictures()
 {
     Wall wall;
     wall.add(wall.documented(QStringLiteral("grand.jpg"), QStringLiteral("400"), QStringLiteral("500")));
+    Panel *toolbar = wall.window.ProPanel5;
+    QVERIFY(wall.picture(0)->bounds().intersects(toolbar->geometry()));
     const QObjectList &stack = wall.window.ProPanel4->children();
-    QVERIFY(stack.indexOf(wall.picture(0)) < stack.indexOf(wall.window.ProPanel5));
+    QVERIFY(stack.indexOf(wall.window.vue_mur) < stack.indexOf(toolbar));
     wall.select(0);
-    // The toolbar stays above the frame.
-    QVERIFY(stack.indexOf(wall.window.cyResizer2) < stack.indexOf(wall.window.ProPanel5));
-    QVERIFY(stack.indexOf(wall.picture(0)) < stack.indexOf(wall.window.cyResizer2));
+    QVERIFY(wall.window.cyResizer2->zValue() > wall.picture(0)->zValue());
+    const QImage shown = wall.window.ProPanel4->grab().toImage();
+    QCOMPARE(shown.pixelColor(toolbar->geometry().center() + QPoint(0, 8)),
+             toolbar->grab().toImage().pixelColor(toolbar->rect().center() + QPoint(0, 8)));
 }
 
 QTEST_MAIN(tst_wall_view)

@@ -1,6 +1,7 @@
 // The picture export at display size on the real main window, and the rescaler behind it: the
 // sizes written, the JPEG they are written as, and what happens when nothing can be written.
 
+#include "icc_profiles.h"
 #include "jpeg_markers.h"
 #include "scarce_folders.h"
 #include "toolkit/controls/resizer.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <dlfcn.h>
 #include <jpeglib.h>
@@ -58,6 +61,10 @@ private slots:
     void scaled_decode_takes_the_same_pixels_data();
     void scaled_decode_takes_the_same_pixels();
     void rescaler_on_a_file_that_is_no_jpeg();
+    void bytes_as_before_data();
+    void bytes_as_before();
+    void peak_bounded_data();
+    void peak_bounded();
 
 private:
     // The working copies go to a folder of the test's own, which is empty again when an export
@@ -156,7 +163,7 @@ void tst_picture_export::exported_size()
     QFETCH(QSize, written);
     WallWindow wall;
     select_picture(wall, wall.picture_file(QStringLiteral("photos/oeuvre.jpg"), pixels), shown_width);
-    QCOMPARE(wall.window.cyResizer2->width(), shown_width + 4);
+    QCOMPARE(wall.window.cyResizer2->bounds().width(), shown_width + 4);
     // An existing JPEG of that name is replaced without a question.
     wall.sandbox.write(name, noise_jpeg(QSize(8, 8)));
     const QString destination = export_selected(wall, name);
@@ -166,7 +173,7 @@ void tst_picture_export::exported_size()
     QVERIFY(!QApplication::overrideCursor());
     // The selection and the wall stay as they were.
     QCOMPARE(wall.window.selected_picture(), wall.picture(0));
-    QCOMPARE(wall.picture(0)->width(), shown_width);
+    QCOMPARE(wall.picture(0)->bounds().width(), shown_width);
 }
 
 void tst_picture_export::colour_whatever_the_source_data()
@@ -531,9 +538,9 @@ void tst_picture_export::scaled_decode_takes_the_same_pixels()
 
     const QImage whole = decode_jpeg(source);
     const QSize target = taille_cible(size, percentage);
-    const QImage resampled = echantillonne(whole, size, 8, target);
+    const Echantillonnage pixels(size, 8, size, target);
     const QByteArray expected = encode_jpeg(target, 90, [&](int y, uchar *row) {
-        std::memcpy(row, resampled.constScanLine(y), size_t(target.width()) * 3);
+        pixels.echantillonne_ligne(whole.constScanLine(pixels.ligne_prise(y)), row);
     });
 
     ScriptedDialogs dialogs;
@@ -560,6 +567,149 @@ void tst_picture_export::rescaler_on_a_file_that_is_no_jpeg()
     QVERIFY(!QFileInfo::exists(destination));
     QVERIFY(!QApplication::overrideCursor());
     QFile::remove(source);
+}
+
+namespace {
+
+// The pictures the export wrote before it streamed its rows, in tests/data/export: the files
+// tests/data/jpeg holds, and quadrants.jpg turned, given a profile or cut short by the test. Each was
+// exported at 5, 30, 100 and 200 % to "<name>-<percentage>.jpg" beside them.
+struct ExportedBefore
+{
+    const char *name;
+    QByteArray source;
+};
+
+QList<ExportedBefore> exported_before()
+{
+    const QByteArray quadrants = read_bytes(fixture(QStringLiteral("jpeg/quadrants.jpg")));
+    const QByteArray progressive = read_bytes(fixture(QStringLiteral("jpeg/quadrants_progressive.jpg")));
+    const QByteArray adobe = icc::with_profile(quadrants, icc::adobe_rgb());
+    return {
+        {"quadrants", quadrants},
+        {"quadrants_progressive", progressive},
+        {"quadrants_multiscan", read_bytes(fixture(QStringLiteral("jpeg/quadrants_multiscan.jpg")))},
+        {"grayscale", read_bytes(fixture(QStringLiteral("jpeg/grayscale.jpg")))},
+        {"cmyk", read_bytes(fixture(QStringLiteral("jpeg/cmyk.jpg")))},
+        {"ycck_adobe", read_bytes(fixture(QStringLiteral("jpeg/ycck_adobe.jpg")))},
+        {"quadrants_mirrored", with_app1(quadrants, orientation_block(2))},
+        {"quadrants_upside_down", with_app1(quadrants, orientation_block(3))},
+        {"quadrants_turned_right", with_app1(quadrants, orientation_block(6))},
+        {"progressive_turned_left_mirrored", with_app1(progressive, orientation_block(7))},
+        {"quadrants_adobe_rgb", adobe},
+        {"quadrants_adobe_rgb_mirrored", with_app1(adobe, orientation_block(2))},
+        {"quadrants_cut_short", quadrants.left(quadrants.size() / 2)},
+    };
+}
+
+// Which part a child run of this program plays (see run_test_again): the picture it exports.
+const char child_source[] = "NEXPO_TEST_EXPORT_SOURCE";
+
+// A photograph-like picture of `size`, smooth fields with a fine texture and noise, which codes
+// to about the size of a camera's file; its rows are made as the encoder asks for them.
+QByteArray photograph(const QSize &size)
+{
+    quint32 noise = 12345;
+    return encode_jpeg(size, 90, [&](int y, uchar *row) {
+        for (int x = 0; x < size.width(); ++x)
+            for (int c = 0; c < 3; ++c) {
+                noise = noise * 1664525u + 1013904223u;
+                const double field =
+                    60 * std::sin(x / (300.0 + 90 * c)) + 50 * std::cos(y / (200.0 + 70 * c));
+                const double texture = 14 * std::sin(x * 0.21) * std::sin(y * 0.17);
+                *row++ = uchar(std::clamp(128 + field + texture + int(noise >> 26) - 32, 0.0, 255.0));
+            }
+    });
+}
+
+} // namespace
+
+void tst_picture_export::bytes_as_before_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<int>("percentage");
+    QTest::addColumn<QString>("before");
+    for (const ExportedBefore &picture : exported_before())
+        for (const int percentage : {5, 30, 100, 200})
+            QTest::addRow("%s %d %%", picture.name, percentage)
+                << picture.source << percentage
+                << fixture(
+                       QStringLiteral("export/%1-%2.jpg").arg(QLatin1String(picture.name)).arg(percentage));
+}
+
+// The export writes the same bytes as it did when it held the decoded and the resized picture
+// whole: the same DCT scale, the same rows and columns, the same colours, whether the picture
+// streams from the decoder (upright, mirrored, with a profile) or is decoded whole first
+// (turned, upside down).
+void tst_picture_export::bytes_as_before()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(int, percentage);
+    QFETCH(QString, before);
+    ScriptedDialogs dialogs;
+    const QString picture = m_folders->write(QStringLiteral("image.jpg"), source);
+    const QString destination = m_folders->path(QStringLiteral("sortie.jpg"));
+    redimensionne_jpeg(picture, destination, percentage, 90);
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.message_texts().join('\n')));
+    QCOMPARE(read_bytes(destination), read_bytes(before));
+    QFile::remove(destination);
+    QFile::remove(picture);
+}
+
+void tst_picture_export::peak_bounded_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<qint64>("held_kilobytes");
+    // 3000 x 2000 exported at 200 %: 18 MB decoded, 72 MB resized.
+    constexpr qint64 decoded = 3 * 3000 * 2000 / 1024;
+    QTest::newRow("upright: rows streamed") << 1 << qint64(0);
+    QTest::newRow("mirrored: rows streamed") << 2 << qint64(0);
+    QTest::newRow("turned: the decode held whole") << 6 << decoded;
+}
+
+// The export holds neither the resized picture nor its file, and the decoded picture only when
+// it must be turned: its peak of resident memory, read in a child process that does nothing
+// else, stays far below what any of them takes.
+void tst_picture_export::peak_bounded()
+{
+    QFETCH(int, orientation);
+    QFETCH(qint64, held_kilobytes);
+    const QString source = qEnvironmentVariable(child_source);
+    if (!source.isEmpty()) {
+        ScriptedDialogs dialogs;
+        const QString destination = m_folders->path(QStringLiteral("sortie.jpg"));
+        const qint64 before = status_kilobytes("VmRSS");
+        redimensionne_jpeg(source, destination, 200, 90);
+        const qint64 peak = status_kilobytes("VmHWM");
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.message_texts().join('\n')));
+        QCOMPARE(jpeg_size(destination), jpeg_size(source) * 2);
+        std::printf("resident before the export: %lld kB\npeak: %lld kB\nfile: %lld kB\n", before, peak,
+                    QFileInfo(destination).size() / 1024);
+        std::fflush(stdout);
+        QFile::remove(destination);
+        return;
+    }
+    const QString picture =
+        m_folders->write(QStringLiteral("photo.jpg"),
+                         with_app1(photograph(QSize(3000, 2000)), orientation_block(quint16(orientation))));
+    // The child makes folders of its own in the temporary folder, which this test keeps empty.
+    const QByteArray working_copies = qgetenv("TMPDIR");
+    qputenv("TMPDIR", m_tmpdir);
+    const ChildRun child =
+        run_test_again(child_source, picture, QStringLiteral("peak_bounded:%1").arg(QTest::currentDataTag()));
+    qputenv("TMPDIR", working_copies);
+    QFile::remove(picture);
+    QVERIFY2(child.ended && child.exit_status == QProcess::NormalExit && child.exit_code == 0,
+             child.output.constData());
+    const qint64 before = printed(child.output, "resident before the export: ");
+    const qint64 peak = printed(child.output, "peak: ");
+    QVERIFY2(before > 0 && peak >= before, child.output.constData());
+    // Beyond what it must hold, a quarter of the decoded picture: less than its file, so that
+    // holding the coded file whole breaks the bound too.
+    const qint64 margin = 3 * 3000 * 2000 / 1024 / 4;
+    QVERIFY2(printed(child.output, "file: ") > margin, child.output.constData());
+    QVERIFY2(peak - before <= held_kilobytes + margin,
+             qPrintable(QStringLiteral("%1 kB taken by the export at its peak").arg(peak - before)));
 }
 
 QTEST_MAIN(tst_picture_export)

@@ -5,6 +5,9 @@
 #include "toolkit/pictures/jpeg.h"
 #include "wallfiles/rescale_rules.h"
 
+#include <array>
+#include <vector>
+
 class tst_rescale_rules : public QObject
 {
     Q_OBJECT
@@ -139,16 +142,19 @@ void tst_rescale_rules::resampling()
     QFETCH(QList<int>, lignes);
     // Every decoded pixel has its own colour: its column in red, its row in green.
     const QSize decodee = jpeg_scaled_size(naturelle, huitiemes);
-    QImage image(decodee, QImage::Format_RGB888);
-    for (int y = 0; y < decodee.height(); ++y)
+    const auto couleur = [](int x, int y) {
+        return std::array<uchar, 3>{uchar(x * 10), uchar(y * 10), 99};
+    };
+    const Echantillonnage pixels(naturelle, huitiemes, decodee, cible);
+    for (int y = 0; y < cible.height(); ++y) {
+        QCOMPARE(pixels.ligne_prise(y), lignes[y]);
+        std::vector<std::array<uchar, 3>> ligne_decodee, ligne(size_t(cible.width()));
         for (int x = 0; x < decodee.width(); ++x)
-            image.setPixel(x, y, qRgb(x * 10, y * 10, 99));
-
-    const QImage redimensionnee = echantillonne(image, naturelle, huitiemes, cible);
-    QCOMPARE(redimensionnee.size(), cible);
-    for (int y = 0; y < cible.height(); ++y)
+            ligne_decodee.push_back(couleur(x, lignes[y]));
+        pixels.echantillonne_ligne(ligne_decodee.front().data(), ligne.front().data());
         for (int x = 0; x < cible.width(); ++x)
-            QCOMPARE(redimensionnee.pixel(x, y), qRgb(colonnes[x] * 10, lignes[y] * 10, 99));
+            QCOMPARE(ligne[size_t(x)], couleur(colonnes[x], lignes[y]));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_rescale_rules)

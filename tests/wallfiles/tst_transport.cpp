@@ -21,8 +21,8 @@ namespace {
 QMap<QString, QRect> places(const WallWindow &wall)
 {
     QMap<QString, QRect> found;
-    for (const PictureControl *picture : wall.window.wall_pictures())
-        found.insert(picture->objectName(), picture->geometry());
+    for (const PictureItem *picture : wall.window.wall_pictures())
+        found.insert(picture->objectName(), picture->bounds());
     return found;
 }
 
@@ -109,7 +109,8 @@ void tst_transport::panel()
     QCOMPARE(window.ProPanel8->size(), QSize(569, 201));
     QCOMPARE(window.ProPanel8->color(), ColorValue::fromRgb(255, 255, 0));
     const QObjectList &stack = window.ProPanel4->children();
-    QVERIFY(stack.indexOf(wall.picture(0)) < stack.indexOf(window.ProPanel8));
+    QVERIFY(stack.indexOf(window.vue_mur) < stack.indexOf(window.ProPanel8));
+    QVERIFY(wall.picture(0)->bounds().intersects(window.ProPanel8->geometry()));
 
     QCOMPARE(window.ProLabel7->text(), QStringLiteral("Nom du mur "));
     QCOMPARE(window.Edit1->toolTip(),

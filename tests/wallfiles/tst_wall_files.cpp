@@ -5,11 +5,17 @@
 // "Annuler".
 
 #include "jpeg_markers.h"
+#include "scarce_folders.h"
 #include "toolkit/controls/panel.h"
-#include "toolkit/controls/resizer.h"
 #include "toolkit/pictures/jpeg.h"
+#include "toolkit/pictures/shown_cache.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "wall_window.h"
+#include "wallfiles/chargement_mur.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <QProgressDialog>
 #include <QThread>
@@ -19,21 +25,30 @@
 #include <dlfcn.h>
 #include <jpeglib.h>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <sched.h>
 #include <stdexcept>
 
 // The test program's own jpeg_start_decompress and jpeg_read_scanlines take the place of
 // libjpeg's for the code linked into it, and hand on to libjpeg's. They count the decodes started
-// and those that gave out their last row, and make the decode of a picture of one of the widths
-// below fail as a worker's decode can: for want of memory, or with any other exception.
+// and those that gave out their last row, note the widths of the pictures in the order their
+// decodes start, and make the decode of a picture of one of the widths below fail as a worker's
+// decode can: for want of memory, or with any other exception.
 constexpr JDIMENSION width_out_of_memory = 61;
 constexpr JDIMENSION width_failing = 62;
 static std::atomic<int> decodes_started{0};
 static std::atomic<int> decodes_finished{0};
+static std::mutex widths_mutex;
+static QList<JDIMENSION> widths_decoded;
 
 extern "C" boolean jpeg_start_decompress(j_decompress_ptr info)
 {
     ++decodes_started;
+    {
+        const std::lock_guard<std::mutex> lock(widths_mutex);
+        widths_decoded << info->image_width;
+    }
     if (info->image_width == width_out_of_memory)
         throw std::bad_alloc();
     if (info->image_width == width_failing)
@@ -78,15 +93,6 @@ QString hostile_wall(const WallWindow &wall, int count)
     return wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines));
 }
 
-// The number after `label` in what a child printed, or -1.
-qint64 printed(const QByteArray &output, const QByteArray &label)
-{
-    const qsizetype at = output.indexOf(label);
-    if (at < 0)
-        return -1;
-    return output.mid(at + label.size()).split(' ').first().toLongLong();
-}
-
 // The messages shown, each with the names of the pictures on the wall when it was shown.
 class PlacingWatch : public ScriptedDialogs
 {
@@ -109,19 +115,13 @@ private:
 class WhenShown : public QObject
 {
 public:
-    WhenShown(int number, std::function<void()> step)
+    WhenShown(const WallWindow &wall, int number, std::function<void()> step)
         : m_name(QStringLiteral("jvimage%1").arg(number)), m_step(std::move(step))
     {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (m_step && event->type() == QEvent::Show && watched->objectName() == m_name &&
-            qobject_cast<PictureControl *>(watched))
-            std::exchange(m_step, nullptr)();
-        return false;
+        connect(wall.window.scene_mur, &WallScene::picture_added, this, [this](const PictureItem *picture) {
+            if (m_step && picture->objectName() == m_name)
+                std::exchange(m_step, nullptr)();
+        });
     }
 
 private:
@@ -132,6 +132,52 @@ private:
 QProgressDialog *load_progress(const Tnexpo &window)
 {
     return window.findChild<QProgressDialog *>();
+}
+
+QList<JDIMENSION> widths_decoded_since(qsizetype start)
+{
+    const std::lock_guard<std::mutex> lock(widths_mutex);
+    return widths_decoded.mid(start);
+}
+
+qsizetype widths_decoded_so_far()
+{
+    const std::lock_guard<std::mutex> lock(widths_mutex);
+    return widths_decoded.size();
+}
+
+// The program's threads kept on one core while the object lives: the load makes one worker, and
+// its pictures are decoded one after the other, in the order it asks for them.
+class OneCore
+{
+public:
+    OneCore()
+    {
+        ::sched_getaffinity(0, sizeof m_previous, &m_previous);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int core = 0; core < CPU_SETSIZE; ++core) {
+            if (CPU_ISSET(core, &m_previous)) {
+                CPU_SET(core, &one);
+                break;
+            }
+        }
+        QVERIFY(::sched_setaffinity(0, sizeof one, &one) == 0);
+        QCOMPARE(QThread::idealThreadCount(), 1);
+    }
+    ~OneCore() { ::sched_setaffinity(0, sizeof m_previous, &m_previous); }
+
+private:
+    cpu_set_t m_previous;
+};
+
+// What each picture of the wall shows, as its file decodes for its size.
+void check_pictures_shown(const WallWindow &wall)
+{
+    for (const PictureItem *picture : wall.window.wall_pictures()) {
+        const QString path = chemin_image_numero(wall.window.mur, numero_image(picture->objectName()));
+        QVERIFY2(picture->image() == decode_for_display(path, picture->bounds().size()), qPrintable(path));
+    }
 }
 
 } // namespace
@@ -162,6 +208,14 @@ private slots:
     void a_ruler_as_wide_as_the_settings_allow();
     void hostile_progressive_pictures_share_one_budget();
     void cancel_stops_the_decodes_in_flight();
+    void reopened_from_the_cache_data();
+    void reopened_from_the_cache();
+    void visible_pictures_decoded_first();
+    void pictures_out_of_view_that_had_not_come_at_annuler();
+    void pictures_out_of_view_told_as_they_come();
+    void the_window_between_placements();
+    void the_cache_s_bound_in_the_settings_data();
+    void the_cache_s_bound_in_the_settings();
     void save_commands_data();
     void save_commands();
     void save_cancelled_or_refused();
@@ -219,7 +273,7 @@ void tst_wall_files::round_trip()
     QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
     QCOMPARE(wall.picture_names(), pictures);
     for (const QString &name : pictures)
-        QVERIFY(!wall.window.ProPanel4->findChild<PictureControl *>(name)->is_empty());
+        QVERIFY(!wall.picture(numero_image(name))->is_empty());
     const int lines = int(saved.count('\n'));
     QCOMPARE(wall.window.mur.liste_mur.size(), lines);
     QCOMPARE(wall.window.mur.compteur_images, lines);
@@ -242,7 +296,7 @@ void tst_wall_files::round_trip()
     QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
     QCOMPARE(wall.picture_names(), pictures);
     for (const QString &name : pictures)
-        QVERIFY(!wall.window.ProPanel4->findChild<PictureControl *>(name)->is_empty());
+        QVERIFY(!wall.picture(numero_image(name))->is_empty());
 }
 
 // A bare name saved into another folder needs its folder's full path in the line: a folder whose
@@ -284,9 +338,9 @@ void tst_wall_files::load_places_each_line_at_its_number()
     wall.load(wall_file);
 
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage2", "jvimage4"}));
-    QCOMPARE(wall.picture(0)->geometry(), QRect(340, 112, 70, 40));
-    QCOMPARE(wall.picture(2)->geometry(), QRect(0, -116, 300, 200));
-    QCOMPARE(wall.picture(4)->geometry(), QRect(6, 5, 70, 40));
+    QCOMPARE(wall.picture(0)->bounds(), QRect(340, 112, 70, 40));
+    QCOMPARE(wall.picture(2)->bounds(), QRect(0, -116, 300, 200));
+    QCOMPARE(wall.picture(4)->bounds(), QRect(6, 5, 70, 40));
     QCOMPARE(wall.window.mur.compteur_images, 5);
     QVERIFY(!wall.window.selected_picture());
 
@@ -298,11 +352,7 @@ void tst_wall_files::load_places_each_line_at_its_number()
 
     // A picture after a blank line records its moves in its own line.
     wall.select(2);
-    Resizer *frame = wall.window.cyResizer2;
-    const QPoint grip(40, 40), start = frame->mapToParent(grip);
-    QTest::mousePress(frame, Qt::LeftButton, {}, grip);
-    QTest::mouseMove(frame, frame->mapFromParent(start + QPoint(10, 20)));
-    QTest::mouseRelease(frame, Qt::LeftButton, {}, frame->mapFromParent(start + QPoint(10, 20)));
+    wall.drag_frame(QPoint(40, 40), QPoint(10, 20));
     QCOMPARE(wall.window.mur.liste_mur.mid(0, 5),
              QStringList({"petit.jpg;112;340", "", full + ";-96;10", "", "petit.jpg;5;6"}));
     QVERIFY(wall.dialogs.messages.isEmpty());
@@ -320,9 +370,9 @@ void tst_wall_files::load_the_same_wall_twice()
     QVERIFY(wall.window.selected_picture());
     wall.load(wall_file);
 
-    QCOMPARE(wall.window.ProPanel4->findChildren<PictureControl *>().size(), 2);
+    QCOMPARE(wall.window.wall_pictures().size(), 2);
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage2"}));
-    QCOMPARE(wall.picture(2)->geometry(), QRect(60, 50, 20, 80));
+    QCOMPARE(wall.picture(2)->bounds(), QRect(60, 50, 20, 80));
     QVERIFY(!wall.window.selected_picture());
     QVERIFY(!wall.window.cyResizer2->isVisible());
     QCOMPARE(wall.window.mur.compteur_images, 3);
@@ -435,7 +485,7 @@ void tst_wall_files::lines_that_cannot_be_placed()
                     report.replace(QStringLiteral("%1"), wall.sandbox.path())});
     // The line after it is placed at its own size, and the wall keeps every line.
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage2"}));
-    QCOMPARE(wall.picture(2)->geometry(), QRect(20, 10, 30, 90));
+    QCOMPARE(wall.picture(2)->bounds(), QRect(20, 10, 30, 90));
     QCOMPARE(wall.window.mur.liste_mur, lines);
     QCOMPARE(wall.window.mur.compteur_images, 3);
     wall.save(wall.sandbox.path(QStringLiteral("copie.mur")));
@@ -543,7 +593,7 @@ void tst_wall_files::damaged_pictures_are_told_in_the_report()
     QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1", "jvimage4"}));
     for (int number : {0, 4}) {
         QVERIFY(!wall.picture(number)->is_empty());
-        QCOMPARE(wall.picture(number)->size(), QSize(80, 60));
+        QCOMPARE(wall.picture(number)->bounds().size(), QSize(80, 60));
         // quadrants.jpg's top left, which both files keep, is red.
         const QRgb top_left = wall.picture(number)->image().pixel(2, 2);
         QVERIFY2(qRed(top_left) > 200 && qGreen(top_left) < 60, qPrintable(QColor(top_left).name()));
@@ -636,8 +686,8 @@ void tst_wall_files::load_in_the_order_of_the_file()
     QCOMPARE(watch.shown, expected);
     QCOMPARE(wall.picture_names(), names);
     QStringList bottom_to_top, shown_empty;
-    for (const QObject *child : wall.window.ProPanel4->children()) {
-        if (const auto *picture = qobject_cast<const PictureControl *>(child)) {
+    for (const QGraphicsItem *item : wall.window.scene_mur->items(Qt::AscendingOrder)) {
+        if (const auto *picture = qgraphicsitem_cast<const PictureItem *>(item)) {
             bottom_to_top << picture->objectName();
             if (picture->is_empty())
                 shown_empty << picture->objectName();
@@ -646,7 +696,7 @@ void tst_wall_files::load_in_the_order_of_the_file()
     QCOMPARE(bottom_to_top, names);
     QCOMPARE(shown_empty, empty);
     for (int i = 0; i < names.size(); ++i)
-        QCOMPARE(wall.window.ProPanel4->findChild<PictureControl *>(names[i])->geometry(), places[i]);
+        QCOMPARE(wall.picture(numero_image(names[i]))->bounds(), places[i]);
     QCOMPARE(wall.window.mur.liste_mur, lines);
     QCOMPARE(wall.window.mur.compteur_images, lines.size());
     QVERIFY(wall.window.ProButton1->isEnabled());
@@ -664,7 +714,7 @@ void tst_wall_files::cancelled_load_keeps_every_line()
     }
     lines.insert(5, QString());
     const QString wall_file = wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines));
-    const WhenShown cancel(2, [&] {
+    const WhenShown cancel(wall, 2, [&] {
         QProgressDialog *progress = load_progress(wall.window);
         QVERIFY(progress);
         const QList<QPushButton *> buttons = progress->findChildren<QPushButton *>();
@@ -703,7 +753,7 @@ void tst_wall_files::what_the_user_may_do_during_a_load()
     }
     const QString wall_file = wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines));
     const QString saved = wall.sandbox.path(QStringLiteral("expo/pendant.mur"));
-    const WhenShown meanwhile(3, [&] {
+    const WhenShown meanwhile(wall, 3, [&] {
         QVERIFY(!wall.window.ProButton1->isEnabled());
         QVERIFY(!wall.window.Chargerunmur2->isEnabled());
         QVERIFY(!wall.window.Chargerunmur3->isEnabled());
@@ -714,11 +764,8 @@ void tst_wall_files::what_the_user_may_do_during_a_load()
 
         wall.select(1);
         QCOMPARE(wall.window.selected_picture(), wall.picture(1));
-        Resizer *frame = wall.window.cyResizer2;
-        const QPoint grip(30, 30), start = frame->mapToParent(grip);
-        QTest::mousePress(frame, Qt::LeftButton, {}, grip);
-        QTest::mouseMove(frame, frame->mapFromParent(start + QPoint(7, 5)));
-        QTest::mouseRelease(frame, Qt::LeftButton, {}, frame->mapFromParent(start + QPoint(7, 5)));
+        drag_on_wall(wall.window.vue_mur, wall.window.cyResizer2->bounds().topLeft() + QPoint(30, 30),
+                     QPoint(7, 5), Qt::LeftButton, 1);
         wall.save(saved);
     });
     wall.load(wall_file);
@@ -803,7 +850,7 @@ void tst_wall_files::a_ruler_as_wide_as_the_settings_allow()
     wall.load(wall.sandbox.write(QStringLiteral("mur.mur"), crlf({"a.jpg;0;0"})));
 
     QVERIFY(wall.dialogs.messages.isEmpty());
-    QCOMPARE(wall.picture(0)->geometry(), QRect(0, 0, 98302, 65535));
+    QCOMPARE(wall.picture(0)->bounds(), QRect(0, 0, 98302, 65535));
     QCOMPARE(wall.picture(0)->image().size(), QSize(60, 40));
 }
 
@@ -848,7 +895,7 @@ void tst_wall_files::cancel_stops_the_decodes_in_flight()
     const QString wall_file = hostile_wall(wall, 12);
     int finished_at_the_click = -1;
     int running_at_the_click = 0;
-    const WhenShown cancel(0, [&] {
+    const WhenShown cancel(wall, 0, [&] {
         QTRY_VERIFY(decodes_started > decodes_finished);
         finished_at_the_click = decodes_finished;
         running_at_the_click = decodes_started - decodes_finished;
@@ -863,6 +910,277 @@ void tst_wall_files::cancel_stops_the_decodes_in_flight()
     QVERIFY(wall.picture_names().size() < 12);
     QCOMPARE(wall.window.mur.liste_mur.size(), 12);
     QVERIFY(!load_progress(wall.window));
+}
+
+void tst_wall_files::reopened_from_the_cache_data()
+{
+    // What happens between the first load and the second.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("decoded_again");
+    QTest::newRow("nothing") << "" << 0;
+    QTest::newRow("a picture rewritten") << "rewritten" << 1;
+    QTest::newRow("a picture's date changed") << "date" << 1;
+    QTest::newRow("an entry damaged") << "damaged" << 1;
+    QTest::newRow("an entry cut short") << "cut" << 1;
+    QTest::newRow("the ruler changed, and every size with it") << "ruler" << 3;
+    QTest::newRow("the cache folder removed") << "removed" << 3;
+    QTest::newRow("the cache folder read-only") << "read-only" << 0;
+}
+
+// A wall opened again reads its pictures from the cache and decodes none, unless what a picture
+// was made from changed; whatever becomes of the cache, the wall shows what its files hold, and
+// nothing is told.
+void tst_wall_files::reopened_from_the_cache()
+{
+    QFETCH(QString, change);
+    QFETCH(int, decoded_again);
+    WallWindow wall;
+    const QString home = wall.sandbox.path(QStringLiteral("cache"));
+    const std::unique_ptr<ReadOnlyFolder> read_only =
+        change == QLatin1String("read-only") ? std::make_unique<ReadOnlyFolder>(home) : nullptr;
+    const CacheHome cache_home(home);
+    QStringList lines;
+    const QList<QColor> colours{Qt::red, Qt::darkGreen, Qt::blue};
+    for (int n = 0; n < 3; ++n) {
+        wall.documented(QStringLiteral("expo/oeuvre%1.jpg").arg(n), 20, 30, QSize(300, 200), colours[n]);
+        lines << QStringLiteral("oeuvre%1.jpg;%2;%3").arg(n).arg(10 * n).arg(70 * n);
+    }
+    const QString wall_file = wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines));
+    const int before_first = decodes_started;
+    wall.load(wall_file);
+    QCOMPARE(decodes_started - before_first, 3);
+    QCOMPARE(shown_cache()->counts().kept, 3);
+
+    const QString changed = wall.sandbox.path(QStringLiteral("expo/oeuvre1.jpg"));
+    const QString entry =
+        QDir(home + "/nexpo").filePath(shown_cache_entry_name(*shown_cache_key(changed, QSize(60, 40))));
+    QVERIFY(QFileInfo::exists(entry));
+    if (change == QLatin1String("rewritten")) {
+        wall.picture_file(QStringLiteral("expo/oeuvre1.jpg"), QSize(300, 200), Qt::yellow);
+    } else if (change == QLatin1String("date")) {
+        QFile file(changed);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    } else if (change == QLatin1String("damaged") || change == QLatin1String("cut")) {
+        QByteArray bytes = read_bytes(entry);
+        if (change == QLatin1String("cut"))
+            bytes.chop(100);
+        else
+            bytes[bytes.size() - 100] = char(~bytes[bytes.size() - 100]);
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    } else if (change == QLatin1String("ruler")) {
+        wall.window.JvShape1->set_width(300);
+    } else if (change == QLatin1String("removed")) {
+        QVERIFY(QDir(home).removeRecursively());
+    } else if (read_only) {
+        read_only->protect();
+    }
+    const ShownCache::Counts before = shown_cache()->counts();
+    const int before_second = decodes_started;
+    wall.load(wall_file);
+
+    QCOMPARE(decodes_started - before_second, decoded_again);
+    QCOMPARE(shown_cache()->counts().hits - before.hits, 3 - decoded_again);
+    QVERIFY(wall.dialogs.messages.isEmpty());
+    QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1", "jvimage2"}));
+    check_pictures_shown(wall);
+    if (change == QLatin1String("rewritten")) {
+        const QRgb centre = wall.picture(1)->image().pixel(30, 20);
+        QVERIFY2(qRed(centre) > 200 && qGreen(centre) > 200 && qBlue(centre) < 60,
+                 qPrintable(QColor(centre).name()));
+    }
+}
+
+// A wall whose later lines are in view: their pictures are decoded first, and shown as soon as
+// they are; the lines keep their numbers and their places in the stack, those out of view given
+// their pictures after.
+void tst_wall_files::visible_pictures_decoded_first()
+{
+    WallWindow wall;
+    const QRect visible = wall.window.partie_visible_du_mur();
+    QVERIFY(visible.width() > 400);
+    // Lines 0 and 1 out of view, past the right of the wall, line 3 blank, then lines in view,
+    // line 5 only by a strip at the wall's right.
+    QStringList lines, names;
+    QList<QRect> places;
+    QList<JDIMENSION> in_view, out_of_view;
+    for (int line = 0; line < 9; ++line) {
+        if (line == 3) {
+            lines << QString();
+            continue;
+        }
+        // Each told apart by its width as it is decoded.
+        const int width = 100 + line;
+        wall.documented(QStringLiteral("expo/oeuvre%1.jpg").arg(line), 20, 30, QSize(width, 40));
+        const int left = line < 2    ? visible.right() + 1 + 60 * line
+                         : line == 5 ? visible.right() - 5
+                                     : 40 * line;
+        lines << QStringLiteral("oeuvre%1.jpg;%2;%3").arg(line).arg(10 * line).arg(left);
+        names << QStringLiteral("jvimage%1").arg(line);
+        places << QRect(left, 10 * line, 60, 40);
+        (line < 2 ? out_of_view : in_view) << JDIMENSION(width);
+    }
+    const QString wall_file = wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines));
+    const OneCore one_core;
+    const qsizetype start = widths_decoded_so_far();
+    wall.load(wall_file);
+
+    QCOMPARE(widths_decoded_since(start), in_view + out_of_view);
+    QCOMPARE(wall.picture_names(), names);
+    QStringList bottom_to_top;
+    for (const QGraphicsItem *item : wall.window.scene_mur->items(Qt::AscendingOrder))
+        if (const auto *picture = qgraphicsitem_cast<const PictureItem *>(item))
+            bottom_to_top << picture->objectName();
+    QCOMPARE(bottom_to_top, names);
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(wall.picture(numero_image(names[i]))->bounds(), places[i]);
+    check_pictures_shown(wall);
+    QCOMPARE(wall.window.mur.liste_mur, lines);
+    QCOMPARE(wall.window.mur.compteur_images, lines.size());
+    QVERIFY(wall.dialogs.messages.isEmpty());
+}
+
+// "Annuler" once the first picture in view stands on the wall: the pictures out of view placed
+// before it, whose pictures were to come after those in view, go with the load; nothing of them
+// was shown.
+void tst_wall_files::pictures_out_of_view_that_had_not_come_at_annuler()
+{
+    WallWindow wall;
+    const QRect visible = wall.window.partie_visible_du_mur();
+    QStringList lines;
+    for (int n = 0; n < 6; ++n) {
+        wall.documented(QStringLiteral("expo/oeuvre%1.jpg").arg(n), 20, 30, QSize(1600, 1200));
+        const int left = n < 3 ? visible.right() + 1 + 60 * n : 40 * n;
+        lines << QStringLiteral("oeuvre%1.jpg;%2;%3").arg(n).arg(10 * n).arg(left);
+    }
+    const WhenShown cancel(wall, 3, [&] {
+        QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1", "jvimage2", "jvimage3"}));
+        QVERIFY(wall.picture(0)->is_empty());
+        load_progress(wall.window)->findChild<QPushButton *>()->click();
+    });
+    wall.load(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines)));
+
+    QCOMPARE(wall.picture_names(), QStringList{"jvimage3"});
+    QVERIFY(!wall.picture(3)->is_empty());
+    QCOMPARE(wall.window.mur.liste_mur, lines);
+    QCOMPARE(wall.window.mur.compteur_images, lines.size());
+    QVERIFY(wall.dialogs.messages.isEmpty());
+}
+
+// A picture out of view that cannot be read is told when its turn to be shown comes, and leaves
+// its frame; the damaged ones are told at the end in the order of the wall, whichever came first.
+void tst_wall_files::pictures_out_of_view_told_as_they_come()
+{
+    WallWindow wall;
+    const QRect visible = wall.window.partie_visible_du_mur();
+    const QByteArray whole = read_bytes(fixture(QStringLiteral("jpeg/quadrants.jpg")));
+    wall.documented(QStringLiteral("expo/a.jpg"), 20, 30);
+    const QString missing = wall.sandbox.path(QStringLiteral("expo/absente.jpg"));
+    wall.describe(missing, 20, 30);
+    for (const char *name : {"coupe", "coupee"})
+        wall.describe(
+            wall.sandbox.write(QStringLiteral("expo/%1.jpg").arg(name), whole.left(whole.size() / 2)), 20,
+            30);
+    const int away = visible.right() + 100;
+    const QStringList lines{"a.jpg;0;0", QStringLiteral("absente.jpg;0;%1").arg(away),
+                            QStringLiteral("coupe.jpg;50;%1").arg(away), "coupee.jpg;50;50"};
+    wall.load(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines)));
+
+    const QString folder = wall.sandbox.path(QStringLiteral("expo"));
+    const QString cut =
+        QStringLiteral("ligne %1 : Le fichier \"%2/%3\" est coupé avant sa fin : ce qui manque de "
+                       "l'image est montré en gris.");
+    QCOMPARE(wall.dialogs.message_texts(),
+             QStringList(
+                 {QStringLiteral("Echec de la lecture de l'image\nImpossible d'ouvrir le fichier \"%1\". Le "
+                                 "fichier spécifié est introuvable.")
+                      .arg(missing),
+                  QStringLiteral("Ces images du mur viennent de fichiers endommagés ; elles sont montrées "
+                                 "telles qu'elles se lisent :\n") +
+                      cut.arg(3).arg(folder, QStringLiteral("coupe.jpg")) + u'\n' +
+                      cut.arg(4).arg(folder, QStringLiteral("coupee.jpg"))}));
+    QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1", "jvimage2", "jvimage3"}));
+    QVERIFY(wall.picture(1)->shows_empty_frame());
+    QCOMPARE(wall.picture(1)->empty_caption(), QStringLiteral("absente.jpg"));
+    for (int number : {0, 2, 3})
+        QVERIFY(!wall.picture(number)->is_empty());
+}
+
+// Each placement here takes a whole slice of the load's time, as a slow one would: the window
+// handles its events between every two of them, a timer of its own among them.
+void tst_wall_files::the_window_between_placements()
+{
+    WallWindow wall;
+    QStringList lines;
+    for (int n = 0; n < 6; ++n) {
+        wall.documented(QStringLiteral("expo/oeuvre%1.jpg").arg(n), 20, 30);
+        lines << QStringLiteral("oeuvre%1.jpg;%2;%3").arg(n).arg(10 * n).arg(20 * n);
+    }
+    const QMetaObject::Connection slow =
+        QObject::connect(wall.window.scene_mur, &WallScene::picture_added, [](const PictureItem *) {
+            QElapsedTimer slice;
+            slice.start();
+            while (slice.elapsed() <= tranche_de_pose.count()) {
+            }
+        });
+    QList<int> placed_when_the_timer_ran;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout,
+                     [&] { placed_when_the_timer_ran << int(wall.picture_names().size()); });
+    timer.start();
+    wall.load(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines)));
+    QObject::disconnect(slow);
+
+    QCOMPARE(wall.picture_names().size(), 6);
+    for (int placed = 1; placed < 6; ++placed)
+        QVERIFY2(placed_when_the_timer_ran.contains(placed),
+                 qPrintable(QStringLiteral("%1 placed: the timer never ran").arg(placed)));
+}
+
+void tst_wall_files::the_cache_s_bound_in_the_settings_data()
+{
+    // The key's line in the settings file, none when it holds none; the bound it gives.
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<qint64>("bound");
+    QTest::newRow("none") << "" << default_shown_cache_bound;
+    QTest::newRow("200 megabytes") << "CacheImages_Mo=200" << (qint64(200) << 20);
+    QTest::newRow("no cache") << "CacheImages_Mo=0" << qint64(0);
+    QTest::newRow("not a number") << "CacheImages_Mo=beaucoup" << default_shown_cache_bound;
+}
+
+// The bound of the cache comes from the settings file when the user put it there, and goes back
+// there as it was, at the end of the section; a file without it is written as it was before.
+void tst_wall_files::the_cache_s_bound_in_the_settings()
+{
+    QFETCH(QString, line);
+    QFETCH(qint64, bound);
+    Sandbox settings;
+    const QString path = settings.path(QStringLiteral("videoproj.ini"));
+    QByteArray written;
+    {
+        WallWindow first(path);
+        first.window.close();
+    }
+    written = read_bytes(path);
+    QVERIFY(!written.contains("CacheImages"));
+    if (!line.isEmpty())
+        settings.write(QStringLiteral("videoproj.ini"), written + line.toLatin1() + "\r\n");
+    const QByteArray before = read_bytes(path);
+    WallWindow wall(path);
+    QCOMPARE(shown_cache_bound(), bound);
+    const CacheHome home(wall.sandbox.path(QStringLiteral("cache")));
+    wall.documented(QStringLiteral("expo/oeuvre.jpg"), 20, 30);
+    wall.load(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf({"oeuvre.jpg;0;0"})));
+    QVERIFY(!wall.picture(0)->is_empty());
+    QCOMPARE(QDir(wall.sandbox.path(QStringLiteral("cache/nexpo"))).entryList(QDir::Files).size(),
+             bound == 0 ? 0 : 1);
+    wall.window.close();
+    // The window's placement is written again as it was: the file comes back whole.
+    QCOMPARE(read_bytes(path), before);
 }
 
 void tst_wall_files::save_commands_data()

@@ -41,6 +41,7 @@ void Panel::apply_color()
     QPalette colors = palette();
     colors.setColor(QPalette::Window, m_color.toQColor(QGuiApplication::palette()));
     setPalette(colors);
+    emit color_changed();
 }
 
 void Panel::changeEvent(QEvent *event)
@@ -50,15 +51,15 @@ void Panel::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void Panel::draw_bevel(QPainter &painter, QRect &rect, Bevel bevel) const
+void draw_bevel(QPainter &painter, QRect &rect, Panel::Bevel bevel, int width, const QPalette &colours)
 {
-    if (bevel == Bevel::None)
+    if (bevel == Panel::Bevel::None)
         return;
-    const QColor light = palette().color(QPalette::Light);
-    const QColor shadow = palette().color(QPalette::Dark);
-    const QColor top_left = bevel == Bevel::Raised ? light : shadow;
-    const QColor bottom_right = bevel == Bevel::Raised ? shadow : light;
-    for (int i = 0; i < m_bevel_width && rect.width() > 1 && rect.height() > 1; ++i) {
+    const QColor light = colours.color(QPalette::Light);
+    const QColor shadow = colours.color(QPalette::Dark);
+    const QColor top_left = bevel == Panel::Bevel::Raised ? light : shadow;
+    const QColor bottom_right = bevel == Panel::Bevel::Raised ? shadow : light;
+    for (int i = 0; i < width && rect.width() > 1 && rect.height() > 1; ++i) {
         painter.setPen(top_left);
         painter.drawLine(rect.topLeft(), rect.topRight());
         painter.drawLine(rect.topLeft(), rect.bottomLeft());
@@ -78,8 +79,8 @@ void Panel::paintEvent(QPaintEvent *)
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
         rect.adjust(1, 1, -1, -1);
     }
-    draw_bevel(painter, rect, m_outer);
-    draw_bevel(painter, rect, m_inner);
+    draw_bevel(painter, rect, m_outer, m_bevel_width, palette());
+    draw_bevel(painter, rect, m_inner, m_bevel_width, palette());
 }
 
 bool Panel::reacts_to_clicks() const

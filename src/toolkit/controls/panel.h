@@ -44,6 +44,8 @@ public:
 signals:
     void pressed(Qt::MouseButton button, const QPoint &position);
     void clicked();
+    // Its colour set, or the desktop's scheme changed under a system colour.
+    void color_changed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,7 +57,6 @@ protected:
 
 private:
     void apply_color();
-    void draw_bevel(QPainter &painter, QRect &rect, Bevel bevel) const;
 
     ColorValue m_color = ColorValue::ButtonFace;
     Bevel m_inner = Bevel::None;
@@ -68,3 +69,7 @@ private:
     QPoint m_drag_start_position;
     QPoint m_drag_start_cursor; // in the parent's coordinates
 };
+
+// A bevel `width` pixels wide along the inside of `rect`, in the light and dark colours of
+// `colours`; `rect` comes out as what lies inside it.
+void draw_bevel(QPainter &painter, QRect &rect, Panel::Bevel bevel, int width, const QPalette &colours);

@@ -55,17 +55,54 @@ bool holds_bottom(ResizerPart part)
     return part == ResizerPart::BottomLeft || part == ResizerPart::Bottom || part == ResizerPart::BottomRight;
 }
 
-QRect grown_by_margin(const QRect &bounds)
-{
-    return bounds.adjusted(-resizer_margin, -resizer_margin, resizer_margin, resizer_margin);
-}
-
-QRect shrunk_by_margin(const QRect &bounds)
-{
-    return bounds.adjusted(resizer_margin, resizer_margin, -resizer_margin, -resizer_margin);
-}
-
 } // namespace
+
+QRect frame_around(const QRect &control)
+{
+    return control.adjusted(-resizer_margin, -resizer_margin, resizer_margin, resizer_margin);
+}
+
+QRect control_within(const QRect &frame)
+{
+    return frame.adjusted(resizer_margin, resizer_margin, -resizer_margin, -resizer_margin);
+}
+
+void paint_resizer(QPainter &painter, const QSize &frame_size, Qt::PenStyle border)
+{
+    // The line lies on the control's outermost pixels; a 1-pixel pen strokes
+    // one pixel beyond the rectangle's right and bottom, hence the -1.
+    painter.setPen(QPen(Qt::black, resizer_pen_width, border));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(control_within(QRect(QPoint(0, 0), frame_size)).adjusted(0, 0, -1, -1));
+    for (ResizerPart handle : handles)
+        painter.fillRect(handle_box(frame_size, handle), Qt::black);
+}
+
+void ResizerDrag::start(ResizerPart part, Qt::MouseButton button, const QRect &bounds, const QPoint &cursor)
+{
+    m_part = part;
+    m_button = button;
+    m_start_bounds = bounds;
+    m_start_cursor = cursor;
+}
+
+void ResizerDrag::end()
+{
+    m_part = ResizerPart::None;
+    m_button = Qt::NoButton;
+}
+
+bool ResizerDrag::goes_on(Qt::MouseButtons held)
+{
+    if (is_dragging() && !held.testFlag(m_button))
+        end();
+    return is_dragging();
+}
+
+QRect ResizerDrag::bounds_at(const QPoint &cursor) const
+{
+    return dragged_bounds(m_start_bounds, m_part, cursor - m_start_cursor);
+}
 
 QRect handle_box(const QSize &frame_size, ResizerPart part)
 {
@@ -216,7 +253,7 @@ void Resizer::attach(QWidget *control)
 
 void Resizer::detach()
 {
-    end_drag();
+    m_drag.end();
     disconnect(m_control_destroyed);
     QWidget *was_attached = m_control;
     m_control = nullptr;
@@ -261,7 +298,7 @@ void Resizer::fit_to_control()
 {
     if (!m_control)
         return;
-    setGeometry(grown_by_margin(m_control->geometry()));
+    setGeometry(frame_around(m_control->geometry()));
     tell_bounds_changed();
 }
 
@@ -305,26 +342,13 @@ bool Resizer::eventFilter(QObject *watched, QEvent *event)
 void Resizer::control_follows_frame()
 {
     if (m_control)
-        m_control->setGeometry(shrunk_by_margin(geometry()));
-}
-
-void Resizer::end_drag()
-{
-    m_drag_part = ResizerPart::None;
-    m_drag_button = Qt::NoButton;
+        m_control->setGeometry(control_within(geometry()));
 }
 
 void Resizer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    // The line lies on the control's outermost pixels; a 1-pixel pen strokes
-    // one pixel beyond the rectangle's right and bottom, hence the -1.
-    const Qt::PenStyle style = m_border == Border::Solid ? Qt::SolidLine : Qt::DashDotDotLine;
-    painter.setPen(QPen(Qt::black, resizer_pen_width, style));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(shrunk_by_margin(rect()).adjusted(0, 0, -1, -1));
-    for (ResizerPart handle : handles)
-        painter.fillRect(handle_box(size(), handle), Qt::black);
+    paint_resizer(painter, size(), m_border == Border::Solid ? Qt::SolidLine : Qt::DashDotDotLine);
 }
 
 void Resizer::mousePressEvent(QMouseEvent *event)
@@ -340,35 +364,23 @@ void Resizer::mousePressEvent(QMouseEvent *event)
     // give it, so that the arrow keys go on from where the mouse left off.
     if (m_control && (m_control->focusPolicy() & Qt::ClickFocus))
         m_control->setFocus(Qt::MouseFocusReason);
-    m_drag_part = part;
-    m_drag_button = event->button();
-    m_drag_start_bounds = geometry();
-    m_drag_start_cursor = mapToParent(position);
+    m_drag.start(part, event->button(), geometry(), mapToParent(position));
 }
 
 void Resizer::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint position = event->position().toPoint();
-    // The release of the dragging button may have gone elsewhere, to a
-    // message box shown by a bounds_changed handler for instance.
-    if (is_dragging() && !event->buttons().testFlag(m_drag_button))
-        end_drag();
-    if (!is_dragging()) {
+    if (!m_drag.goes_on(event->buttons())) {
         setCursor(cursor_for(part_at(size(), position)));
         return;
     }
-    // Every step starts again from the bounds at the press, with the whole
-    // travel of the cursor since then, not from the frame's present bounds:
-    // a handler that reshapes the control and refits the frame during the
-    // drag (the wall's lock) then causes no drift, and a handle that hit the
-    // minimum size stays under the cursor when the cursor comes back.
-    move_frame(dragged_bounds(m_drag_start_bounds, m_drag_part, mapToParent(position) - m_drag_start_cursor));
+    move_frame(m_drag.bounds_at(mapToParent(position)));
 }
 
 void Resizer::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!is_dragging() || event->button() != m_drag_button)
+    if (!m_drag.ends_with(event->button()))
         return;
-    end_drag();
+    m_drag.end();
     setCursor(cursor_for(part_at(size(), event->position().toPoint())));
 }

@@ -6,9 +6,11 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
+
 // The resizing frame: a transparent frame laid around one control (a sibling
-// widget), with eight handle boxes, that the user drags to move the control
-// or to resize it from a corner or an edge.
+// widget, or an item of a scene: resizer_item.h), with eight handle boxes, that
+// the user drags to move the control or to resize it from a corner or an edge.
 
 // Where the mouse is on the frame.
 enum class ResizerPart
@@ -47,6 +49,39 @@ Qt::CursorShape cursor_for(ResizerPart part);
 // the part does not hold stay where they are; the control inside never gets
 // smaller than one pixel.
 QRect dragged_bounds(const QRect &start_bounds, ResizerPart part, const QPoint &delta);
+
+// The frame around a control's bounds, and the control's bounds within a frame's.
+QRect frame_around(const QRect &control);
+QRect control_within(const QRect &frame);
+
+// The frame's look: its line on the control's outermost pixels, and the eight boxes.
+void paint_resizer(QPainter &painter, const QSize &frame_size, Qt::PenStyle border);
+
+// A drag of the frame by the mouse. Every step starts again from the bounds at
+// the press, with the whole travel of the cursor since then, not from the
+// frame's present bounds: a handler that reshapes the control and refits the
+// frame during the drag (the wall's lock) then causes no drift, and a handle
+// that hit the minimum size stays under the cursor when the cursor comes back.
+class ResizerDrag
+{
+public:
+    bool is_dragging() const { return m_part != ResizerPart::None; }
+    // `cursor` and `bounds` in the frame's parent's coordinates.
+    void start(ResizerPart part, Qt::MouseButton button, const QRect &bounds, const QPoint &cursor);
+    void end();
+    // The release of the dragging button may have gone elsewhere, to a message
+    // box shown by a bounds_changed handler for instance: the drag ends once the
+    // buttons held no longer include it. True while it goes on.
+    bool goes_on(Qt::MouseButtons held);
+    bool ends_with(Qt::MouseButton released) const { return is_dragging() && released == m_button; }
+    QRect bounds_at(const QPoint &cursor) const;
+
+private:
+    ResizerPart m_part = ResizerPart::None;
+    Qt::MouseButton m_button = Qt::NoButton;
+    QRect m_start_bounds;
+    QPoint m_start_cursor;
+};
 
 // A step of the frame made from the keyboard: as if `part` were dragged by `delta`.
 struct ResizerStep
@@ -90,7 +125,7 @@ public:
     void attach(QWidget *control);
     void detach();
 
-    bool is_dragging() const { return m_drag_part != ResizerPart::None; }
+    bool is_dragging() const { return m_drag.is_dragging(); }
 
     // During a drag the control follows the new size; otherwise the control
     // keeps its size and the frame is fitted around it again.
@@ -120,13 +155,9 @@ private:
     void move_frame(const QRect &bounds);
     void tell_bounds_changed();
     void tell_selection_changed(QWidget *control);
-    void end_drag();
 
     Border m_border = Border::Solid;
     QPointer<QWidget> m_control;
     QMetaObject::Connection m_control_destroyed;
-    ResizerPart m_drag_part = ResizerPart::None;
-    Qt::MouseButton m_drag_button = Qt::NoButton;
-    QRect m_drag_start_bounds;
-    QPoint m_drag_start_cursor; // in the parent's coordinates
+    ResizerDrag m_drag;
 };

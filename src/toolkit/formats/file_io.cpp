@@ -73,8 +73,19 @@ QByteArray OrdinaryFile::read(qint64 count)
     content.reserve(qsizetype(std::min(count, m_size)));
     char buffer[65536];
     while (content.size() < count) {
-        const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), count - content.size());
-        const ssize_t got = ::read(m_descriptor, buffer, size_t(wanted));
+        const qint64 got = read_into(buffer, std::min<qint64>(qint64(sizeof buffer), count - content.size()));
+        if (got == 0)
+            break;
+        content.append(buffer, got);
+    }
+    return content;
+}
+
+qint64 OrdinaryFile::read_into(char *buffer, qint64 count)
+{
+    qint64 read_so_far = 0;
+    while (read_so_far < count) {
+        const ssize_t got = ::read(m_descriptor, buffer + read_so_far, size_t(count - read_so_far));
         if (got == 0)
             break;
         if (got < 0) {
@@ -82,9 +93,9 @@ QByteArray OrdinaryFile::read(qint64 count)
                 continue;
             throw file_open_error(m_path, errno);
         }
-        content.append(buffer, got);
+        read_so_far += got;
     }
-    return content;
+    return read_so_far;
 }
 
 QByteArray OrdinaryFile::read_rest()

@@ -24,6 +24,8 @@ public:
     // Up to `count` bytes from where the reading stands, fewer only at the end of the file.
     // Raises the French message with the system's reason when the reading fails.
     QByteArray read(qint64 count);
+    // The same into `buffer`, which holds `count` bytes: how many were read.
+    qint64 read_into(char *buffer, qint64 count);
 
     // The rest of the file; raises the "too large" message when it has grown past `max_bytes`
     // since it was opened.

@@ -86,10 +86,10 @@ void refuse_unless_replaceable(const QString &path, const QFileInfo &target)
 
 } // namespace
 
-bool write_and_sync(int descriptor, const QByteArray &bytes)
+namespace {
+
+bool write_all(int descriptor, const char *data, qsizetype remaining)
 {
-    const char *data = bytes.constData();
-    qsizetype remaining = bytes.size();
     while (remaining > 0) {
         const ssize_t written = ::write(descriptor, data, size_t(remaining));
         if (written < 0) {
@@ -100,8 +100,15 @@ bool write_and_sync(int descriptor, const QByteArray &bytes)
         data += written;
         remaining -= written;
     }
+    return true;
+}
+
+} // namespace
+
+bool write_and_sync(int descriptor, const QByteArray &bytes)
+{
     // Some file systems report a full disk only when the data reaches it.
-    return ::fsync(descriptor) == 0;
+    return write_all(descriptor, bytes.constData(), bytes.size()) && ::fsync(descriptor) == 0;
 }
 
 // A temporary of the program's: the entry made in a folder under a new temporary name, held by
@@ -168,31 +175,64 @@ private:
     bool m_placed = false;
 };
 
-void save_whole_file(const QString &path, const QByteArray &bytes, WriteFailure on_write)
+WholeFileWriter::WholeFileWriter(const QString &path, Durability durability)
+    : m_path(path), m_durability(durability), m_temporary(std::make_unique<HeldTemporary>())
 {
     const QFileInfo target(written_path(path));
     refuse_unless_replaceable(path, target);
     const QString folder = target.absolutePath();
-    remove_stale_temporaries(folder);
-
-    HeldTemporary temporary;
-    if (!temporary.make(HeldTemporary::Kind::File, folder, target.fileName()))
+    if (durability == Durability::OnTheDisk)
+        remove_stale_temporaries(folder);
+    m_target = target.filePath();
+    if (!m_temporary->make(HeldTemporary::Kind::File, folder, target.fileName()))
         throw file_create_error(path, errno);
-    if (!write_and_sync(temporary.descriptor(), bytes)) {
+}
+
+WholeFileWriter::~WholeFileWriter() = default;
+
+void WholeFileWriter::write(const char *bytes, qsizetype length)
+{
+    if (!write_all(m_temporary->descriptor(), bytes, length))
+        throw file_create_error(m_path, errno);
+}
+
+void WholeFileWriter::commit()
+{
+    if (m_durability == Durability::OnTheDisk && ::fsync(m_temporary->descriptor()) != 0)
+        throw file_create_error(m_path, errno);
+    put_in_place();
+}
+
+void WholeFileWriter::put_in_place()
+{
+    const QByteArray target = QFile::encodeName(m_target);
+    // Only once it is written: a temporary that a killed write leaves stays writable, for the
+    // cleaner to open and remove, even where the replaced file was read-only.
+    struct stat replaced;
+    if (::stat(target.constData(), &replaced) == 0)
+        ::fchmod(m_temporary->descriptor(), replaced.st_mode & 07777);
+    // Renamed while still held, so that no cleaner can take it for a stale one meanwhile.
+    if (::rename(QFile::encodeName(m_temporary->path()).constData(), target.constData()) != 0)
+        throw file_create_error(m_path, errno);
+    m_temporary->placed();
+}
+
+void save_whole_file(const QString &path, const QByteArray &bytes, WriteFailure on_write)
+{
+    WholeFileWriter file(path);
+    if (!write_and_sync(file.m_temporary->descriptor(), bytes)) {
         if (on_write == WriteFailure::StreamError)
             throw AppError(QStringLiteral("Erreur à l'enregistrement du flux"));
         throw file_create_error(path, errno);
     }
-    // Only once it is written: a temporary that a killed write leaves stays writable, for the
-    // cleaner to open and remove, even where the replaced file was read-only.
-    struct stat replaced;
-    if (::stat(QFile::encodeName(target.filePath()).constData(), &replaced) == 0)
-        ::fchmod(temporary.descriptor(), replaced.st_mode & 07777);
-    // Renamed while still held, so that no cleaner can take it for a stale one meanwhile.
-    if (::rename(QFile::encodeName(temporary.path()).constData(),
-                 QFile::encodeName(target.filePath()).constData()) != 0)
-        throw file_create_error(path, errno);
-    temporary.placed();
+    file.put_in_place();
+}
+
+void save_remakeable_file(const QString &path, const QByteArray &bytes)
+{
+    WholeFileWriter file(path, Durability::Remakeable);
+    file.write(bytes.constData(), bytes.size());
+    file.commit();
 }
 
 void remove_stale_temporaries(const QString &folder)

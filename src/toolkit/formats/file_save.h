@@ -22,6 +22,46 @@ enum class WriteFailure
 void save_whole_file(const QString &path, const QByteArray &bytes,
                      WriteFailure on_write = WriteFailure::CannotCreate);
 
+// The same whole-file write for a file made a part at a time, whose bytes are never all held:
+// they go to the temporary as they come, and the file takes the old one's place at commit().
+// Gone without commit(), or after a failure, it leaves the file that was there as it was. Each
+// step raises save_whole_file's messages, the "cannot create" one.
+//
+// A file that the program can make again from what it was made from (a cache's) is not waited for
+// on the disk, since a file that a crash cuts short is found out by its own checks, and its write
+// does not look for the folder's unheld temporaries, which the caller does when it chooses, once
+// for a folder of many such files.
+enum class Durability
+{
+    OnTheDisk,
+    Remakeable
+};
+class HeldTemporary;
+class WholeFileWriter
+{
+public:
+    explicit WholeFileWriter(const QString &path, Durability durability = Durability::OnTheDisk);
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter &) = delete;
+    WholeFileWriter &operator=(const WholeFileWriter &) = delete;
+
+    void write(const char *bytes, qsizetype length);
+    // Once every byte is on the disk (a Remakeable file's once written), the file in its place.
+    void commit();
+
+private:
+    friend void save_whole_file(const QString &, const QByteArray &, WriteFailure);
+    void put_in_place();
+
+    QString m_path;
+    QString m_target;
+    Durability m_durability;
+    std::unique_ptr<HeldTemporary> m_temporary;
+};
+
+// `bytes` written whole as a Remakeable file at `path`.
+void save_remakeable_file(const QString &path, const QByteArray &bytes);
+
 // Writes all of `bytes` to the open file `descriptor` and waits until they are on the disk; false,
 // with errno set, when that fails.
 bool write_and_sync(int descriptor, const QByteArray &bytes);
@@ -40,7 +80,6 @@ void remove_stale_temporaries(const QString &folder);
 // A folder of the program's own inside `parent`, named and held as its temporaries are, where
 // files that must take their places together are made first. It is removed, with whatever it
 // still holds, when the object goes. Raises the "cannot create" message when it cannot be made.
-class HeldTemporary;
 class TemporaryFolder
 {
 public:

@@ -256,13 +256,14 @@ struct CancelWatch
 };
 static_assert(std::is_standard_layout_v<CancelWatch>, "libjpeg reaches the watch through its first member");
 
+constexpr quintptr huge_page = 2 << 20;
+
 // A fresh buffer is mapped by the kernel 4 KiB at a time, one fault each: for
 // a 24-megapixel picture that costs half as much again as the decode itself.
 // Transparent huge pages, which the kernel gives only on request, cut it to a
 // few dozen faults.
 void ask_huge_pages(QImage &image)
 {
-    constexpr quintptr huge_page = 2 << 20;
     const quintptr start = quintptr(image.bits());
     const quintptr begin = (start + huge_page - 1) & ~(huge_page - 1);
     const quintptr end = (start + quintptr(image.sizeInBytes())) & ~(huge_page - 1);
@@ -391,20 +392,32 @@ struct Band
     Band(const Band &) = delete;
     Band(Band &&) = default;
 
+    // The band's first `count` rows in sRGB, width × 3 bytes each, one after the other.
+    const JSAMPLE *srgb_rows(const SrgbConversion &colours, int count, int width)
+    {
+        if (!colours.changes_pixels())
+            return samples.data();
+        uchar *converted = rgb.empty() ? samples.data() : rgb.data();
+        colours.convert(samples.data(), converted, qsizetype(count) * width);
+        return converted;
+    }
+
     // The band's first `count` rows, stored rows from `first_row` on, in sRGB and upright in
     // the picture.
     void place(const SrgbConversion &colours, int count, int first_row, int width, uchar *picture,
                const Placement &where)
     {
-        const JSAMPLE *rgb_rows = samples.data();
-        if (colours.changes_pixels()) {
-            uchar *converted = rgb.empty() ? samples.data() : rgb.data();
-            colours.convert(samples.data(), converted, qsizetype(count) * width);
-            rgb_rows = converted;
-        }
-        place_band(rgb_rows, qsizetype(width) * 3, count, first_row, width, picture, where);
+        place_band(srgb_rows(colours, count, width), qsizetype(width) * 3, count, first_row, width, picture,
+                   where);
     }
 };
+
+// The orientations whose stored rows are the upright rows in their order: as stored, and
+// mirrored left to right.
+bool keeps_rows_in_order(int orientation)
+{
+    return orientation == 1 || orientation == 2;
+}
 
 // What a decode takes beside the picture and the coefficients: libjpeg's rows of samples, a few
 // dozen rows of each component at most; the bands of rows whose colours are converted on the
@@ -479,25 +492,17 @@ struct JpegDecoder::Decompressor
         return jpeg_eighths_covering(stored_size(), displayed(wanted));
     }
 
-    // The picture at eighths/8 of its size, upright, in sRGB.
-    QImage decode(int eighths, qint64 then_bytes)
+    // The picture at eighths/8 of its size, upright, in sRGB, made in `memory` when there is one.
+    QImage decode(int eighths, qint64 then_bytes, PictureMemory *memory = nullptr)
     {
+        const DecodedPixels pixels = start(eighths, Output::whole_picture, then_bytes);
         jpeg_decompress_struct &info = m_libjpeg.info;
-        info.scale_num = unsigned(eighths);
-        info.scale_denom = 8;
-        const DecodedPixels pixels = decoded_pixels(info);
-        info.out_color_space = pixels == DecodedPixels::inverted_cmyk ? JCS_CMYK : JCS_RGB;
-        reserve_memory(then_bytes);
-        m_source.read_size = FileSource::body_read;
-        // What the header's markers warned of leaves the pixels whole.
-        m_libjpeg.errors.forget_warnings();
-        run([&info] { jpeg_start_decompress(&info); });
-
-        QImage image(displayed(QSize(int(info.output_width), int(info.output_height))),
-                     QImage::Format_RGB888);
+        const QSize size = displayed(QSize(int(info.output_width), int(info.output_height)));
+        QImage image = memory ? memory->picture(size) : QImage(size, QImage::Format_RGB888);
         if (image.isNull())
             throw out_of_memory_error(m_path);
-        ask_huge_pages(image);
+        if (!memory)
+            ask_huge_pages(image);
         const SrgbConversion colours(pixels, m_icc_profile);
         if (m_orientation == 1 && !colours.changes_pixels())
             read_in_place(image);
@@ -511,7 +516,95 @@ struct JpegDecoder::Decompressor
         return image;
     }
 
+    // The decode of decode(eighths), started for next_row: its size, upright.
+    QSize start_rows(int eighths)
+    {
+        if (!keeps_rows_in_order(m_orientation)) {
+            m_whole = decode(eighths, 0);
+            return m_whole.size();
+        }
+        const DecodedPixels pixels = start(eighths, Output::rows, 0);
+        const jpeg_decompress_struct &info = m_libjpeg.info;
+        m_rows = std::make_unique<RowBand>(int(info.output_width), info.output_components, pixels,
+                                           m_icc_profile, m_orientation);
+        return QSize(int(info.output_width), int(info.output_height));
+    }
+
+    const uchar *next_row()
+    {
+        if (!m_whole.isNull())
+            return m_whole.constScanLine(m_whole_rows_given++);
+        RowBand &rows = *m_rows;
+        if (rows.next == rows.count)
+            read_band(rows);
+        return rows.first + qsizetype(rows.next++) * rows.width * 3;
+    }
+
 private:
+    // What a decode gives out: the whole picture, or its rows a band at a time.
+    enum class Output
+    {
+        whole_picture,
+        rows
+    };
+
+    // The band of rows that next_row hands out, in sRGB and mirrored as the picture stands.
+    struct RowBand
+    {
+        RowBand(int band_width, int components, DecodedPixels pixels, const QByteArray &profile,
+                int orientation)
+            : width(band_width), band(band_width, components), colours(pixels, profile),
+              mirrored(orientation == 2 ? size_t(band_width) * 3 * band_height : 0)
+        {}
+
+        int width;
+        Band band;
+        SrgbConversion colours;
+        std::vector<uchar> mirrored;
+        const uchar *first = nullptr;
+        int count = 0;
+        int next = 0;
+    };
+
+    // Starts libjpeg's decode at eighths/8, once the budget holds what it takes: the picture or
+    // a band of its rows, then what the caller makes of it.
+    DecodedPixels start(int eighths, Output output, qint64 then_bytes)
+    {
+        jpeg_decompress_struct &info = m_libjpeg.info;
+        info.scale_num = unsigned(eighths);
+        info.scale_denom = 8;
+        const DecodedPixels pixels = decoded_pixels(info);
+        info.out_color_space = pixels == DecodedPixels::inverted_cmyk ? JCS_CMYK : JCS_RGB;
+        reserve_memory(output, then_bytes);
+        m_source.read_size = FileSource::body_read;
+        // What the header's markers warned of leaves the pixels whole.
+        m_libjpeg.errors.forget_warnings();
+        run([&info] { jpeg_start_decompress(&info); });
+        return pixels;
+    }
+
+    void read_band(RowBand &rows)
+    {
+        jpeg_decompress_struct &info = m_libjpeg.info;
+        int count = 0;
+        run([&] {
+            while (count < band_height && info.output_scanline < info.output_height)
+                count += int(jpeg_read_scanlines(&info, rows.band.rows.data() + count,
+                                                 JDIMENSION(band_height - count)));
+        });
+        if (count == 0)
+            throw unreadable_error(m_path);
+        rows.first = rows.band.srgb_rows(rows.colours, count, rows.width);
+        if (!rows.mirrored.empty()) {
+            const qsizetype line = qsizetype(rows.width) * 3;
+            place_band(rows.first, line, count, 0, rows.width, rows.mirrored.data(),
+                       placement(m_orientation, rows.width, count, line));
+            rows.first = rows.mirrored.data();
+        }
+        rows.count = count;
+        rows.next = 0;
+    }
+
     struct Libjpeg
     {
         jpeg_decompress_struct info{};
@@ -565,7 +658,7 @@ private:
     // Reserves from the budget, before libjpeg allocates anything large, what the decode and
     // then the caller will take; refuses a decode that could never fit, and holds libjpeg to
     // what the picture leaves of the budget.
-    void reserve_memory(qint64 then_bytes)
+    void reserve_memory(Output output, qint64 then_bytes)
     {
         jpeg_decompress_struct &info = m_libjpeg.info;
         boolean whole_image_buffered = FALSE;
@@ -573,7 +666,10 @@ private:
             jpeg_calc_output_dimensions(&info);
             whole_image_buffered = jpeg_has_multiple_scans(&info);
         });
-        const qint64 picture = picture_bytes(info.output_width, info.output_height);
+        // A band of rows given out, and its mirror, beside those working_bytes counts.
+        const qint64 picture = output == Output::whole_picture
+                                   ? picture_bytes(info.output_width, info.output_height)
+                                   : 2 * picture_bytes(info.output_width, band_height);
         const qint64 coefficients = whole_image_buffered ? whole_image_coefficient_bytes(info) : 0;
         const qint64 needed = picture + std::max(coefficients + working_bytes(info), then_bytes);
         std::optional<DecodeBudget::Reservation> reserved =
@@ -650,6 +746,10 @@ private:
     decltype(jpeg_memory_mgr::alloc_sarray) m_libjpeg_sample_rows = nullptr;
     int m_orientation = 1;
     QByteArray m_icc_profile;
+    // What next_row hands out: the picture decoded whole, or a band of its rows.
+    QImage m_whole;
+    int m_whole_rows_given = 0;
+    std::unique_ptr<RowBand> m_rows;
 };
 
 namespace {
@@ -691,11 +791,23 @@ QSize JpegDecoder::size_at_least(const QSize &wanted) const
     return m_decompressor->displayed(jpeg_scaled_size(m_decompressor->stored_size(), eighths));
 }
 
-QImage JpegDecoder::decode_at_least(const QSize &wanted, qint64 then_bytes)
+QImage JpegDecoder::decode_at_least(const QSize &wanted, qint64 then_bytes, PictureMemory *memory)
 {
     return telling_memory_out(m_decompressor->path(), [&] {
-        return m_decompressor->decode(m_decompressor->eighths_covering(wanted), then_bytes);
+        return m_decompressor->decode(m_decompressor->eighths_covering(wanted), then_bytes, memory);
     });
+}
+
+QSize JpegDecoder::start_rows_at_least(const QSize &wanted)
+{
+    return telling_memory_out(m_decompressor->path(), [&] {
+        return m_decompressor->start_rows(m_decompressor->eighths_covering(wanted));
+    });
+}
+
+const uchar *JpegDecoder::next_row()
+{
+    return telling_memory_out(m_decompressor->path(), [&] { return m_decompressor->next_row(); });
 }
 
 int jpeg_eighths_covering(const QSize &natural, const QSize &wanted)
@@ -727,6 +839,63 @@ QImage decode_jpeg(const QString &path)
 {
     JpegDecoder decoder(path);
     return decoder.decode_at_least(decoder.size());
+}
+
+QImage decode_jpeg(const QString &path, PictureMemory &memory)
+{
+    JpegDecoder decoder(path);
+    return decoder.decode_at_least(decoder.size(), 0, &memory);
+}
+
+// Memory mapped whole from the system, in huge pages where it gives them.
+struct PictureMemory::Mapping
+{
+    explicit Mapping(size_t bytes) : length((bytes + huge_page - 1) & ~(huge_page - 1))
+    {
+        start = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (start != MAP_FAILED)
+            ::madvise(start, length, MADV_HUGEPAGE);
+    }
+    ~Mapping()
+    {
+        if (start != MAP_FAILED)
+            ::munmap(start, length);
+    }
+    Mapping(const Mapping &) = delete;
+    Mapping &operator=(const Mapping &) = delete;
+
+    size_t length;
+    void *start;
+};
+
+PictureMemory::PictureMemory() = default;
+PictureMemory::~PictureMemory() = default;
+
+QImage PictureMemory::picture(const QSize &size)
+{
+    const qsizetype stride = (qsizetype(size.width()) * 3 + 3) / 4 * 4;
+    const size_t bytes = size_t(stride) * size_t(qMax(size.height(), 0));
+    if (bytes == 0)
+        return QImage(size, QImage::Format_RGB888);
+    // A picture made over the memory before holds it: it is not written over while it lives.
+    const size_t wanted = (bytes + huge_page - 1) & ~(huge_page - 1);
+    if (!m_mapping || m_mapping.use_count() > 1 || m_mapping->length < wanted ||
+        m_mapping->length > 2 * wanted) {
+        m_mapping.reset();
+        m_mapping = std::make_shared<Mapping>(bytes);
+        if (m_mapping->start == MAP_FAILED) {
+            m_mapping.reset();
+            return QImage();
+        }
+    }
+    // Each picture holds the memory until it goes, its copies with it.
+    auto *held = new std::shared_ptr<Mapping>(m_mapping);
+    QImage image(
+        static_cast<uchar *>(m_mapping->start), size.width(), size.height(), stride, QImage::Format_RGB888,
+        [](void *memory) { delete static_cast<std::shared_ptr<Mapping> *>(memory); }, held);
+    if (image.isNull())
+        delete held;
+    return image;
 }
 
 QImage decode_jpeg_at_least(const QString &path, const QSize &wanted)

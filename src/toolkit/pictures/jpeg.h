@@ -71,6 +71,31 @@ QSize jpeg_scaled_size(const QSize &natural, int eighths);
 // as jpeg_size gives. Never larger than full size. Upright, Format_RGB888.
 QImage decode_jpeg_at_least(const QString &path, const QSize &wanted);
 
+// Memory for the pixels of one large picture after another, kept from one to the next, so that a
+// view that shows them in turn (the details) has its pixels written over: new memory would have
+// the system find and zero 75,000 pages for a 100-megapixel picture, at every picture.
+class PictureMemory
+{
+public:
+    PictureMemory();
+    ~PictureMemory();
+    PictureMemory(const PictureMemory &) = delete;
+    PictureMemory &operator=(const PictureMemory &) = delete;
+
+    // A picture of `size` in Format_RGB888 over the memory kept, when no picture made over it
+    // before is left and it holds the new one without being more than twice its size; otherwise
+    // over new memory, which is kept in its place. Its pixels are not set. A null picture when
+    // the system has no memory left.
+    QImage picture(const QSize &size);
+
+private:
+    struct Mapping;
+    std::shared_ptr<Mapping> m_mapping;
+};
+
+// The whole picture at full size, as decode_jpeg gives it, made in `memory`.
+QImage decode_jpeg(const QString &path, PictureMemory &memory);
+
 // Why a picture decoded from a damaged file (cut short, or whose data libjpeg
 // found corrupt and decoded past) is not all there, for the user, naming the
 // file; empty for a picture decoded whole. The decoders leave it on the
@@ -94,10 +119,21 @@ public:
     QSize size() const;
     // The size decode_at_least(wanted) gives.
     QSize size_at_least(const QSize &wanted) const;
-    // The picture as decode_jpeg_at_least gives it. `then_bytes` is what the caller will
-    // allocate while it makes something of the picture: it is reserved with the picture, in
-    // the place of the decode's own memory, which libjpeg gives back before this returns.
-    QImage decode_at_least(const QSize &wanted, qint64 then_bytes = 0);
+    // The picture as decode_jpeg_at_least gives it, made in `memory` when there is one.
+    // `then_bytes` is what the caller will allocate while it makes something of the picture: it
+    // is reserved with the picture, in the place of the decode's own memory, which libjpeg gives
+    // back before this returns.
+    QImage decode_at_least(const QSize &wanted, qint64 then_bytes = 0, PictureMemory *memory = nullptr);
+
+    // The picture decode_at_least(wanted) gives, read a row at a time from its top with
+    // next_row: its size. A picture whose stored rows stand upright (as most do, or mirrored left
+    // to right) is decoded as its rows are asked for, a band of rows held at a time, and only
+    // that is reserved; one that is turned or upside down in its file is decoded whole first,
+    // since its first row comes from the last stored row or from a stored column.
+    QSize start_rows_at_least(const QSize &wanted);
+    // The next row of the picture, width × 3 bytes of sRGB, good until the next call; one call
+    // for each of its rows. Raises the decode's errors, as decode_at_least does.
+    const uchar *next_row();
 
 private:
     struct Decompressor;

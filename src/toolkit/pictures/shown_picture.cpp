@@ -24,20 +24,13 @@ void unmap(void *info)
     delete mapping;
 }
 
-// `picture` in shown_format, its pixels in a memory mapping of their own, which goes back to the
-// system with the picture. Pixels made on a worker thread come from that thread's heap, between
-// the large short-lived buffers of its decodes; a heap gives back only its free top, so a wall
-// of pictures kept there would keep nearly as much again of free memory caught between them.
-// The pixels are converted straight into the mapping, with no copy between.
+// `picture` in shown_format, its pixels in a mapping of their own (shown_picture_in_own_mapping),
+// converted straight into it with no copy between.
 QImage in_own_mapping(const QImage &picture)
 {
-    const qsizetype line = qsizetype(picture.width()) * 4;
-    const size_t length = size_t(line) * size_t(picture.height());
-    void *start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (start == MAP_FAILED)
+    QImage mapped = shown_picture_in_own_mapping(picture.size());
+    if (mapped.isNull())
         return picture.convertToFormat(shown_format);
-    QImage mapped(static_cast<uchar *>(start), picture.width(), picture.height(), line, shown_format, unmap,
-                  new Mapping{start, length});
     QPainter painter(&mapped);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, picture);
@@ -60,6 +53,19 @@ qint64 reduction_bytes(const QSize &decoded, const QSize &held)
 }
 
 } // namespace
+
+QImage shown_picture_in_own_mapping(const QSize &size)
+{
+    const qsizetype line = qsizetype(size.width()) * 4;
+    const size_t length = size_t(line) * size_t(size.height());
+    if (length == 0)
+        return QImage();
+    void *start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED)
+        return QImage();
+    return QImage(static_cast<uchar *>(start), size.width(), size.height(), line, shown_format, unmap,
+                  new Mapping{start, length});
+}
 
 void refuse_unshowable(const QString &path, const QSize &shown)
 {

@@ -19,6 +19,17 @@ constexpr QImage::Format shown_format = QImage::Format_RGB32;
 // QWIDGETSIZE_MAX), less the two pixels the selection frame takes on either side of it.
 constexpr int max_shown_side = (1 << 24) - 1 - 2 * 2;
 
+// Raised whenever decode_for_display comes to give other pixels for the same file and size, so
+// that the pictures kept of an earlier version (shown_cache.h) are decoded again.
+constexpr int shown_pixels_version = 1;
+
+// An uninitialised picture of `size` in shown_format, its pixels in a memory mapping of their own,
+// which goes back to the system with the picture; null when the system has none to give. Pixels
+// made on a worker thread would come from that thread's heap, between the large short-lived
+// buffers of its decodes; a heap gives back only its free top, so a wall of pictures kept there
+// would keep nearly as much again of free memory caught between them.
+QImage shown_picture_in_own_mapping(const QSize &size);
+
 // Raises the French reason when a picture of the file at `path` cannot be shown at `shown`,
 // before anything of it is read.
 void refuse_unshowable(const QString &path, const QSize &shown);

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "toolkit/platform/errors.h"
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -27,15 +26,15 @@ QThreadPool *waiting_pool();
 
 // Runs `work` on waiting_pool() and gives its result. Meanwhile the window's thread shows the
 // wait cursor and goes on painting and running its timers, but takes no user input: what the
-// user does waits for the end, as it would if the work ran here. An AppError that `work` raises
-// is raised again here.
+// user does waits for the end, as it would if the work ran here. Whatever `work` raises (an
+// AppError, a want of memory) is raised again here, as it would be if the work ran here.
 template <typename Work> auto wait_for_work(Work work) -> decltype(work())
 {
     using Result = decltype(work());
     struct Outcome
     {
         std::optional<Result> value;
-        std::optional<AppError> error;
+        std::exception_ptr error;
     };
     QFutureWatcher<Outcome> watcher;
     QEventLoop waiting;
@@ -46,8 +45,8 @@ template <typename Work> auto wait_for_work(Work work) -> decltype(work())
         Outcome outcome;
         try {
             outcome.value.emplace(work());
-        } catch (const AppError &error) {
-            outcome.error.emplace(error);
+        } catch (...) {
+            outcome.error = std::current_exception();
         }
         return outcome;
     }));
@@ -57,6 +56,6 @@ template <typename Work> auto wait_for_work(Work work) -> decltype(work())
     watcher.waitForFinished();
     Outcome outcome = watcher.result();
     if (outcome.error)
-        throw *outcome.error;
+        std::rethrow_exception(outcome.error);
     return std::move(*outcome.value);
 }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "toolkit/controls/resizer.h"
+
+#include <QGraphicsObject>
+#include <QPointer>
+
+class PictureItem;
+
+// The resizing frame of resizer.h on a scene, laid around one picture item 2 pixels outside it,
+// with its eight handle boxes: pressing any mouse button inside it away from the handles and
+// dragging moves the picture, pressing on a handle and dragging resizes it from that corner or
+// edge, the picture following at every step. It stands over every picture of the scene (its z),
+// so that it takes the mouse over the picture it holds, and is transparent but for its line and
+// boxes.
+class ResizerItem : public QGraphicsObject
+{
+    Q_OBJECT
+
+public:
+    enum
+    {
+        Type = UserType + 2
+    };
+
+    static constexpr int margin = resizer_margin;
+
+    ResizerItem();
+
+    int type() const override { return Type; }
+
+    PictureItem *control() const { return m_control; }
+    // Shows the frame around `control`; attaching the picture already attached changes nothing, a
+    // null one detaches the frame.
+    void attach(PictureItem *control);
+    // Hides the frame.
+    void detach();
+
+    bool is_dragging() const { return m_drag.is_dragging(); }
+    // Its place and size in the scene.
+    QRect bounds() const { return QRect(pos().toPoint(), m_size); }
+    // For when the program has changed the picture's bounds.
+    void fit_to_control();
+    // One step of a drag of `part` by `delta`, as the keyboard makes it; nothing without a picture.
+    void step(const ResizerStep &step);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+signals:
+    // After every change of the frame's position or size, by the user or by the program; during a
+    // drag, after the picture has followed.
+    void bounds_changed();
+    // A picture attached or let go, which a screen reader shows as selected or not.
+    void selection_changed(PictureItem *picture);
+
+protected:
+    void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
+private:
+    void set_bounds(const QRect &bounds);
+    void move_frame(const QRect &bounds);
+    void control_follows_frame();
+    QPoint cursor_of(const QGraphicsSceneMouseEvent *event) const;
+
+    QSize m_size;
+    QPointer<PictureItem> m_control;
+    QMetaObject::Connection m_control_destroyed;
+    ResizerDrag m_drag;
+};

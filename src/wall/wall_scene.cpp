@@ -1,0 +1,110 @@
+#include "wall/wall_scene.h"
+
+#include "toolkit/controls/focus.h"
+#include "toolkit/controls/picture_item.h"
+#include "toolkit/controls/resizer_item.h"
+#include "wall/wall_state.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Under the frame, over every picture.
+constexpr qreal over_pictures = std::numeric_limits<qreal>::max() / 2;
+
+} // namespace
+
+WallScene::WallScene(QObject *parent) : QGraphicsScene(parent), m_frame(new ResizerItem)
+{
+    // A click on the empty wall leaves the focus where it was.
+    setStickyFocus(true);
+    setBackgroundBrush(Qt::white);
+    addItem(m_frame);
+    connect(this, &QGraphicsScene::focusItemChanged, this,
+            [this](QGraphicsItem *now, QGraphicsItem *, Qt::FocusReason reason) {
+                auto *picture = qgraphicsitem_cast<PictureItem *>(now);
+                if (picture && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+                    emit picture_reached_by_tab(picture);
+            });
+}
+
+QColor WallScene::wall_colour() const
+{
+    return backgroundBrush().color();
+}
+
+void WallScene::set_wall_colour(const QColor &colour)
+{
+    if (colour != wall_colour())
+        setBackgroundBrush(colour);
+}
+
+void WallScene::add_picture(PictureItem *picture)
+{
+    m_top += 1;
+    picture->setZValue(m_top);
+    addItem(picture);
+    emit picture_added(picture);
+}
+
+void WallScene::add_over_pictures(QGraphicsItem *item)
+{
+    item->setZValue(over_pictures);
+    addItem(item);
+}
+
+QList<PictureItem *> WallScene::pictures() const
+{
+    // Numbers are given in the order the pictures are made; each name is read once.
+    QList<std::pair<qint32, PictureItem *>> numbered;
+    for (QGraphicsItem *item : items()) {
+        if (auto *picture = qgraphicsitem_cast<PictureItem *>(item))
+            numbered.append({numero_image(picture->objectName()), picture});
+    }
+    std::sort(numbered.begin(), numbered.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<PictureItem *> pictures;
+    pictures.reserve(numbered.size());
+    for (const auto &[number, picture] : numbered)
+        pictures << picture;
+    return pictures;
+}
+
+void WallScene::put_under_the_others(PictureItem *picture)
+{
+    m_bottom -= 1;
+    picture->setZValue(m_bottom);
+    qreal below = m_bottom;
+    for (PictureItem *other : pictures()) {
+        if (other == picture)
+            continue;
+        if (other->zValue() <= below) {
+            m_top += 1;
+            other->setZValue(m_top);
+        }
+        below = other->zValue();
+    }
+}
+
+// The keys of the picture that has the focus: Space and Enter select it, the arrows move or resize
+// it through its frame while it is the selected one.
+void WallScene::keyPressEvent(QKeyEvent *event)
+{
+    auto *picture = qgraphicsitem_cast<PictureItem *>(focusItem());
+    if (picture && is_activation_key(*event)) {
+        emit picture_activated(picture);
+        event->accept();
+        return;
+    }
+    if (picture && m_frame->control() == picture) {
+        if (const std::optional<ResizerStep> keyed = key_step(event->key(), event->modifiers())) {
+            m_frame->step(*keyed);
+            event->accept();
+            return;
+        }
+    }
+    QGraphicsScene::keyPressEvent(event);
+}

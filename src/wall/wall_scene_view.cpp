@@ -1,0 +1,224 @@
+#include "wall/wall_scene_view.h"
+
+#include "toolkit/controls/focus.h"
+#include "toolkit/controls/panel.h"
+#include "toolkit/controls/picture_item.h"
+#include "toolkit/controls/resizer_item.h"
+#include "wall/wall_scene.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+WallView::WallView(WallScene *scene, QWidget *parent) : QGraphicsView(scene, parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    // The pictures lie on whole pixels and are drawn without smoothing their edges; each keeps the
+    // painter as it found it.
+    setOptimizationFlags(QGraphicsView::DontAdjustForAntialiasing | QGraphicsView::DontSavePainterState);
+    // The wall's colour covers what the view shows, and the view never scrolls: nothing is to be
+    // filled before it paints.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Tab reaches the view, which hands the focus to its pictures; a click gives it the focus only
+    // on a picture, as a click on the empty wall leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
+    set_draws_its_own_focus_mark(this);
+    connect(scene, &QGraphicsScene::focusItemChanged, this, &WallView::follow_the_focus);
+    keep_the_wall_in_place();
+}
+
+WallScene *WallView::wall_scene() const
+{
+    return static_cast<WallScene *>(scene());
+}
+
+PictureItem *WallView::focused_picture() const
+{
+    if (!hasFocus())
+        return nullptr;
+    return qgraphicsitem_cast<PictureItem *>(scene()->focusItem());
+}
+
+QRect WallView::visible_wall() const
+{
+    return transform().inverted().mapRect(QRectF(viewport()->rect())).toAlignedRect();
+}
+
+QRect WallView::shown_at(const QRectF &wall_area) const
+{
+    return transform().mapRect(wall_area).toAlignedRect();
+}
+
+void WallView::set_raised_edge(bool raised)
+{
+    m_raised_edge = raised;
+    viewport()->update();
+}
+
+// The view maps the wall through its transform alone: the scroll bars, which the view never
+// shows, stay where they add nothing, whatever the transform and the size.
+void WallView::keep_the_wall_in_place()
+{
+    setSceneRect(QRectF(visible_wall()).adjusted(-1, -1, 1, 1));
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    place_the_focus_mark();
+}
+
+void WallView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    keep_the_wall_in_place();
+}
+
+// A transform set since the view last mapped the wall takes effect in Qt's own mapping before
+// the next paint or mouse event.
+bool WallView::viewportEvent(QEvent *event)
+{
+    if (viewportTransform() != transform())
+        keep_the_wall_in_place();
+    return QGraphicsView::viewportEvent(event);
+}
+
+void WallView::drawBackground(QPainter *painter, const QRectF &exposed)
+{
+    QGraphicsView::drawBackground(painter, exposed);
+    if (!m_raised_edge)
+        return;
+    painter->save();
+    painter->resetTransform();
+    QRect edge = viewport()->rect();
+    draw_bevel(*painter, edge, Panel::Bevel::Raised, 1, palette());
+    painter->restore();
+}
+
+void WallView::drawForeground(QPainter *painter, const QRectF &)
+{
+    if (m_mark.isEmpty())
+        return;
+    painter->save();
+    painter->resetTransform();
+    draw_focus_mark(*painter, m_mark, wall_scene()->wall_colour());
+    painter->restore();
+}
+
+// The mark follows the picture with the focus as it moves and goes with it.
+void WallView::follow_the_focus()
+{
+    PictureItem *focused = focused_picture();
+    if (focused != m_marked) {
+        disconnect(m_marked_moves);
+        m_marked = focused;
+        if (focused)
+            m_marked_moves =
+                connect(focused, &PictureItem::bounds_changed, this, &WallView::place_the_focus_mark);
+    }
+    place_the_focus_mark();
+}
+
+QRect WallView::focus_mark() const
+{
+    if (!m_marked || !hasFocus() || m_marked->scene() != scene())
+        return {};
+    const QRect shown = shown_at(m_marked->bounds());
+    return shown.adjusted(-focus_mark_width, -focus_mark_width, focus_mark_width, focus_mark_width);
+}
+
+void WallView::place_the_focus_mark()
+{
+    const QRect mark = focus_mark();
+    if (mark == m_mark)
+        return;
+    viewport()->update(m_mark);
+    m_mark = mark;
+    viewport()->update(m_mark);
+}
+
+void WallView::focusInEvent(QFocusEvent *event)
+{
+    if (!is_tab_focus(*event)) {
+        QGraphicsView::focusInEvent(event);
+        follow_the_focus();
+        return;
+    }
+    // Tab brings the focus to the first picture, Shift+Tab to the last, whichever had it when the
+    // view lost it; past an empty wall.
+    QFocusEvent taken(event->type(), Qt::OtherFocusReason);
+    QGraphicsView::focusInEvent(&taken);
+    scene()->setFocusItem(nullptr, Qt::OtherFocusReason);
+    const QList<PictureItem *> pictures = wall_scene()->pictures();
+    if (pictures.isEmpty()) {
+        focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+        return;
+    }
+    scene()->setFocusItem(event->reason() == Qt::TabFocusReason ? pictures.first() : pictures.last(),
+                          event->reason());
+    follow_the_focus();
+}
+
+void WallView::focusOutEvent(QFocusEvent *event)
+{
+    QGraphicsView::focusOutEvent(event);
+    follow_the_focus();
+}
+
+// Past the last picture the focus goes on to the next control; where the view is the only one of
+// its window (the projector's), round to the first picture again.
+bool WallView::focusNextPrevChild(bool next)
+{
+    PictureItem *focused = focused_picture();
+    if (!focused)
+        return QGraphicsView::focusNextPrevChild(next);
+    const QList<PictureItem *> pictures = wall_scene()->pictures();
+    qsizetype reached = pictures.indexOf(focused) + (next ? 1 : -1);
+    if (reached < 0 || reached >= pictures.size()) {
+        const bool went_on = QGraphicsView::focusNextPrevChild(next);
+        if (QApplication::focusWidget() != this)
+            return went_on;
+        reached = next ? 0 : pictures.size() - 1;
+    }
+    scene()->setFocusItem(pictures[reached], next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+// The keys go to the scene, and those it leaves on to the view's parents, as a control's do: the
+// view itself never scrolls with them.
+void WallView::keyPressEvent(QKeyEvent *event)
+{
+    QCoreApplication::sendEvent(scene(), event);
+}
+
+void WallView::keyReleaseEvent(QKeyEvent *event)
+{
+    QCoreApplication::sendEvent(scene(), event);
+}
+
+// A press on a picture or on its frame gives the view the focus, and the scene gives it on to
+// that picture.
+void WallView::mousePressEvent(QMouseEvent *event)
+{
+    if (!hasFocus()) {
+        for (QGraphicsItem *item : items(event->position().toPoint())) {
+            if (item->isVisible() &&
+                (item->type() == PictureItem::Type || item->type() == ResizerItem::Type)) {
+                setFocus(Qt::MouseFocusReason);
+                break;
+            }
+        }
+    }
+    QGraphicsView::mousePressEvent(event);
+}
+
+// The wall does not scroll: the wheel goes on to the view's parents.
+void WallView::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
+}

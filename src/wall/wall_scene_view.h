@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QPointer>
+
+class PictureItem;
+class WallScene;
+
+// A view of the wall's scene: the tab's, the projector's. The view's transform is how it shows the
+// wall: a point p of the wall is at transform().map(p) in the view's viewport. None (the default)
+// shows the wall at 1:1, its (0, 0) at the view's top-left corner, one wall pixel a screen pixel;
+// setTransform() scales it or draws it through a projective transform, and the clicks and drags
+// come back through its inverse, so that the wall's coordinates stay its pixels whatever the view
+// shows. The view never scrolls: Qt's own mapping (mapFromScene, mapToScene) follows a new
+// transform from the next event the view handles, shown_at and visible_wall at once.
+//
+// The keyboard works the wall through it: Tab and Shift+Tab go from picture to picture in the
+// order they were made, and on out of the view past the last one; the keys reach the picture that
+// has the focus. The view draws the focus mark (toolkit/controls/focus.h) around that picture, in
+// the view's own pixels, over the wall's colour.
+class WallView : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    WallView(WallScene *scene, QWidget *parent);
+
+    WallScene *wall_scene() const;
+    // The picture that has the keyboard focus in this view, or none.
+    PictureItem *focused_picture() const;
+    // The part of the wall the view shows, in the wall's pixels.
+    QRect visible_wall() const;
+    // Where the view shows `wall_area`, in its viewport.
+    QRect shown_at(const QRectF &wall_area) const;
+    // The tab's view draws the raised edge of the wall panel it fills, under the pictures.
+    void set_raised_edge(bool raised);
+
+protected:
+    void drawBackground(QPainter *painter, const QRectF &exposed) override;
+    void drawForeground(QPainter *painter, const QRectF &exposed) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void keep_the_wall_in_place();
+    void follow_the_focus();
+    void place_the_focus_mark();
+    QRect focus_mark() const;
+
+    bool m_raised_edge = false;
+    // The picture whose mark the view draws, and where it drew it last, in the viewport.
+    QPointer<PictureItem> m_marked;
+    QMetaObject::Connection m_marked_moves;
+    QRect m_mark;
+};
