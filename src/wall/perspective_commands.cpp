@@ -6,7 +6,9 @@
 #include "app/nexpo_window.h"
 #include "toolkit/controls/controls.h"
 #include "toolkit/controls/label.h"
+#include "toolkit/controls/shape.h"
 #include "toolkit/dialogs/error_handler.h"
+#include "wall/full_screen_wall.h"
 #include "wall/perspective.h"
 #include "wall/perspective_window.h"
 
@@ -75,6 +77,8 @@ void Tnexpo::make_perspective()
     connect(&screen_events(), &ScreenEvents::screens_changed, this,
             guarded(this, &Tnexpo::suit_la_correction), Qt::QueuedConnection);
     connect(ComboBox1, &QComboBox::activated, this, guarded(this, &Tnexpo::suit_la_correction));
+    // A metre of the wall stays a metre on the projector when the ruler changes.
+    connect(JvShape1, &Shape::width_changed, this, guarded(this, &Tnexpo::suit_la_correction));
 
     FormStorage1->keep_values(
         cles_correction(), [this] { return correction ? textes_correction(*correction) : QStringList(); },
@@ -122,15 +126,21 @@ void Tnexpo::correction_formClose(int choix)
     suit_la_correction();
 }
 
-// Whether the correction applies to the projector's screen, on "Calibrage".
+// The projector's view draws the wall through the correction where it applies, and "Calibrage"
+// tells whether it does.
 void Tnexpo::suit_la_correction()
 {
+    const bool s_applique = correction && s_applique_a(*correction, ecran_projecteur());
+    mur_plein_ecran->view()->set_correction(s_applique ? transformation_du_mur(correction, mur.pixels_metre)
+                                                       : QTransform());
     if (!correction) {
         Label13->hide();
         return;
     }
-    if (s_applique_a(*correction, ecran_projecteur()))
-        Label13->setText(QStringLiteral("Correction de perspective en place pour cet écran."));
+    if (s_applique)
+        Label13->setText(
+            QStringLiteral("Correction de perspective en place pour cet écran : le mur plein écran y "
+                           "est projeté corrigé."));
     else
         Label13->setText(
             QStringLiteral("La correction de perspective a été faite sur « %1 » :\nsur cet écran, le "

@@ -465,8 +465,8 @@ void tst_perspective::drawn_through_the_correction()
         peintre.translate(-dessin.origine());
         peintre.fillRect(rouge, Qt::red);
     }
-    dessin.dessine(QRect(QPoint(), ecran));
-    const QImage &montre = dessin.ecran();
+    QImage montre(ecran, QImage::Format_RGB32);
+    dessin.dessine(QRect(QPoint(), ecran), montre);
     const QTransform inverse = correction.inverted();
     for (int y = 0; y < ecran.height(); ++y) {
         for (int x = 0; x < ecran.width(); ++x) {
@@ -482,6 +482,12 @@ void tst_perspective::drawn_through_the_correction()
         QCOMPARE(montre, dessin.mur().copy(QRect(-dessin.origine(), ecran)));
     if (correction.type() == QTransform::TxTranslate)
         QCOMPARE(montre.pixelColor(200, 180), QColor(255, 127, 127));
+    // Drawn into a larger picture, at its place there.
+    QImage plus_grande(ecran + QSize(20, 10), QImage::Format_ARGB32_Premultiplied);
+    plus_grande.fill(Qt::blue);
+    dessin.dessine(QRect(QPoint(), ecran), plus_grande, QPoint(20, 10));
+    QCOMPARE(plus_grande.copy(QRect(QPoint(20, 10), ecran)).convertToFormat(QImage::Format_RGB32), montre);
+    QCOMPARE(plus_grande.pixelColor(19, 9), QColor(Qt::blue));
 }
 
 // A part of the screen is drawn from the part of the wall that mur_pour gives, and from no other.
@@ -493,6 +499,7 @@ void tst_perspective::drawn_in_parts()
         QPolygonF({QPointF(30, 10), QPointF(600, 0), QPointF(640, 400), QPointF(0, 390)}), trapeze));
     dessin_corrige dessin;
     QVERIFY(dessin.prepare(trapeze, QSize(640, 400)));
+    QImage montre(640, 400, QImage::Format_RGB32);
     for (const QRect zone : {QRect(0, 0, 640, 400), QRect(100, 50, 37, 81), QRect(630, 0, 10, 400)}) {
         dessin.mur().fill(Qt::black);
         {
@@ -500,10 +507,11 @@ void tst_perspective::drawn_in_parts()
             peintre.translate(-dessin.origine());
             peintre.fillRect(dessin.mur_pour(zone), Qt::white);
         }
-        dessin.dessine(zone);
-        for (int y = zone.top(); y <= zone.bottom(); ++y)
-            for (int x = zone.left(); x <= zone.right(); ++x)
-                QCOMPARE(dessin.ecran().pixelColor(x, y), QColor(Qt::white));
+        montre.fill(Qt::red);
+        dessin.dessine(zone, montre);
+        for (int y = 0; y < montre.height(); ++y)
+            for (int x = 0; x < montre.width(); ++x)
+                QCOMPARE(montre.pixelColor(x, y), QColor(zone.contains(x, y) ? Qt::white : Qt::red));
     }
 }
 

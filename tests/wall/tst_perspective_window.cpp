@@ -7,14 +7,21 @@
 #include "magnifier/fake_screen.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/formats/profile_file.h"
+#include "wall/full_screen_wall.h"
+#include "wall/perspective_view.h"
 #include "wall/perspective_window.h"
+#include "wall/wall_scene.h"
 #include "wall_window.h"
 
 #include <QAccessible>
+#include <QBackingStore>
 #include <QComboBox>
 #include <QLabel>
 
 namespace {
+
+const QString in_force = QStringLiteral(
+    "Correction de perspective en place pour cet écran : le mur plein écran y est projeté corrigé.");
 
 const ConnectedScreen projector{QStringLiteral("HDMI-1"), QRect(1024, 0, 1280, 800),
                                 QRect(1024, 0, 1280, 800), QSize(1280, 800), false};
@@ -66,6 +73,25 @@ QStringList values_of(const QString &path)
     return values;
 }
 
+// A correction of the projector made and kept: the reference's left corners brought 30 pixels
+// right, its top right one 20 down.
+QTransform corrected(WallWindow &wall)
+{
+    Tcorrection_perspective *form = opened(wall);
+    drag(form, 0, QPoint(30, 0));
+    drag(form, 3, QPoint(30, 0));
+    drag(form, 1, QPoint(0, 20));
+    QTest::mouseClick(form->Valider, Qt::LeftButton);
+    return form->transformation();
+}
+
+// How far apart two colours are, channel by channel.
+int colour_distance(const QColor &a, const QColor &b)
+{
+    return std::max(
+        {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
 } // namespace
 
 class tst_perspective_window : public QObject
@@ -91,6 +117,10 @@ private slots:
     void reopened_on_the_correction_in_force();
     void kept_in_the_settings_file();
     void applied_to_its_screen_only();
+    void projector_s_view_drawn_through_the_correction();
+    void blend_written_wherever_the_view_is_painted();
+    void click_on_the_corrected_view_selects_the_picture_under_it();
+    void projector_s_view_follows_the_screen_and_the_ruler();
 };
 
 void tst_perspective_window::initTestCase()
@@ -458,8 +488,7 @@ void tst_perspective_window::kept_in_the_settings_file()
     {
         WallWindow wall(path);
         QVERIFY(wall.window.correction == made);
-        QCOMPARE(wall.window.Label13->text(),
-                 QStringLiteral("Correction de perspective en place pour cet écran."));
+        QCOMPARE(wall.window.Label13->text(), in_force);
         wall.window.close();
     }
     {
@@ -483,7 +512,7 @@ void tst_perspective_window::applied_to_its_screen_only()
     QVERIFY(window.Label13->isHidden());
     QTest::mouseClick(form->Valider, Qt::LeftButton);
     QVERIFY(!window.Label13->isHidden());
-    QCOMPARE(window.Label13->text(), QStringLiteral("Correction de perspective en place pour cet écran."));
+    QCOMPARE(window.Label13->text(), in_force);
 
     const QString elsewhere =
         QStringLiteral("La correction de perspective a été faite sur « HDMI-1 — 1280 × 800 » :\n"
@@ -491,7 +520,7 @@ void tst_perspective_window::applied_to_its_screen_only()
     choose(window, 0);
     QCOMPARE(window.Label13->text(), elsewhere);
     choose(window, 1);
-    QCOMPARE(window.Label13->text(), QStringLiteral("Correction de perspective en place pour cet écran."));
+    QCOMPARE(window.Label13->text(), in_force);
     // The projector set to another resolution.
     ConnectedScreen changed = projector;
     changed.pixels = QSize(1920, 1080);
@@ -502,8 +531,139 @@ void tst_perspective_window::applied_to_its_screen_only()
     QTRY_COMPARE(window.Label13->text(), elsewhere);
     screens.others = {projector};
     emit screen_events().screens_changed();
-    QTRY_COMPARE(window.Label13->text(),
-                 QStringLiteral("Correction de perspective en place pour cet écran."));
+    QTRY_COMPARE(window.Label13->text(), in_force);
+}
+
+// The picture lands where the correction puts it, on the wall's colour; the tab's view stays in
+// the wall's pixels.
+void tst_perspective_window::projector_s_view_drawn_through_the_correction()
+{
+    FakeScreen screens;
+    screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    choose(window, 1);
+    // 50 × 50 cm at 200 pixels a metre: 100 × 100 pixels, centred on the projector's 1280 × 800.
+    wall.add(wall.documented(QStringLiteral("vase.jpg"), 50, 50, QSize(100, 100), Qt::darkRed));
+    const QTransform correction = corrected(wall);
+    window.Murpleinecran1->trigger();
+    PerspectiveWallView *view = window.mur_plein_ecran->view();
+    QCOMPARE(view->transform(), correction);
+    QCOMPARE(window.vue_mur->transform(), QTransform());
+
+    const QImage shown = view->viewport()->grab().toImage();
+    QVERIFY(view->draws_through_its_table());
+    const QRect picture(590, 350, 100, 100);
+    const QColor wall_colour = window.scene_mur->wall_colour();
+    int inside = 0, outside = 0;
+    for (int y = 300; y < 500; y += 3) {
+        for (int x = 540; x < 740; x += 3) {
+            const QPointF at(x + 0.5, y + 0.5);
+            const QPoint there = correction.map(at).toPoint();
+            const QColor colour = shown.pixelColor(there);
+            if (picture.toRectF().adjusted(2, 2, -2, -2).contains(at)) {
+                QVERIFY2(colour_distance(colour, Qt::darkRed) <= 8,
+                         qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+                ++inside;
+            } else if (!picture.toRectF().adjusted(-2, -2, 2, 2).contains(at)) {
+                QVERIFY2(colour_distance(colour, wall_colour) <= 1,
+                         qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+                ++outside;
+            }
+        }
+    }
+    QVERIFY(inside > 500 && outside > 1000);
+}
+
+// Wherever the view is painted, the same pixels: into the window's backing store, which the blend
+// writes itself at the viewport's place there; into a pixmap (a grab); into a picture of another
+// format, through a picture of the view's own.
+void tst_perspective_window::blend_written_wherever_the_view_is_painted()
+{
+    WallScene scene(nullptr);
+    scene.set_wall_colour(Qt::white);
+    scene.addRect(QRectF(200, 150, 100, 60), Qt::NoPen, QColor(Qt::red));
+    QTransform trapeze;
+    QVERIFY(QTransform::quadToQuad(
+        QPolygonF({QPointF(0, 0), QPointF(640, 0), QPointF(640, 400), QPointF(0, 400)}),
+        QPolygonF({QPointF(30, 10), QPointF(600, 0), QPointF(640, 400), QPointF(0, 390)}), trapeze));
+    QWidget window;
+    window.resize(700, 460);
+    PerspectiveWallView view(&scene, &window);
+    view.setGeometry(30, 20, 640, 400);
+    view.set_correction(trapeze);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Into a picture of 24 bits a pixel, through the view's own: where the correction puts it.
+    QImage reference(view.viewport()->size(), QImage::Format_RGB888);
+    view.viewport()->render(&reference);
+    QVERIFY(view.draws_through_its_table());
+    reference = reference.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(reference.pixelColor(trapeze.map(QPointF(250, 180)).toPoint()), QColor(Qt::red));
+    QCOMPARE(reference.pixelColor(trapeze.map(QPointF(190, 140)).toPoint()), QColor(Qt::white));
+
+    QCOMPARE(view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32), reference);
+    view.viewport()->repaint();
+    QPaintDevice *backing = window.backingStore()->paintDevice();
+    QCOMPARE(backing->devType(), int(QInternal::Image));
+    const QImage painted = static_cast<QImage *>(backing)->copy(
+        QRect(view.viewport()->mapTo(&window, QPoint()), reference.size()));
+    QCOMPARE(painted.convertToFormat(QImage::Format_RGB32), reference);
+}
+
+// A click where the projector shows the picture selects it; a click where the wall's pixels
+// alone would put it, which the correction shows elsewhere, does not. A drag there moves it by
+// as many of the wall's pixels as the mouse went on the corrected wall.
+void tst_perspective_window::click_on_the_corrected_view_selects_the_picture_under_it()
+{
+    FakeScreen screens;
+    screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    choose(window, 1);
+    const QString picture = wall.documented(QStringLiteral("vase.jpg"), 50, 50);
+    wall.add(picture);
+    const QTransform correction = corrected(wall);
+    window.Murpleinecran1->trigger();
+    PerspectiveWallView *view = window.mur_plein_ecran->view();
+    // The picture's left edge is at 590; the correction shows 595 some 25 pixels further right.
+    const QPoint near_its_left_edge(595, 400);
+    QVERIFY(!wall.picture(0)->bounds().contains(correction.inverted().map(near_its_left_edge)));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, near_its_left_edge);
+    QVERIFY(!window.selected_picture());
+    click_on_wall(view, near_its_left_edge);
+    QCOMPARE(window.selected_picture(), wall.picture(0));
+
+    drag_on_wall(view, window.cyResizer2->bounds().topLeft() + QPoint(30, 30), QPoint(30, 20),
+                 Qt::RightButton, 2);
+    QCOMPARE(wall.picture(0)->bounds(), QRect(620, 370, 100, 100));
+    QCOMPARE(window.mur.liste_mur, QStringList{picture + QStringLiteral(";370;620")});
+}
+
+// Through the correction on the screen it was made on, and not on another; a metre of the wall
+// kept a metre when the ruler is stretched again.
+void tst_perspective_window::projector_s_view_follows_the_screen_and_the_ruler()
+{
+    FakeScreen screens;
+    screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    const QTransform correction = corrected(wall);
+    window.Murpleinecran1->trigger();
+    PerspectiveWallView *view = window.mur_plein_ecran->view();
+    QCOMPARE(view->transform(), correction);
+    choose(window, 0);
+    QCOMPARE(view->transform(), QTransform());
+    choose(window, 1);
+    QCOMPARE(view->transform(), correction);
+    window.JvShape1->set_width(250);
+    QCOMPARE(view->transform(), transformation_du_mur(window.correction, 250));
+    QVERIFY(view->transform() != correction);
+    wall.dialogs.answer_size(QSizeF(100, 100));
+    window.Correctiondeperspective1->trigger();
+    QTest::mouseClick(window.correction_form->SansCorrection, Qt::LeftButton);
+    QCOMPARE(view->transform(), QTransform());
 }
 
 QTEST_MAIN(tst_perspective_window)
