@@ -87,6 +87,7 @@ public:
 
     void write(const QString &key, const QString &value) { m_file.set_value(m_section, key, value); }
     void write(const QString &key, qint32 value) { write(key, QString::number(value)); }
+    void remove(const QString &key) { m_file.remove_value(m_section, key); }
 
 private:
     ProfileFile &m_file;
@@ -503,9 +504,13 @@ void FormStorage::restore()
         restore_window_state(m_window, section);
         for (const StoredProperty &stored : stored_properties)
             restore_property(m_window, section, stored);
-        for (const KeptValue &kept : m_kept_values)
-            if (const QString text = section.text(kept.key); !text.isEmpty())
-                kept.restore(text);
+        for (const KeptValues &kept : m_kept_values) {
+            QStringList texts;
+            for (const QString &key : kept.keys)
+                texts << section.text(key);
+            if (std::any_of(texts.begin(), texts.end(), [](const QString &text) { return !text.isEmpty(); }))
+                kept.restore(texts);
+        }
     }
     m_restored = true;
 }
@@ -513,7 +518,19 @@ void FormStorage::restore()
 void FormStorage::keep_value(const QString &key, std::function<QString()> current,
                              std::function<void(const QString &)> restore)
 {
-    m_kept_values.append({key, std::move(current), std::move(restore)});
+    keep_values(
+        {key},
+        [current = std::move(current)] {
+            const QString text = current();
+            return text.isEmpty() ? QStringList() : QStringList{text};
+        },
+        [restore = std::move(restore)](const QStringList &texts) { restore(texts.first()); });
+}
+
+void FormStorage::keep_values(const QStringList &keys, std::function<QStringList()> current,
+                              std::function<void(const QStringList &)> restore)
+{
+    m_kept_values.append({keys, std::move(current), std::move(restore)});
 }
 
 void FormStorage::keep_own_placement(std::function<std::optional<QRect>()> own)
@@ -549,9 +566,15 @@ void FormStorage::save(const QString &visible)
         section.write(QStringLiteral("Visible"), visible);
         for (const StoredProperty &stored : stored_properties)
             write_property(m_window, section, stored);
-        for (const KeptValue &kept : m_kept_values)
-            if (const QString text = kept.current(); !text.isEmpty())
-                section.write(kept.key, text);
+        for (const KeptValues &kept : m_kept_values) {
+            const QStringList texts = kept.current();
+            for (qsizetype i = 0; i < kept.keys.size(); ++i) {
+                if (texts.isEmpty())
+                    section.remove(kept.keys[i]);
+                else
+                    section.write(kept.keys[i], texts.value(i));
+            }
+        }
         make_private_folders(QFileInfo(m_path).absolutePath());
         file.save();
         m_saved = true;

@@ -49,12 +49,16 @@ enum class MessageKind
 };
 
 // A size in centimetres to choose among proposed ones or to type; widths are the sizes'
-// width, heights their height.
+// width, heights their height. Without proposals, only the two fields are asked.
 struct SizeRequest
 {
     QString title;
     QList<QSizeF> proposals;
     QSizeF initial;
+    // The fields' names, the height's first unless `width_first`.
+    QString width_name = QStringLiteral("Largeur");
+    QString height_name = QStringLiteral("Hauteur");
+    bool width_first = false;
 };
 
 struct ShownMessage

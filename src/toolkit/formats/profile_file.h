@@ -31,6 +31,8 @@ public:
     // An existing key is replaced where it stands and keeps the file's spelling of its name; a new
     // key goes after the last line of its section; a new section goes at the end of the file.
     void set_value(const QString &section, const QString &key, const QString &value);
+    // Every line of the key in the section goes; the rest of the file stays as it was.
+    void remove_value(const QString &section, const QString &key);
 
     // Writes the whole file in Windows-1252 with CR LF line ends, atomically; raises the
     // platform's French "cannot create" message when it cannot.
