@@ -2,6 +2,7 @@
 
 #include "toolkit/dialogs/dialogs.h"
 #include "wall/ecran_projecteur.h"
+#include "wall/perspective.h"
 #include "wall/wall_state.h"
 
 #include <QMainWindow>
@@ -32,6 +33,7 @@ class SpinEdit;
 class Taide;
 class Tcahier;
 class Tlentille_form;
+class Tcorrection_perspective;
 class Tmur_plein_ecran;
 class WallScene;
 class WallView;
@@ -177,6 +179,12 @@ public:
     // The user's choice, kept in the settings file; the primary screen stands in for it while
     // that screen is not connected.
     choix_ecran ecran_souhaite;
+    // The perspective correction, kept in the settings file, for the screen it was made on
+    // (wall/perspective_commands.cpp).
+    QAction *Correctiondeperspective1;
+    Tcorrection_perspective *correction_form;
+    Label *Label13; // on "Calibrage": whether the correction applies to the projector's screen
+    std::optional<correction_perspective> correction;
 
     // Application shell (nexpo_window.cpp).
     void FormCreate();
@@ -266,6 +274,11 @@ public:
     // full-screen wall follow.
     void suit_les_ecrans();
 
+    // The perspective correction (wall/perspective_commands.cpp).
+    void Correctiondeperspective1Click();
+    void correction_formClose(int choix);
+    void suit_la_correction();
+
     void setVisible(bool visible) override;
 
 protected:
@@ -288,6 +301,7 @@ private:
     void lit_resolution();
     void make_projection();
     void make_screen_choice();
+    void make_perspective();
     void montre_mur_plein_ecran();
     // The full-screen wall moves to `ecran`, the wall's tab telling it.
     void remplit_ecran(const ConnectedScreen &ecran);
