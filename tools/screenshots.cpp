@@ -19,6 +19,7 @@
 #include "toolkit/dialogs/dialogs.h"
 #include "toolkit/dialogs/picture_preview_pane.h"
 #include "toolkit/platform/ui_style.h"
+#include "wall/perspective_window.h"
 #include "wall/wall_scene_view.h"
 
 #include <QAbstractItemView>
@@ -95,7 +96,11 @@ QImage grab_framed(const QWidget *window)
 // the same: the window manager has drawn the frame, the pictures are decoded at their size.
 void shoot(QWidget *window, const QString &name)
 {
-    wait_until([window] { return framed(window); }, name + QStringLiteral(": the window framed"));
+    wait_until(
+        [window] {
+            return framed(window) || (window->isFullScreen() && window->windowHandle()->isExposed());
+        },
+        name + QStringLiteral(": the window framed"));
     QImage last = grab_framed(window);
     for (int tries = 0;; ++tries) {
         run_events(250);
@@ -198,6 +203,25 @@ void compose_the_wall(Tnexpo &window)
     show_tab(window, window.TabSheet1);
 }
 
+// The correction of a projector standing below the wall's middle, turned a little to the left:
+// the top corners brought in toward each other, the right ones down.
+void shoot_the_perspective_correction(Tnexpo &window)
+{
+    ScriptedDialogs answers;
+    answers.answer_size(QSizeF(150, 100));
+    window.Correctiondeperspective1->trigger();
+    Tcorrection_perspective *form = window.correction_form;
+    const QList<QPoint> moves{QPoint(24, 6), QPoint(-30, 14), QPoint(8, 9), QPoint(-4, 0)};
+    for (int i = 0; i < 4; ++i) {
+        CoinPerspective *coin = form->coin(i);
+        coin->set_place(coin->place() + moves[i]);
+        emit coin->put(coin->place() - moves[i]);
+    }
+    form->coin(1)->setFocus();
+    shoot(form, QStringLiteral("perspective.png"));
+    form->reject();
+}
+
 void shoot_the_main_window(NexpoWindows &windows)
 {
     Tnexpo &window = *windows.nexpo;
@@ -239,6 +263,8 @@ void shoot_the_main_window(NexpoWindows &windows)
     shoot(&window, QStringLiteral("projection.png"));
     window.Projection1->hide();
     window.setFocus();
+
+    shoot_the_perspective_correction(window);
 }
 
 void shoot_the_other_windows(NexpoWindows &windows)

@@ -2,6 +2,7 @@
 
 #include "notebook/keyboard_accessible.h"
 #include "toolkit/controls/accessible.h"
+#include "wall/perspective_window.h"
 #include "wall/wall_accessible.h"
 
 #include <QAccessibleWidget>
@@ -32,8 +33,8 @@ QAccessibleInterface *window_accessible(const QString &class_name, QObject *obje
 // toolkit's.
 QAccessibleInterface *nexpo_accessible(const QString &class_name, QObject *object)
 {
-    for (const auto factory :
-         {window_accessible, wall_accessible, notebook_accessible, magnifier_accessible, toolkit_accessible})
+    for (const auto factory : {window_accessible, wall_accessible, perspective_accessible,
+                               notebook_accessible, magnifier_accessible, toolkit_accessible})
         if (QAccessibleInterface *made = factory(class_name, object))
             return made;
     return nullptr;

@@ -87,6 +87,7 @@ public:
 
     void write(const QString &key, const QString &value) { m_file.set_value(m_section, key, value); }
     void write(const QString &key, qint32 value) { write(key, QString::number(value)); }
+    void remove(const QString &key) { m_file.remove_value(m_section, key); }
 
 private:
     ProfileFile &m_file;
@@ -227,20 +228,20 @@ void write_position(SectionWriter &section, const QString &name, const QString &
 // A rectangle beyond the range of screen coordinates, or off every screen, leaves the window
 // where it was made; one whose title bar the user could not take hold of, or one saved on
 // another screen size that is larger than its screen, is brought onto that screen as desktop
-// programs do.
-void restore_placement(QWidget *window, const SectionReader &section)
+// programs do. Tells whether the window was placed.
+bool restore_placement(QWidget *window, const SectionReader &section)
 {
     const bool min_max_found = position_text(section, QStringLiteral("MinMaxPos")).has_value();
     const std::optional<QString> normal_text = position_text(section, QStringLiteral("NormPos"));
     if (!min_max_found && !normal_text)
-        return;
+        return false;
     const std::optional<QRect> stored = rectangle_of(
         sides_from_text(normal_text.value_or(QString()), normal_outer_sides(window, frame_offset(window))));
     const bool same_pixels_per_inch =
         section.integer(QStringLiteral("PixelsPerInch"), pixels_per_inch()) == pixels_per_inch();
     const QList<ConnectedScreen> screens = current_screen().screens();
     if (!same_pixels_per_inch || !stored || !on_a_screen(*stored, screens))
-        return;
+        return false;
     // A placement saved on a screen of this size is the user's own there, oversized or not;
     // only a title bar out of reach, its screen gone, moves it.
     const QList<QRect> areas = areas_for_windows(screens);
@@ -250,6 +251,23 @@ void restore_placement(QWidget *window, const SectionReader &section)
         set_outer_geometry(window, *stored);
     else
         set_outer_geometry(window, bring_onto_screens(*stored, areas, title_bar_height()));
+    return true;
+}
+
+// The placement the window is made with is meant for a large screen: where it does not lie
+// wholly on the area the primary screen leaves to windows, as on a laptop, it is moved onto it,
+// and shrunk to it only where it is larger, so that the title bar and the bottom edge can be
+// reached.
+void bring_made_placement_onto_primary_screen(QWidget *window)
+{
+    const QList<ConnectedScreen> screens = current_screen().screens();
+    const QRect area = screens.value(primary_screen(screens)).available;
+    const std::optional<QRect> made = rectangle_of(normal_outer_sides(window, frame_offset(window)));
+    if (area.isEmpty() || !made)
+        return;
+    const QRect placed = moved_inside(*made, area);
+    if (placed != *made)
+        set_outer_geometry(window, placed);
 }
 
 // A minimized window comes back in the normal state; Qt minimizes the application by
@@ -497,15 +515,21 @@ void FormStorage::restore()
     const SectionReader section(file, m_section);
     if (section.integer(QStringLiteral("FormVersion"), 0) < 0) {
         // A layout version below 0 keeps the window as it was made.
+        bring_made_placement_onto_primary_screen(m_window);
         m_window->setWindowState(m_made_state);
     } else {
-        restore_placement(m_window, section);
+        if (!restore_placement(m_window, section))
+            bring_made_placement_onto_primary_screen(m_window);
         restore_window_state(m_window, section);
         for (const StoredProperty &stored : stored_properties)
             restore_property(m_window, section, stored);
-        for (const KeptValue &kept : m_kept_values)
-            if (const QString text = section.text(kept.key); !text.isEmpty())
-                kept.restore(text);
+        for (const KeptValues &kept : m_kept_values) {
+            QStringList texts;
+            for (const QString &key : kept.keys)
+                texts << section.text(key);
+            if (std::any_of(texts.begin(), texts.end(), [](const QString &text) { return !text.isEmpty(); }))
+                kept.restore(texts);
+        }
     }
     m_restored = true;
 }
@@ -513,7 +537,19 @@ void FormStorage::restore()
 void FormStorage::keep_value(const QString &key, std::function<QString()> current,
                              std::function<void(const QString &)> restore)
 {
-    m_kept_values.append({key, std::move(current), std::move(restore)});
+    keep_values(
+        {key},
+        [current = std::move(current)] {
+            const QString text = current();
+            return text.isEmpty() ? QStringList() : QStringList{text};
+        },
+        [restore = std::move(restore)](const QStringList &texts) { restore(texts.first()); });
+}
+
+void FormStorage::keep_values(const QStringList &keys, std::function<QStringList()> current,
+                              std::function<void(const QStringList &)> restore)
+{
+    m_kept_values.append({keys, std::move(current), std::move(restore)});
 }
 
 void FormStorage::keep_own_placement(std::function<std::optional<QRect>()> own)
@@ -549,9 +585,15 @@ void FormStorage::save(const QString &visible)
         section.write(QStringLiteral("Visible"), visible);
         for (const StoredProperty &stored : stored_properties)
             write_property(m_window, section, stored);
-        for (const KeptValue &kept : m_kept_values)
-            if (const QString text = kept.current(); !text.isEmpty())
-                section.write(kept.key, text);
+        for (const KeptValues &kept : m_kept_values) {
+            const QStringList texts = kept.current();
+            for (qsizetype i = 0; i < kept.keys.size(); ++i) {
+                if (texts.isEmpty())
+                    section.remove(kept.keys[i]);
+                else
+                    section.write(kept.keys[i], texts.value(i));
+            }
+        }
         make_private_folders(QFileInfo(m_path).absolutePath());
         file.save();
         m_saved = true;

@@ -33,17 +33,25 @@ public:
 
     // To be called from the window's first show, before the window becomes visible, so that the
     // window appears in the stored state. A missing file or key leaves the window and its
-    // controls as they are, except the state, which becomes normal; so does a file that cannot
-    // be read, after the error box has said so.
+    // controls as they are, except the state, which becomes normal, and a placement that does
+    // not lie wholly on the primary screen's area for windows, which is brought onto it; so does
+    // a file that cannot be read, after the error box has said so.
     void restore();
     bool is_restored() const { return m_restored; }
 
     // A value of the window's own, kept under `key` after the stored properties: `current`
     // gives it to write, `restore` takes it back when the file holds a text for the key. A file
     // without the key, as older ones are, leaves the value as it is; an empty value is not
-    // written, so that the file holds no more than before while the user has set nothing.
+    // written (the key is taken out), so that the file holds no more than before while the user
+    // has set nothing.
     void keep_value(const QString &key, std::function<QString()> current,
                     std::function<void(const QString &)> restore);
+    // Values that go together, kept under `keys` in that order. `current` gives their texts, one
+    // a key, or none while there is nothing to keep: the keys are then taken out of the file,
+    // where an earlier run may have left them. `restore` takes back the texts, an empty one for
+    // a key the file lacks, when the file holds a text for one of the keys at least.
+    void keep_values(const QStringList &keys, std::function<QStringList()> current,
+                     std::function<void(const QStringList &)> restore);
 
     // While the window stands aside for a while (the full-screen wall took its screen), `own`
     // gives the placement it comes back to: the corner of its frame and its client size. That
@@ -60,15 +68,15 @@ public:
 private:
     void save(const QString &visible);
 
-    struct KeptValue
+    struct KeptValues
     {
-        QString key;
-        std::function<QString()> current;
-        std::function<void(const QString &)> restore;
+        QStringList keys;
+        std::function<QStringList()> current;
+        std::function<void(const QStringList &)> restore;
     };
 
     QWidget *m_window;
-    QList<KeptValue> m_kept_values;
+    QList<KeptValues> m_kept_values;
     std::function<std::optional<QRect>()> m_own_placement;
     NormalFrameWatcher *m_frame; // owned by the window
     QString m_path;

@@ -2,6 +2,7 @@
 
 #include "toolkit/dialogs/dialogs.h"
 #include "wall/ecran_projecteur.h"
+#include "wall/perspective.h"
 #include "wall/wall_state.h"
 
 #include <QMainWindow>
@@ -33,6 +34,7 @@ class SpinEdit;
 class Taide;
 class Tcahier;
 class Tlentille_form;
+class Tcorrection_perspective;
 class Tmur_plein_ecran;
 class WallHistory;
 class WallScene;
@@ -187,6 +189,12 @@ public:
     // The user's choice, kept in the settings file; the primary screen stands in for it while
     // that screen is not connected.
     choix_ecran ecran_souhaite;
+    // The perspective correction, kept in the settings file, for the screen it was made on
+    // (wall/perspective_commands.cpp).
+    QAction *Correctiondeperspective1;
+    Tcorrection_perspective *correction_form;
+    Label *Label13; // on "Calibrage": whether the correction applies to the projector's screen
+    std::optional<correction_perspective> correction;
 
     // Application shell (nexpo_window.cpp).
     void FormCreate();
@@ -214,10 +222,9 @@ public:
     PictureItem *pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
                             const QString &path);
     // Gives `picture`, of the file at `path`, what decode_for_display made of it for its size;
-    // `shown` empty when its file could not be read, for `why_unread`, which is told, and the
-    // place left on the wall with its frame.
-    void montre_image(PictureItem *picture, const QString &path, const QImage &shown,
-                      const QString &why_unread);
+    // `shown` empty when its file could not be read, the place left on the wall with its frame.
+    // Why it could not be read is the caller's to tell: "Ajouter " at once, a load in its report.
+    void montre_image(PictureItem *picture, const QString &path, const QImage &shown);
     // The part of the wall that the tab shows, in the wall's pixels: the pictures there are shown
     // first.
     QRect partie_visible_du_mur() const;
@@ -286,6 +293,11 @@ public:
     // full-screen wall follow.
     void suit_les_ecrans();
 
+    // The perspective correction (wall/perspective_commands.cpp).
+    void Correctiondeperspective1Click();
+    void correction_formClose(int choix);
+    void suit_la_correction();
+
     void setVisible(bool visible) override;
 
 protected:
@@ -311,6 +323,7 @@ private:
     void make_measures();
     void dessine_mesures(QPainter &painter) const;
     void make_screen_choice();
+    void make_perspective();
     void montre_mur_plein_ecran();
     // The full-screen wall moves to `ecran`, the wall's tab telling it.
     void remplit_ecran(const ConnectedScreen &ecran);

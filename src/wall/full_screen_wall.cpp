@@ -1,7 +1,6 @@
 #include "wall/full_screen_wall.h"
 
 #include "toolkit/platform/screen.h"
-#include "wall/wall_scene_view.h"
 
 #include <QCloseEvent>
 #include <QScreen>
@@ -9,7 +8,7 @@
 #include <QVBoxLayout>
 
 Tmur_plein_ecran::Tmur_plein_ecran(QWidget *owner, WallScene *wall)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), m_view(new WallView(wall, this))
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), m_view(new PerspectiveWallView(wall, this))
 {
     setObjectName(QStringLiteral("mur_plein_ecran"));
     setWindowTitle(QStringLiteral("nexpo — mur plein écran"));

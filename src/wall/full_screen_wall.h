@@ -1,14 +1,15 @@
 #pragma once
 
 #include "toolkit/platform/screen_set.h"
+#include "wall/perspective_view.h"
 
 #include <QWidget>
 
 class WallScene;
-class WallView;
 
 // The window that fills the projector's screen with a view of the wall alone, at 1:1: the
-// projector's pixels are the wall's, the wall's (0, 0) at the screen's top-left corner. The
+// projector's pixels are the wall's, the wall's (0, 0) at the screen's top-left corner, unless a
+// perspective correction applies to the screen, through which the view then draws the wall. The
 // pictures are selected, moved and resized there as on the tab, whose own view of the same scene
 // shows each change at once. Échap, or the window system closing it, asks for the full screen to
 // end.
@@ -20,7 +21,7 @@ public:
     // A window of `owner`'s, which it follows out of the program.
     Tmur_plein_ecran(QWidget *owner, WallScene *wall);
 
-    WallView *view() const { return m_view; }
+    PerspectiveWallView *view() const { return m_view; }
 
     // Fills `screen` with the wall.
     void show_on(const ConnectedScreen &screen);
@@ -38,6 +39,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    WallView *m_view;
+    PerspectiveWallView *m_view;
     ConnectedScreen m_screen;
 };

@@ -123,6 +123,7 @@ void Tnexpo::make_projection()
         [this](const QString &text) { ecran_souhaite.pixels = resolution_du_texte(text).value_or(QSize()); });
     // Quitting while the wall is full screen keeps the place the window comes back to.
     FormStorage1->keep_own_placement([this] { return m_place_avant_plein_ecran; });
+    make_perspective();
 }
 
 // Below the resolution and ruler panels, clear of the ruler, where the user calibrating looks.

@@ -170,7 +170,9 @@ void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, 
         // Told once the control stands on the wall.
         why_unread = reason.message();
     }
-    montre_image(pose_image(left, top, width, height, counter, path), path, shown, why_unread);
+    montre_image(pose_image(left, top, width, height, counter, path), path, shown);
+    if (shown.isNull())
+        show_information(this, picture_not_read + u'\n' + why_unread);
     // Shown as far as it decodes, the picture of a damaged file is told once it stands.
     if (const QString damage = jpeg_damage(shown); !damage.isEmpty())
         show_information(this, damage);
@@ -190,18 +192,13 @@ PictureItem *Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 he
     return picture;
 }
 
-void Tnexpo::montre_image(PictureItem *picture, const QString &path, const QImage &shown,
-                          const QString &why_unread)
+void Tnexpo::montre_image(PictureItem *picture, const QString &path, const QImage &shown)
 {
     // A picture whose file cannot be read leaves its frame on the wall, named; a wall made on
     // Windows names its files with "\".
     picture->set_empty_caption(nom_fichier(path));
-    if (!shown.isNull()) {
+    if (!shown.isNull())
         picture->set_decoded_file(path, shown);
-        return;
-    }
-    // The reason names the file: a wall may hold many pictures.
-    show_information(this, picture_not_read + u'\n' + why_unread);
 }
 
 void Tnexpo::ProButton1Click()

@@ -16,6 +16,7 @@
 #include "toolkit/controls/accessible.h"
 #include "toolkit/controls/resizer.h"
 #include "toolkit/dialogs/size_dialog.h"
+#include "wall/perspective_window.h"
 #include "wall/wall_accessible.h"
 #include "wall_window.h"
 
@@ -89,6 +90,11 @@ public:
             return &secondary.aide;
         if (name == QLatin1String("SizeDialog"))
             return &size;
+        if (name == QLatin1String("correction_perspective")) {
+            wall.dialogs.answer_size(QSizeF(100, 100));
+            wall.window.Correctiondeperspective1->trigger();
+            return wall.window.correction_form;
+        }
         return &splash;
     }
 
@@ -424,6 +430,14 @@ void tst_accessibility::controls_data()
     row("aide", "JvRichEdit1", QAccessible::EditableText, "Aide de nexpo", "Guide du mur");
     row("aide", "ProButton1", QAccessible::Button, "Fermer l'aide");
 
+    // 100 × 100 cm at 200 pixels a metre, centred on the screen's 1024 × 768.
+    row("correction_perspective", "", QAccessible::Dialog, "Correction de perspective");
+    row("correction_perspective", "Coin1", QAccessible::Pane, "Coin haut gauche",
+        "gauche 412, haut 284 pixels");
+    row("correction_perspective", "Coin3", QAccessible::Pane, "Coin bas droit",
+        "gauche 612, haut 484 pixels");
+    row("correction_perspective", "SansCorrection", QAccessible::Button, "Sans correction");
+
     row("SplashScreen", "", QAccessible::Window, "nexpo démarre");
     row("SplashScreen", "JvImage1", QAccessible::Graphic, "Image d'accueil de nexpo");
 }
@@ -447,7 +461,8 @@ void tst_accessibility::controls()
 void tst_accessibility::walk_finds_nothing_missing_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char *window : {"nexpo", "lentille_form", "cahier", "aide", "SplashScreen", "SizeDialog"})
+    for (const char *window :
+         {"nexpo", "lentille_form", "cahier", "aide", "SplashScreen", "SizeDialog", "correction_perspective"})
         QTest::newRow(window) << window;
 }
 

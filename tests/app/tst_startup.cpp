@@ -118,7 +118,10 @@ void tst_startup::windows_are_made_in_order_behind_the_splash()
     // The desktop shows the program's icon at its usual sizes.
     for (const int size : {48, 256})
         QCOMPARE(windows->nexpo->windowIcon().pixmap(size).size(), QSize(size, size));
-    QCOMPARE(windows->nexpo->pos(), QPoint(535, 176));
+    // The design placement, 960 × 764 at (535, 176), moved and shrunk onto the offscreen
+    // platform's 800 × 800 screen.
+    QCOMPARE(windows->nexpo->pos(), QPoint(0, 36));
+    QCOMPARE(windows->nexpo->size(), client_size_for_outer(QSize(800, 764)));
     QVERIFY(windows->aide->JvRichEdit1->toPlainText().contains(QStringLiteral("Charger un mur")));
 }
 

@@ -15,6 +15,8 @@ private slots:
     void missing_file_reads_empty_and_is_created();
     void value_written_data();
     void value_written();
+    void value_removed_data();
+    void value_removed();
     void unwritable_file_raises();
     void unreadable_file_raises();
 };
@@ -115,6 +117,34 @@ void tst_profile_file::value_written()
     ProfileFile file(sandbox.write(QStringLiteral("test.ini"), before));
     file.set_value(section, key, value);
     QCOMPARE(file.value(section, key), value);
+    file.save();
+    QCOMPARE(sandbox.read(QStringLiteral("test.ini")), after);
+}
+
+void tst_profile_file::value_removed_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("the key's line only")
+        << QByteArray("[S]\r\na=1\r\nk=2\r\nc=3\r\n") << QByteArray("[S]\r\na=1\r\nc=3\r\n");
+    QTest::newRow("every line of the key, whatever its case")
+        << QByteArray("[S]\r\nk=1\r\na=1\r\nK=2\r\n") << QByteArray("[S]\r\na=1\r\n");
+    QTest::newRow("the same key of another section stays")
+        << QByteArray("[A]\r\nk=1\r\n[S]\r\nk=2\r\n") << QByteArray("[A]\r\nk=1\r\n[S]\r\n");
+    QTest::newRow("no such key") << QByteArray("[S]\r\na=1\r\n; k=1\r\n")
+                                 << QByteArray("[S]\r\na=1\r\n; k=1\r\n");
+    QTest::newRow("no such section") << QByteArray("[A]\r\nk=1\r\n") << QByteArray("[A]\r\nk=1\r\n");
+}
+
+void tst_profile_file::value_removed()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    Sandbox sandbox;
+    ProfileFile file(sandbox.write(QStringLiteral("test.ini"), before));
+    file.remove_value(QStringLiteral("S"), QStringLiteral("k"));
+    QCOMPARE(file.value(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("absente")),
+             QStringLiteral("absente"));
     file.save();
     QCOMPARE(sandbox.read(QStringLiteral("test.ini")), after);
 }

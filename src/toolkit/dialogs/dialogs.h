@@ -49,12 +49,16 @@ enum class MessageKind
 };
 
 // A size in centimetres to choose among proposed ones or to type; widths are the sizes'
-// width, heights their height.
+// width, heights their height. Without proposals, only the two fields are asked.
 struct SizeRequest
 {
     QString title;
     QList<QSizeF> proposals;
     QSizeF initial;
+    // The fields' names, the height's first unless `width_first`.
+    QString width_name = QStringLiteral("Largeur");
+    QString height_name = QStringLiteral("Hauteur");
+    bool width_first = false;
 };
 
 struct ShownMessage
@@ -96,7 +100,8 @@ QString application_title();
 // Information box: title "Information", information icon, one button "OK".
 void show_information(QWidget *parent, const QString &text);
 // A report that lists lines or files stays readable however long its lists: its text shows the
-// first `listed_in_report` items (shared between its lists), each cut to `listed_item_length`
+// first `listed_in_report` items (shared between its lists, a short list leaving what it does not
+// use to the others), each cut to `listed_item_length`
 // characters, and how many more there are; every list, each item whole, is in its details.
 // Twenty items of two rows leave room for the details below them on a laptop's screen.
 constexpr int listed_in_report = 20;

@@ -45,12 +45,24 @@ SizeDialog::SizeDialog(const SizeRequest &request, QWidget *parent)
     for (const QSizeF &proposal : m_proposals)
         proposals->addItem(centimetres_text(proposal));
     proposals->addItem(QStringLiteral("Autre taille"));
-    form->addRow(QStringLiteral("Taille (hauteur × largeur) :"), proposals);
+    if (m_proposals.isEmpty())
+        proposals->hide();
+    else
+        form->addRow(QStringLiteral("Taille (hauteur × largeur) :"), proposals);
 
-    height = make_field(this, QStringLiteral("Hauteur en centimètres"));
-    width = make_field(this, QStringLiteral("Largeur en centimètres"));
-    form->addRow(QStringLiteral("Hauteur :"), height);
-    form->addRow(QStringLiteral("Largeur :"), width);
+    height = make_field(this, request.height_name + QStringLiteral(" en centimètres"));
+    width = make_field(this, request.width_name + QStringLiteral(" en centimètres"));
+    const auto add_field = [form](const QString &name, QDoubleSpinBox *field) {
+        form->addRow(name + QStringLiteral(" :"), field);
+    };
+    if (request.width_first) {
+        add_field(request.width_name, width);
+        add_field(request.height_name, height);
+        setTabOrder(width, height);
+    } else {
+        add_field(request.height_name, height);
+        add_field(request.width_name, width);
+    }
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setAccessibleName(QStringLiteral("Valider ou annuler la taille"));

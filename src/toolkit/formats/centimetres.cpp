@@ -16,3 +16,8 @@ QString centimetres_text(const QSizeF &centimetres)
 {
     return QStringLiteral("%1 × %2 cm").arg(number(centimetres.height()), number(centimetres.width()));
 }
+
+QString centimetres_text(qreal centimetres)
+{
+    return number(centimetres) + QStringLiteral(" cm");
+}

@@ -90,6 +90,15 @@ void ProfileFile::set_value(const QString &section, const QString &key, const QS
     m_lines.insert(after_last, entry_line(key, value));
 }
 
+void ProfileFile::remove_value(const QString &section, const QString &key)
+{
+    const std::optional<qsizetype> header = header_line(section);
+    if (!header)
+        return;
+    while (const std::optional<qsizetype> line = key_line(*header, key))
+        m_lines.removeAt(*line);
+}
+
 void ProfileFile::save() const
 {
     save_text_lines(m_path, m_lines);

@@ -4,14 +4,14 @@
 #include <QStringList>
 #include <optional>
 
-// A profile (INI) file as Windows keeps them: "[section]" header lines, each followed by its
-// "key=value" lines. Section and key names match whatever their letter case; values are read
-// without the blanks at either end. Writing a key changes only that key's line, so the other
-// sections, keys, comments and blank lines of the file come back as they were.
 // The most a profile file holds. The program's settings file keeps some thirty short lines; a
 // file of more than 1 MB is none of its own, and is refused before it is read.
 constexpr qint64 max_profile_file_bytes = qint64(1) << 20;
 
+// A profile (INI) file as Windows keeps them: "[section]" header lines, each followed by its
+// "key=value" lines. Section and key names match whatever their letter case; values are read
+// without the blanks at either end. Writing a key changes only that key's line, so the other
+// sections, keys, comments and blank lines of the file come back as they were.
 class ProfileFile
 {
 public:
@@ -31,6 +31,8 @@ public:
     // An existing key is replaced where it stands and keeps the file's spelling of its name; a new
     // key goes after the last line of its section; a new section goes at the end of the file.
     void set_value(const QString &section, const QString &key, const QString &value);
+    // Every line of the key in the section goes; the rest of the file stays as it was.
+    void remove_value(const QString &section, const QString &key);
 
     // Writes the whole file in Windows-1252 with CR LF line ends, atomically; raises the
     // platform's French "cannot create" message when it cannot.
