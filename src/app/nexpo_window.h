@@ -219,8 +219,7 @@ public:
     // ajoute_image before its picture is shown: the picture placed on the wall, named and
     // numbered, and the counter advanced; it stays see-through until montre_image gives it its
     // pixels.
-    PictureItem *pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
-                            const QString &path);
+    PictureItem *pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter);
     // Gives `picture`, of the file at `path`, what decode_for_display made of it for its size;
     // `shown` empty when its file could not be read, the place left on the wall with its frame.
     // Why it could not be read is the caller's to tell: "Ajouter " at once, a load in its report.

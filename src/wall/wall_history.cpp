@@ -378,8 +378,7 @@ void WallHistory::put_back(const KeptPicture &kept)
         // Taken off while a load had not shown it yet: it is read now.
         m_window.ajoute_image(at.left(), at.top(), at.width(), at.height(), numero, kept.file);
     } else {
-        PictureItem *picture =
-            m_window.pose_image(at.left(), at.top(), at.width(), at.height(), numero, kept.file);
+        PictureItem *picture = m_window.pose_image(at.left(), at.top(), at.width(), at.height(), numero);
         picture->set_empty_caption(kept.caption);
         if (!kept.pixels.isNull())
             picture->set_decoded_file(kept.file, kept.pixels);

@@ -170,7 +170,7 @@ void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, 
         // Told once the control stands on the wall.
         why_unread = reason.message();
     }
-    montre_image(pose_image(left, top, width, height, counter, path), path, shown);
+    montre_image(pose_image(left, top, width, height, counter), path, shown);
     if (shown.isNull())
         show_information(this, picture_not_read + u'\n' + why_unread);
     // Shown as far as it decodes, the picture of a damaged file is told once it stands.
@@ -178,8 +178,7 @@ void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, 
         show_information(this, damage);
 }
 
-PictureItem *Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
-                                const QString &path)
+PictureItem *Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter)
 {
     auto *picture = new PictureItem;
     picture->set_bounds(QRect(left, top, width, height));

@@ -285,7 +285,7 @@ private:
         etat_mur &mur = m_fenetre.mur;
         mur.compteur_images = numero;
         return m_fenetre.pose_image(image.gauche, image.haut, image.taille.largeur, image.taille.hauteur,
-                                    mur.compteur_images, image.chemin);
+                                    mur.compteur_images);
     }
 
     void montre(qint32 numero, PictureItem *control, const image_mur &image,

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
