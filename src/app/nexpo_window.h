@@ -169,6 +169,7 @@ public:
     // in the menu "Projection" and the pop-up menu (wall/projection.cpp).
     QMenu *Projection1;
     QAction *Murpleinecran1;
+    QAction *Vuedensemble1; // the whole projection area on the tab, scaled to fit it
     QAction *Rectangledecontrole1;
     Panel *ProPanel9;
     Label *Label11;
@@ -268,6 +269,9 @@ public:
     ConnectedScreen ecran_projecteur() const;
     void ComboBox1Change(int index);
     void Murpleinecran1Click();
+    void Vuedensemble1Click();
+    // The overview follows Hauteur and Largeur; while a field holds no size it stays as it is.
+    void suit_la_vue_d_ensemble();
     void Rectangledecontrole1Click();
     void RectangleControleClick();
     void suit_le_rectangle();

@@ -4,6 +4,7 @@
 #include "toolkit/controls/panel.h"
 #include "toolkit/controls/picture_item.h"
 #include "toolkit/controls/resizer_item.h"
+#include "wall/overview.h"
 #include "wall/wall_scene.h"
 
 #include <QApplication>
@@ -63,6 +64,15 @@ void WallView::set_raised_edge(bool raised)
     viewport()->update();
 }
 
+void WallView::set_overview(const QRect &area)
+{
+    m_overview = area;
+    setTransform(overview_transform(area, viewport()->size()));
+    // Qt's own mapping follows at once, for the next click as for the next paint.
+    keep_the_wall_in_place();
+    viewport()->update();
+}
+
 // The view maps the wall through its transform alone: the scroll bars, which the view never
 // shows, stay where they add nothing, whatever the transform and the size.
 void WallView::keep_the_wall_in_place()
@@ -76,6 +86,8 @@ void WallView::keep_the_wall_in_place()
 void WallView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
+    if (!m_overview.isEmpty())
+        setTransform(overview_transform(m_overview, viewport()->size()));
     keep_the_wall_in_place();
 }
 
@@ -102,12 +114,29 @@ void WallView::drawBackground(QPainter *painter, const QRectF &exposed)
 
 void WallView::drawForeground(QPainter *painter, const QRectF &)
 {
-    if (m_mark.isEmpty())
+    if (m_mark.isEmpty() && m_overview.isEmpty())
         return;
     painter->save();
     painter->resetTransform();
-    draw_focus_mark(*painter, m_mark, wall_scene()->wall_colour());
+    draw_overview_outline(*painter);
+    if (!m_mark.isEmpty())
+        draw_focus_mark(*painter, m_mark, wall_scene()->wall_colour());
     painter->restore();
+}
+
+// Round the area, just outside it: a black line outside a white one, which shows over any wall
+// colour and any picture.
+void WallView::draw_overview_outline(QPainter &painter) const
+{
+    if (m_overview.isEmpty())
+        return;
+    const QRect shown = shown_at(m_overview);
+    for (const auto &[ring, colour] : {std::pair{1, QColor(Qt::white)}, std::pair{2, QColor(Qt::black)}}) {
+        const QRect line = shown.adjusted(-ring, -ring, ring - 1, ring - 1);
+        painter.setPen(QPen(colour, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(line);
+    }
 }
 
 // The mark follows the picture with the focus as it moves and goes with it.

@@ -34,6 +34,12 @@ public:
     QRect shown_at(const QRectF &wall_area) const;
     // The tab's view draws the raised edge of the wall panel it fills, under the pictures.
     void set_raised_edge(bool raised);
+    // The overview: `area`, a part of the wall, shown whole at the scale that fits it in the view
+    // (wall/overview.h), whatever size the view takes, its outline drawn round it over the
+    // pictures; an empty area ends it, the wall shown at 1:1 again.
+    void set_overview(const QRect &area);
+    // The part of the wall the overview shows; empty while the view shows the wall at 1:1.
+    QRect overview() const { return m_overview; }
 
 protected:
     void drawBackground(QPainter *painter, const QRectF &exposed) override;
@@ -53,8 +59,10 @@ private:
     void follow_the_focus();
     void place_the_focus_mark();
     QRect focus_mark() const;
+    void draw_overview_outline(QPainter &painter) const;
 
     bool m_raised_edge = false;
+    QRect m_overview;
     // The picture whose mark the view draws, and where it drew it last, in the viewport.
     QPointer<PictureItem> m_marked;
     QMetaObject::Connection m_marked_moves;
