@@ -4,6 +4,7 @@
 #include "toolkit/controls/panel.h"
 #include "toolkit/controls/picture_item.h"
 #include "toolkit/controls/resizer_item.h"
+#include "wall/covered_pictures.h"
 #include "wall/overview.h"
 #include "wall/wall_scene.h"
 
@@ -98,6 +99,44 @@ bool WallView::viewportEvent(QEvent *event)
     if (viewportTransform() != transform())
         keep_the_wall_in_place();
     return QGraphicsView::viewportEvent(event);
+}
+
+// A picture that an opaque picture above covers wherever the paint shows it is not drawn: the
+// pictures drawn are those that show.
+void WallView::paintEvent(QPaintEvent *event)
+{
+    const QList<PictureItem *> covered = cover_the_hidden(event->region());
+    QGraphicsView::paintEvent(event);
+    for (PictureItem *picture : covered)
+        picture->set_covered(false);
+}
+
+QList<PictureItem *> WallView::cover_the_hidden(const QRegion &exposed) const
+{
+    const QTransform to_wall = viewportTransform().inverted();
+    const QRectF shown = to_wall.mapRect(QRectF(exposed.boundingRect()));
+    // The view paints every item that comes within a pixel of the part exposed, as it does not
+    // smooth their edges: those that lie beside it, with nothing to show, are covered too.
+    const QRectF met = to_wall.mapRect(QRectF(exposed.boundingRect().adjusted(-1, -1, 1, 1)));
+    std::vector<PictureItem *> pictures;
+    std::vector<ShownPicture> top_first;
+    for (QGraphicsItem *item : scene()->items(met, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
+        auto *picture = qgraphicsitem_cast<PictureItem *>(item);
+        if (!picture || !picture->isVisible())
+            continue;
+        pictures.push_back(picture);
+        // A picture is an item of its own on the wall, placed but never turned or scaled.
+        top_first.push_back({QRectF(picture->bounds()), picture->is_opaque() && picture->opacity() == 1});
+    }
+    const std::vector<bool> covered = covered_pictures(top_first, shown);
+    QList<PictureItem *> marked;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (covered[i]) {
+            pictures[i]->set_covered(true);
+            marked << pictures[i];
+        }
+    }
+    return marked;
 }
 
 void WallView::drawBackground(QPainter *painter, const QRectF &exposed)

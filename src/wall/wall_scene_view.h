@@ -49,6 +49,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -60,6 +61,9 @@ private:
     void place_the_focus_mark();
     QRect focus_mark() const;
     void draw_overview_outline(QPainter &painter) const;
+    // The pictures that `exposed`, a part of the viewport, shows under one opaque picture above
+    // them: marked covered for the paint.
+    QList<PictureItem *> cover_the_hidden(const QRegion &exposed) const;
 
     bool m_raised_edge = false;
     QRect m_overview;
