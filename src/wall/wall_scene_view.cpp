@@ -151,15 +151,23 @@ void WallView::drawBackground(QPainter *painter, const QRectF &exposed)
     painter->restore();
 }
 
+void WallView::set_drawn_over(std::function<void(QPainter &)> draw)
+{
+    m_drawn_over = std::move(draw);
+    viewport()->update();
+}
+
 void WallView::drawForeground(QPainter *painter, const QRectF &)
 {
-    if (m_mark.isEmpty() && m_overview.isEmpty())
+    if (m_mark.isEmpty() && m_overview.isEmpty() && !m_drawn_over)
         return;
     painter->save();
     painter->resetTransform();
     draw_overview_outline(*painter);
     if (!m_mark.isEmpty())
         draw_focus_mark(*painter, m_mark, wall_scene()->wall_colour());
+    if (m_drawn_over)
+        m_drawn_over(*painter);
     painter->restore();
 }
 

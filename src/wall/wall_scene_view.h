@@ -2,6 +2,7 @@
 
 #include <QGraphicsView>
 #include <QPointer>
+#include <functional>
 
 class PictureItem;
 class WallScene;
@@ -40,6 +41,9 @@ public:
     void set_overview(const QRect &area);
     // The part of the wall the overview shows; empty while the view shows the wall at 1:1.
     QRect overview() const { return m_overview; }
+    // What this view alone draws over the wall, in its viewport's pixels: a wall point p is at
+    // transform().map(p) there. The caller asks the viewport to repaint when it changes.
+    void set_drawn_over(std::function<void(QPainter &)> draw);
 
 protected:
     void drawBackground(QPainter *painter, const QRectF &exposed) override;
@@ -67,6 +71,7 @@ private:
 
     bool m_raised_edge = false;
     QRect m_overview;
+    std::function<void(QPainter &)> m_drawn_over;
     // The picture whose mark the view draws, and where it drew it last, in the viewport.
     QPointer<PictureItem> m_marked;
     QMetaObject::Connection m_marked_moves;

@@ -37,7 +37,7 @@ void ResizerItem::attach(PictureItem *control)
 
 void ResizerItem::detach()
 {
-    m_drag.end();
+    end_drag();
     disconnect(m_control_destroyed);
     PictureItem *was_attached = m_control;
     m_control = nullptr;
@@ -56,8 +56,19 @@ void ResizerItem::fit_to_control()
 
 void ResizerItem::step(const ResizerStep &step)
 {
-    if (m_control)
-        move_frame(dragged_bounds(bounds(), step.part, step.delta));
+    if (!m_control)
+        return;
+    emit user_change_started();
+    move_frame(dragged_bounds(bounds(), step.part, step.delta));
+    emit user_change_ended();
+}
+
+void ResizerItem::end_drag()
+{
+    if (!is_dragging())
+        return;
+    m_drag.end();
+    emit user_change_ended();
 }
 
 void ResizerItem::set_bounds(const QRect &bounds)
@@ -150,12 +161,17 @@ void ResizerItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
     if (m_control)
         m_control->setFocus(Qt::MouseFocusReason);
     m_drag.start(part, event->button(), bounds(), cursor_of(event));
+    emit user_change_started();
 }
 
 void ResizerItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!m_drag.goes_on(event->buttons()))
+    const bool was_dragging = is_dragging();
+    if (!m_drag.goes_on(event->buttons())) {
+        if (was_dragging)
+            emit user_change_ended();
         return;
+    }
     move_frame(m_drag.bounds_at(cursor_of(event)));
 }
 
@@ -163,6 +179,6 @@ void ResizerItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!m_drag.ends_with(event->button()))
         return;
-    m_drag.end();
+    end_drag();
     setCursor(cursor_for(part_under(event->widget(), event->scenePos())));
 }

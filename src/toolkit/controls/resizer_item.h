@@ -54,6 +54,11 @@ signals:
     void bounds_changed();
     // A picture attached or let go, which a screen reader shows as selected or not.
     void selection_changed(PictureItem *picture);
+    // A change the user makes through the frame begins, and has ended: a drag of the mouse from
+    // the press that starts it to its end (the button released, or the frame let go), or one step
+    // of the keyboard. The frame's bounds_changed is told between, as often as it changes.
+    void user_change_started();
+    void user_change_ended();
 
 protected:
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
@@ -67,6 +72,7 @@ private:
     // view shows the frame.
     ResizerPart part_under(const QWidget *viewport, const QPointF &scene_position) const;
     void set_bounds(const QRect &bounds);
+    void end_drag();
     void move_frame(const QRect &bounds);
     void control_follows_frame();
     QPoint cursor_of(const QGraphicsSceneMouseEvent *event) const;
