@@ -178,6 +178,7 @@ public:
     // in the menu "Projection" and the pop-up menu (wall/projection.cpp).
     QMenu *Projection1;
     QAction *Murpleinecran1;
+    QAction *Vuedensemble1; // the whole projection area on the tab, scaled to fit it
     QAction *Rectangledecontrole1;
     QAction *Mesures1 = nullptr; // the selected picture's distances on the tab (wall/wall_measures.cpp)
     Panel *ProPanel9;
@@ -285,6 +286,9 @@ public:
     ConnectedScreen ecran_projecteur() const;
     void ComboBox1Change(int index);
     void Murpleinecran1Click();
+    void Vuedensemble1Click();
+    // The overview follows Hauteur and Largeur; while a field holds no size it stays as it is.
+    void suit_la_vue_d_ensemble();
     void Rectangledecontrole1Click();
     void RectangleControleClick();
     void suit_le_rectangle();

@@ -128,8 +128,15 @@ QRectF PictureItem::boundingRect() const
     return QRectF(QPointF(0, 0), m_size);
 }
 
+bool PictureItem::is_opaque() const
+{
+    return shows_empty_frame() || (!m_image.isNull() && !m_image.hasAlphaChannel());
+}
+
 void PictureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
+    if (m_covered)
+        return;
     ++s_paints;
     if (shows_empty_frame()) {
         paint_empty_frame(*painter, widget ? widget->font() : QApplication::font());

@@ -55,8 +55,15 @@ public:
     const QString &empty_caption() const { return m_empty_caption; }
     bool shows_empty_frame() const { return m_image.isNull() && !m_empty_caption.isEmpty(); }
 
-    // How many times pictures were drawn since the program started, in any view: what a repaint
-    // cost is counted in.
+    // Whether it draws every pixel of its bounds: a picture of its file, or the frame of one that
+    // could not be read; not a see-through empty item.
+    bool is_opaque() const;
+    // While a view paints, a picture that one opaque picture above it covers wherever the paint
+    // shows it: its paint then draws nothing. The view sets it for its paint and clears it after.
+    void set_covered(bool covered) { m_covered = covered; }
+
+    // How many times pictures were drawn since the program started, in any view, those covered
+    // left out: what a repaint cost is counted in.
     static quint64 paint_count() { return s_paints; }
 
     QRectF boundingRect() const override;
@@ -95,6 +102,7 @@ private:
     QTimer m_sharpen;
     QFutureWatcher<QImage> m_redecode;
     QString m_empty_caption;
+    bool m_covered = false;
 
     static quint64 s_paints;
 };
