@@ -15,7 +15,6 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QMenu>
 
 namespace {
@@ -48,11 +47,6 @@ public:
         picture(0)->set_bounds(QRect(600, 400, 100, 60));
         place_image(window.mur.liste_mur, 0, 400, 600);
         set_area(area);
-        // A click gives the view the keyboard focus only in the active window, which a busy
-        // machine makes active some time after it is shown.
-        window.activateWindow();
-        if (!QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window.windowHandle(); }))
-            qFatal("the main window never became active");
     }
 
     void set_area(const QSize &area)
