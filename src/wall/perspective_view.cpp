@@ -1,5 +1,7 @@
 #include "wall/perspective_view.h"
 
+#include "wall/wall_scene.h"
+
 #include <QGraphicsScene>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -62,6 +64,13 @@ void PerspectiveWallView::paintEvent(QPaintEvent *event)
 {
     prepare();
     if (!m_dessin.pret()) {
+        // Through a projective transform, Qt draws the wall's colour on what it maps back to the
+        // wall only: the wall's colour first, so that no part of the screen keeps what it showed.
+        if (viewportTransform().type() == QTransform::TxProject) {
+            QPainter wall(viewport());
+            for (const QRect &zone : event->region())
+                wall.fillRect(zone, wall_scene()->wall_colour());
+        }
         WallView::paintEvent(event);
         return;
     }

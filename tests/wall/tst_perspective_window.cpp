@@ -119,6 +119,8 @@ private slots:
     void applied_to_its_screen_only();
     void projector_s_view_drawn_through_the_correction();
     void blend_written_wherever_the_view_is_painted();
+    void view_through_a_correction_it_cannot_draw_is_filled();
+    void correction_kept_that_cannot_draw_the_screen_is_not_applied();
     void click_on_the_corrected_view_selects_the_picture_under_it();
     void projector_s_view_follows_the_screen_and_the_ruler();
 };
@@ -610,6 +612,66 @@ void tst_perspective_window::blend_written_wherever_the_view_is_painted()
     const QImage painted = static_cast<QImage *>(backing)->copy(
         QRect(view.viewport()->mapTo(&window, QPoint()), reference.size()));
     QCOMPARE(painted.convertToFormat(QImage::Format_RGB32), reference);
+}
+
+// A correction that the view cannot draw through its table (one made before the screen's edges
+// were checked, whose line at infinity crosses the screen): the view still covers every pixel,
+// with the wall's colour where nothing of the wall shows.
+void tst_perspective_window::view_through_a_correction_it_cannot_draw_is_filled()
+{
+    const QColor wall_colour(40, 40, 90);
+    WallScene scene(nullptr);
+    scene.set_wall_colour(wall_colour);
+    QTransform beyond;
+    QVERIFY(QTransform::quadToQuad(
+        QPolygonF({QPointF(540, 300), QPointF(740, 300), QPointF(740, 500), QPointF(540, 500)}),
+        QPolygonF({QPointF(576, 273), QPointF(794, 338), QPointF(742, 539), QPointF(570, 467)}), beyond));
+    QWidget window;
+    window.resize(1280, 800);
+    PerspectiveWallView view(&scene, &window);
+    view.setGeometry(0, 0, 1280, 800);
+    view.set_correction(beyond);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QImage shown(view.viewport()->size(), QImage::Format_RGB32);
+    shown.fill(Qt::red);
+    view.viewport()->render(&shown);
+    QVERIFY(!view.draws_through_its_table());
+    for (int y = 0; y < shown.height(); y += 7)
+        for (int x = 0; x < shown.width(); x += 7)
+            QVERIFY2(shown.pixelColor(x, y) == wall_colour,
+                     qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+}
+
+// A correction of the projector's screen kept from before, which could not draw the whole screen:
+// the wall is projected without it, the tab says why, and the correction stays until the user
+// makes another.
+void tst_perspective_window::correction_kept_that_cannot_draw_the_screen_is_not_applied()
+{
+    FakeScreen screens;
+    screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    choose(window, 1);
+    const correction_perspective kept{
+        projector.name,
+        projector.pixels,
+        200,
+        QRectF(540, 300, 200, 200),
+        {QPoint(576, 273), QPoint(794, 338), QPoint(742, 539), QPoint(570, 467)}};
+    window.correction = kept;
+    window.suit_la_correction();
+    QCOMPARE(window.mur_plein_ecran->view()->transform(), QTransform());
+    QCOMPARE(window.Label13->text(),
+             QStringLiteral(
+                 "La correction de perspective de cet écran ne peut pas y dessiner tout le mur : le mur "
+                 "est projeté sans correction.\nRefaites-la avec « Correction de perspective… » (menu "
+                 "« Projection »)."));
+    QVERIFY(window.correction == kept);
+    // Opened again, the corners start from the reference as drawn.
+    Tcorrection_perspective *form = opened(wall);
+    QCOMPARE(form->coins(), reference_corners);
+    form->reject();
 }
 
 // A click where the projector shows the picture selects it; a click where the wall's pixels
