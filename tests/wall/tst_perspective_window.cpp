@@ -6,6 +6,7 @@
 #include "app/accessibility.h"
 #include "magnifier/fake_screen.h"
 #include "toolkit/controls/label.h"
+#include "toolkit/controls/picture_item.h"
 #include "toolkit/formats/profile_file.h"
 #include "wall/full_screen_wall.h"
 #include "wall/perspective_view.h"
@@ -121,6 +122,8 @@ private slots:
     void blend_written_wherever_the_view_is_painted();
     void view_through_a_correction_it_cannot_draw_is_filled();
     void correction_kept_that_cannot_draw_the_screen_is_not_applied();
+    void focus_mark_on_the_projector_after_a_key_only();
+    void pictures_hidden_under_an_opaque_one_are_not_drawn();
     void click_on_the_corrected_view_selects_the_picture_under_it();
     void projector_s_view_follows_the_screen_and_the_ruler();
 };
@@ -672,6 +675,97 @@ void tst_perspective_window::correction_kept_that_cannot_draw_the_screen_is_not_
     Tcorrection_perspective *form = opened(wall);
     QCOMPARE(form->coins(), reference_corners);
     form->reject();
+}
+
+// The focus that came to the projector's view with "Mur plein écran" shows no mark to the
+// audience; Tab there shows it, drawn through the correction along the picture's edges; shown
+// again, the view waits for a key again.
+void tst_perspective_window::focus_mark_on_the_projector_after_a_key_only()
+{
+    FakeScreen screens;
+    screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    choose(window, 1);
+    const QString path = wall.documented(QStringLiteral("vase.jpg"), 50, 50, QSize(100, 100), Qt::darkRed);
+    wall.add(path);
+    wall.add(path);
+    const QRectF picture(400, 350, 100, 100);
+    wall.picture(1)->set_bounds(picture.toRect());
+    const QTransform correction = corrected(wall);
+    // The last picture reached by Shift+Tab on the tab, which selects it; its frame out of the way,
+    // so that the mark alone changes the pixels.
+    window.vue_mur->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(window.vue_mur->focused_picture(), wall.picture(1));
+    window.cyResizer2->hide();
+    window.Murpleinecran1->trigger();
+    PerspectiveWallView *view = window.mur_plein_ecran->view();
+    QTRY_COMPARE(view->focused_picture(), wall.picture(1));
+    const QImage unmarked = view->viewport()->grab().toImage();
+    QVERIFY(view->draws_through_its_table());
+
+    // Past the last picture, round to the first, and back, which selects it again.
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(view->focused_picture(), wall.picture(1));
+    window.cyResizer2->hide();
+    const QImage marked = view->viewport()->grab().toImage();
+    QCOMPARE(marked.size(), unmarked.size());
+    // The middle of each side of the mark, two pixels wide round the picture.
+    const QList<QPoint> sides{
+        correction.map(QPointF(399, 400)).toPoint(), correction.map(QPointF(501, 400)).toPoint(),
+        correction.map(QPointF(450, 349)).toPoint(), correction.map(QPointF(450, 451)).toPoint()};
+    for (const QPoint &side : sides)
+        QVERIFY2(colour_distance(marked.pixelColor(side), unmarked.pixelColor(side)) > 100,
+                 qPrintable(QStringLiteral("%1, %2").arg(side.x()).arg(side.y())));
+    // Nothing changes but what the mark's pixels are blended into.
+    const QTransform inverse = correction.inverted();
+    for (int y = 0; y < marked.height(); ++y) {
+        for (int x = 0; x < marked.width(); ++x) {
+            if (marked.pixel(x, y) == unmarked.pixel(x, y))
+                continue;
+            const QPointF from = inverse.map(QPointF(x + 0.5, y + 0.5)) - QPointF(0.5, 0.5);
+            QVERIFY2(picture.adjusted(-3.5, -3.5, 3.5, 3.5).contains(from) &&
+                         !picture.adjusted(1.5, 1.5, -1.5, -1.5).contains(from),
+                     qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+    }
+
+    window.Murpleinecran1->trigger();
+    window.Murpleinecran1->trigger();
+    QTRY_COMPARE(view->focused_picture(), wall.picture(1));
+    const QImage shown_again = view->viewport()->grab().toImage();
+    for (const QPoint &side : sides)
+        QCOMPARE(shown_again.pixelColor(side), unmarked.pixelColor(side));
+}
+
+// Pictures stacked exactly, as "Ajouter " puts them, the corrected view draws the one on top
+// alone, as a view without a correction does.
+void tst_perspective_window::pictures_hidden_under_an_opaque_one_are_not_drawn()
+{
+    FakeScreen screens;
+    screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    choose(window, 1);
+    const QString path = wall.documented(QStringLiteral("vase.jpg"), 50, 50, QSize(100, 100));
+    for (int n = 0; n < 3; ++n)
+        wall.add(path);
+    corrected(wall);
+    window.Murpleinecran1->trigger();
+    PerspectiveWallView *view = window.mur_plein_ecran->view();
+    QVERIFY(QTest::qWaitForWindowExposed(window.mur_plein_ecran));
+    const auto paints = [view] {
+        const quint64 before = PictureItem::paint_count();
+        view->viewport()->repaint();
+        return PictureItem::paint_count() - before;
+    };
+    const quint64 stacked = paints();
+    QVERIFY(view->draws_through_its_table());
+    QVERIFY(stacked > 0);
+    wall.picture(0)->hide();
+    wall.picture(1)->hide();
+    QCOMPARE(paints(), stacked);
 }
 
 // A click where the projector shows the picture selects it; a click where the wall's pixels
