@@ -15,6 +15,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +85,44 @@ bool same_pixels(const QImage &one, const QImage &other)
            one.convertToFormat(QImage::Format_RGB32) == other.convertToFormat(QImage::Format_RGB32);
 }
 
+// The bytes of the entries of `folder`.
+qint64 entry_bytes_in(const QString &folder)
+{
+    qint64 bytes = 0;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList({QStringLiteral("*.shown")}, QDir::Files))
+        bytes += entry.size();
+    return bytes;
+}
+
+// Two pipes between the test and its children: each child tells on `ready` that it has kept its
+// first picture, then waits until `go` closes to keep the others.
+struct Turns
+{
+    int ready[2];
+    int go[2];
+};
+
+// A copy of the program in a child process, which keeps `picture` for each of `files` in a cache
+// of `folder`, taking the turns of `turns`. Gives the child's id.
+pid_t keeping_copy(const QString &folder, qint64 bound, const QStringList &files, const QImage &picture,
+                   const Turns &turns)
+{
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    // The ends the test holds: `go` closes once the test closes its own end.
+    ::close(turns.ready[0]);
+    ::close(turns.go[1]);
+    ShownCache cache(folder, bound);
+    char signal = 'k';
+    for (qsizetype n = 0; n < files.size(); ++n) {
+        cache.keep(*shown_cache_key(files[n], picture.size()), picture);
+        if (n == 0 && (::write(turns.ready[1], &signal, 1) != 1 || ::read(turns.go[0], &signal, 1) != 0))
+            ::_exit(1);
+    }
+    ::_exit(cache.counts().kept == files.size() ? 0 : 2);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ShownCacheFile)
@@ -102,6 +142,7 @@ private slots:
     void least_recently_used_first_data();
     void least_recently_used_first();
     void the_bound_of_a_folder();
+    void the_bound_holds_for_copies_writing_at_once();
     void nothing_kept_beyond_a_quarter_of_the_bound();
 };
 
@@ -412,6 +453,52 @@ void tst_shown_cache::the_bound_of_a_folder()
             found << QFileInfo(pictures[n]).baseName();
     QCOMPARE(found, QStringList({"a", "c", "d"}));
     QCOMPARE(files_in(folder).size(), 3);
+}
+
+// Copies of the program that keep pictures in one folder at once each count their own writes:
+// each looks at the folder again as it writes, so that together they fill it little beyond the
+// bound, not to as many bounds as there are copies.
+void tst_shown_cache::the_bound_holds_for_copies_writing_at_once()
+{
+    Sandbox sandbox;
+    const QString folder = sandbox.path(QStringLiteral("cache"));
+    QImage picture(shown, shown_format);
+    picture.fill(Qt::red);
+    constexpr int copies = 4;
+    constexpr int entries_in_the_bound = 64;
+    // Each copy writes a little less than the bound.
+    constexpr int entries_each = entries_in_the_bound - 4;
+    QList<QStringList> files(copies);
+    for (int copy = 0; copy < copies; ++copy)
+        for (int n = 0; n < entries_each; ++n)
+            files[copy] << sandbox.write(QStringLiteral("oeuvres/%1-%2.jpg").arg(copy).arg(n), "x");
+    const qint64 entry_bytes = shown_cache_entry(*shown_cache_key(files[0][0], shown), picture).size();
+    const qint64 bound = entries_in_the_bound * entry_bytes;
+
+    Turns turns;
+    QVERIFY(::pipe(turns.ready) == 0 && ::pipe(turns.go) == 0);
+    QList<pid_t> children;
+    for (int copy = 0; copy < copies; ++copy)
+        children << keeping_copy(folder, bound, files[copy], picture, turns);
+    ::close(turns.ready[1]);
+    ::close(turns.go[0]);
+    // Every copy has counted what the folder holds before any goes on.
+    char signal;
+    for (int copy = 0; copy < copies; ++copy)
+        QCOMPARE(::read(turns.ready[0], &signal, 1), 1);
+    ::close(turns.go[1]);
+    ::close(turns.ready[0]);
+    for (const pid_t child : children) {
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    const qint64 held = entry_bytes_in(folder);
+    QVERIFY2(held <= bound + copies * (bound / 8 + entry_bytes),
+             qPrintable(QStringLiteral("%1 bounds").arg(double(held) / bound)));
+    QVERIFY(held >= bound / 2);
 }
 
 void tst_shown_cache::nothing_kept_beyond_a_quarter_of_the_bound()

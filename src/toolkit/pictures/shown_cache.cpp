@@ -402,13 +402,16 @@ void ShownCache::keep(const ShownCacheKey &key, const QImage &picture)
 void ShownCache::count_kept(qint64 bytes)
 {
     const std::lock_guard<std::mutex> lock(m_usage_mutex);
-    if (!m_usage) {
+    m_kept_since_counted += bytes;
+    // Other copies of the program write in the folder too, each counting its own writes: the
+    // folder is counted again after every eighth of the bound written here, so that together
+    // they fill it little beyond the bound.
+    if (!m_usage || m_kept_since_counted >= m_bound / 8 || *m_usage + bytes > m_bound) {
         m_usage = remove_least_recently_used();
+        m_kept_since_counted = 0;
         return;
     }
     *m_usage += bytes;
-    if (*m_usage > m_bound)
-        m_usage = remove_least_recently_used();
 }
 
 // What the folder holds once the least recently used entries beyond the bound are gone.

@@ -119,10 +119,12 @@ private:
     std::atomic<qint64> m_kept{0};
     std::atomic<qint64> m_removed{0};
     // What the folder holds, as far as this object knows: read from the folder at the first
-    // write, then counted with each write, and read again at each removal, since other copies of
-    // the program write there too.
+    // write, then counted with each write, and read again at each removal and after every eighth
+    // of the bound written since it was last read, since other copies of the program write there
+    // too.
     std::mutex m_usage_mutex;
     std::optional<qint64> m_usage;
+    qint64 m_kept_since_counted = 0;
 };
 
 // The default bound of the cache of the user's cache folder: 1 GiB holds some 4,000 pictures
