@@ -12,6 +12,9 @@
 
 #include <QDateTime>
 #include <QDirIterator>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,6 +86,23 @@ bool same_pixels(const QImage &one, const QImage &other)
 {
     return one.size() == other.size() && one.format() == other.format() &&
            one.convertToFormat(QImage::Format_RGB32) == other.convertToFormat(QImage::Format_RGB32);
+}
+
+// `entry` with `producer` in the place of its own, as long, and the checksum of its header made
+// again for it: as a build of the program that names itself so would have made it.
+QByteArray with_producer(QByteArray entry, const QByteArray &producer)
+{
+    const qsizetype at = entry.indexOf(shown_cache_producer());
+    entry.replace(at, producer.size(), producer);
+    // The header's length is its fourth field; its checksum, its last four bytes, is taken with
+    // the pixels' checksum, at 80, zero.
+    const quint32 header_bytes = qFromLittleEndian<quint32>(entry.constData() + 12);
+    QByteArray header = entry.left(header_bytes - 4);
+    std::fill_n(header.data() + 80, 4, '\0');
+    const quint32 checksum = qToLittleEndian(
+        quint32(crc32_z(0, reinterpret_cast<const Bytef *>(header.constData()), header.size())));
+    std::copy_n(reinterpret_cast<const char *>(&checksum), 4, entry.data() + header_bytes - 4);
+    return entry;
 }
 
 // The bytes of the entries of `folder`.
@@ -258,6 +278,7 @@ void tst_shown_cache::a_damaged_entry_is_decoded_again_data()
     QTest::newRow("a letter of the damage it tells changed") << "damage told";
     QTest::newRow("the magic changed") << "magic";
     QTest::newRow("the layout of another version") << "layout";
+    QTest::newRow("made by another build, its checksums right") << "producer";
     QTest::newRow("cut in its header") << "cut header";
     QTest::newRow("cut in its pixels") << "cut pixels";
     QTest::newRow("a byte more") << "longer";
@@ -298,7 +319,13 @@ void tst_shown_cache::a_damaged_entry_is_decoded_again()
         bytes[0] = 'X';
     else if (damage == QLatin1String("layout"))
         bytes[8] = char(bytes[8] + 1);
-    else if (damage == QLatin1String("cut header"))
+    else if (damage == QLatin1String("producer")) {
+        // Its checksum made again as it was made.
+        QCOMPARE(with_producer(bytes, shown_cache_producer()), bytes);
+        QByteArray other_build = shown_cache_producer();
+        other_build.back() = other_build.back() == '0' ? '1' : '0';
+        bytes = with_producer(bytes, other_build);
+    } else if (damage == QLatin1String("cut header"))
         bytes.truncate(50);
     else if (damage == QLatin1String("cut pixels"))
         bytes.chop(1);

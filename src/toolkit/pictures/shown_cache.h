@@ -38,7 +38,6 @@ struct ShownCacheKey
     quint64 device = 0;
 
     bool operator==(const ShownCacheKey &other) const;
-    bool operator!=(const ShownCacheKey &other) const { return !(*this == other); }
 };
 
 // The key of the picture of the file at `path` as it stands now, shown at `shown`; none when it
@@ -49,11 +48,19 @@ std::optional<ShownCacheKey> shown_cache_key(const QString &path, const QSize &s
 // the entry of a file changed since replaces the stale one.
 QString shown_cache_entry_name(const ShownCacheKey &key);
 
+// What made an entry's pixels, written in it: a picture decoded by another build of the program,
+// or with another build of the libraries it decodes and converts with, may differ however
+// little, and so is decoded again. It names the version of the pixels the program makes, and the
+// versions of Qt, libjpeg and LittleCMS as they run, not only those it was built against.
+QByteArray shown_cache_producer();
+
 // The bytes of an entry of `picture` (in shown_format) for `key`: a header that holds a magic, the
-// versions of the layout and of the pixels, the key, the picture's size and format, its texts
-// (the damage of its file) and two checksums, the header's and the pixels'; then the pixels, row
-// after row.
+// versions of the layout and of the pixels, the key, the picture's size and format, its producer,
+// its texts (the damage of its file) and two checksums, the header's and the pixels'; then the
+// pixels, row after row.
 QByteArray shown_cache_entry(const ShownCacheKey &key, const QImage &picture);
+// The header alone, the pixels' checksum in it.
+QByteArray shown_cache_header(const ShownCacheKey &key, const QImage &picture);
 
 // The picture that `entry`, open at its start, holds for `key`: none when it holds another key,
 // was made by another version, or is damaged or cut short; the header is checked before the
