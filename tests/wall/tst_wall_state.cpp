@@ -259,9 +259,6 @@ void tst_wall_state::centred_place()
     QCOMPARE(decalage_centre(projector, picture), place);
 }
 
-QTEST_GUILESS_MAIN(tst_wall_state)
-#include "tst_wall_state.moc"
-
 void tst_wall_state::line_change_undone_and_redone_data()
 {
     QTest::addColumn<QStringList>("lines");
@@ -331,3 +328,6 @@ void tst_wall_state::line_change_refused()
     QCOMPARE(mur.liste_mur, before.liste_mur);
     QCOMPARE(mur.compteur_images, 3);
 }
+
+QTEST_GUILESS_MAIN(tst_wall_state)
+#include "tst_wall_state.moc"
