@@ -23,6 +23,8 @@ private slots:
     void removed_picture_back_under_its_number_data();
     void removed_picture_back_under_its_number();
     void undone_add_gives_its_number_again();
+    void lines_of_a_loaded_wall_given_back_as_written_data();
+    void lines_of_a_loaded_wall_given_back_as_written();
     void arrows_apart_are_changes_apart();
     void load_starts_an_empty_history();
     void keys_from_either_view_data();
@@ -183,6 +185,41 @@ void tst_wall_history::undone_add_gives_its_number_again()
     QVERIFY(window.mur.liste_mur[2].startsWith(other + u';'));
     // The undone picture cannot come back over the new one.
     QVERIFY(!window.Retablir1->isEnabled());
+}
+
+void tst_wall_history::lines_of_a_loaded_wall_given_back_as_written_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a picture selected") << QString();
+    QTest::newRow("a picture dragged, the drag undone") << "drag";
+    QTest::newRow("arrow presses undone") << "arrows";
+    QTest::newRow("a picture resized, the resize undone") << "resize";
+}
+
+// A wall file written by hand, or by another program, gives its lines in its own way ("+0354",
+// " 12"): selecting a picture does not write them again, and an undo gives them back as they were,
+// so that the wall saves as it was loaded.
+void tst_wall_history::lines_of_a_loaded_wall_given_back_as_written()
+{
+    QFETCH(QString, change);
+    HistoryWall wall;
+    const QByteArray written = crlf({"a.jpg;+0334;0462", "b.jpg; 344; 452", "c.jpg;354;+482", ""});
+    wall.load(wall.sandbox.write(QStringLiteral("main.mur"), written));
+    QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
+    QCOMPARE(wall.picture_names(), (QStringList{"jvimage0", "jvimage1", "jvimage2"}));
+    const QStringList loaded = wall_state(wall.window);
+
+    if (change.isEmpty()) {
+        for (int number : {0, 1, 2})
+            wall.select(number);
+        QCOMPARE(wall.saved(), written);
+        return;
+    }
+    wall.change(change);
+    QVERIFY(wall.saved() != written);
+    wall.window.Annuler1->trigger();
+    QCOMPARE(wall_state(wall.window), loaded);
+    QCOMPARE(wall.saved(), written);
 }
 
 // Arrow presses are one change while nothing comes between them: a click, another key, the focus
