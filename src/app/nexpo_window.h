@@ -217,6 +217,18 @@ public:
     // The wall (wall/wall_view.cpp).
     void ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
                       const QString &path);
+    // What placing a picture tells once it stands: that its file cannot be read and the damage
+    // of a file read in part, as "Ajouter " does; that it cannot be read only; or nothing.
+    enum class avis_image
+    {
+        lecture_et_dommages,
+        lecture,
+        aucun
+    };
+    // ajoute_image, telling what `avis` says: its file read through the cache of shown pictures
+    // at the picture's size, off the window's thread, which paints meanwhile.
+    PictureItem *place_et_lit(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
+                              const QString &path, avis_image avis);
     // ajoute_image before its picture is shown: the picture placed on the wall, named and
     // numbered, and the counter advanced; it stays see-through until montre_image gives it its
     // pixels.

@@ -354,9 +354,11 @@ std::optional<KeptPicture> WallHistory::take_off(qint32 numero)
     PictureItem *picture = picture_numbered(numero);
     if (!picture)
         return std::nullopt;
-    KeptPicture kept{
-        numero,           picture->bounds(),       picture->zValue(), chemin_image_numero(wall(), numero),
-        picture->image(), picture->empty_caption()};
+    KeptPicture kept{numero, picture->bounds(), picture->zValue(), chemin_image_numero(wall(), numero)};
+    if (!picture->is_empty())
+        kept.shown = KeptPicture::Shown::pixels;
+    else if (picture->shows_empty_frame())
+        kept.shown = KeptPicture::Shown::empty_frame;
     // As "Supprimer " leaves the toolbar.
     if (m_window.selected_picture() == picture) {
         m_window.cyResizer2->detach();
@@ -374,17 +376,16 @@ void WallHistory::put_back(const KeptPicture &kept)
         return;
     const QRect &at = kept.bounds;
     qint32 numero = kept.numero;
-    if (kept.pixels.isNull() && kept.caption.isEmpty()) {
-        // Taken off while a load had not shown it yet: it is read now.
-        m_window.ajoute_image(at.left(), at.top(), at.width(), at.height(), numero, kept.file);
-    } else {
-        PictureItem *picture = m_window.pose_image(at.left(), at.top(), at.width(), at.height(), numero);
-        picture->set_empty_caption(kept.caption);
-        if (!kept.pixels.isNull())
-            picture->set_decoded_file(kept.file, kept.pixels);
-    }
-    if (PictureItem *picture = picture_numbered(kept.numero))
-        picture->setZValue(kept.z);
+    // Told again only what the user has not been told: a picture that showed its pixels and
+    // whose file has gone since comes back as its frame, and says why.
+    Tnexpo::avis_image avis = Tnexpo::avis_image::lecture_et_dommages;
+    if (kept.shown == KeptPicture::Shown::pixels)
+        avis = Tnexpo::avis_image::lecture;
+    else if (kept.shown == KeptPicture::Shown::empty_frame)
+        avis = Tnexpo::avis_image::aucun;
+    PictureItem *picture =
+        m_window.place_et_lit(at.left(), at.top(), at.width(), at.height(), numero, kept.file, avis);
+    picture->setZValue(kept.z);
 }
 
 QHash<qint32, qreal> WallHistory::stacking() const
