@@ -114,7 +114,7 @@ private:
     const int m_row;
 };
 
-// ">>": the stacking of every picture before and after.
+// ">>": the stacking of the pictures it moved, before and after.
 class StackingCommand : public QUndoCommand
 {
 public:
@@ -234,7 +234,18 @@ void WallHistory::restack(const std::function<void()> &bring_forward)
     record_gesture();
     QHash<qint32, qreal> before = stacking();
     bring_forward();
-    push(new StackingCommand(*this, std::move(before), stacking()));
+    QHash<qint32, qreal> after = stacking();
+    // Only the pictures whose place in the stacking changed, a few of a large wall: the others
+    // are where they were whenever this change is undone or redone.
+    for (auto z = before.begin(); z != before.end();) {
+        if (after.value(z.key()) == *z) {
+            after.remove(z.key());
+            z = before.erase(z);
+        } else {
+            ++z;
+        }
+    }
+    push(new StackingCommand(*this, std::move(before), std::move(after)));
 }
 
 // Not under a drag, which would take the picture back where the mouse holds it.
