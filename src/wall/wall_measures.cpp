@@ -100,7 +100,8 @@ std::optional<mesures_image> Tnexpo::mesures_de_la_selection() const
     for (const PictureItem *picture : wall_pictures())
         if (picture != selected)
             others << picture->bounds();
-    // Without a whole number in Hauteur or Largeur, the gaps between pictures alone.
+    // Without a whole number in Hauteur or Largeur, the gaps between pictures alone, as for an
+    // area of no size.
     std::optional<QSize> area;
     try {
         area = aire_du_projecteur();
@@ -141,6 +142,8 @@ void Tnexpo::dessine_mesures(QPainter &painter) const
             draw_stroke(painter, QLineF(line.p1() - QPointF(0, cross), line.p1() + QPointF(0, cross)),
                         Qt::SolidLine);
             break;
+        case trait_mesure::Sorte::sans_zone:
+            break;
         }
     }
     QFont font = vue_mur->font();
@@ -148,6 +151,8 @@ void Tnexpo::dessine_mesures(QPainter &painter) const
     painter.setFont(font);
     for (const trait_mesure &trait : mesures->traits) {
         const QLineF line = shown.map(trait.ligne);
-        draw_plate(painter, trait.texte, line.center(), trait.sorte == trait_mesure::Sorte::centre);
+        draw_plate(painter, trait.texte, line.center(),
+                   trait.sorte == trait_mesure::Sorte::centre ||
+                       trait.sorte == trait_mesure::Sorte::sans_zone);
     }
 }
