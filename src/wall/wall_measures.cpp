@@ -79,23 +79,40 @@ void Tnexpo::make_measures()
             on ? std::function<void(QPainter &)>([this](QPainter &painter) { dessine_mesures(painter); })
                : nullptr);
     });
-    // The measures follow the picture, the selection, the projection area and the calibration.
-    const auto follow = [this] {
-        if (Mesures1->isChecked())
-            vue_mur->viewport()->update();
-    };
-    connect(cyResizer2, &ResizerItem::bounds_changed, this, follow);
-    connect(cyResizer2, &ResizerItem::selection_changed, this, follow);
+    // The measures follow the picture, the selection, the other pictures, the projection area
+    // and the calibration.
+    connect(cyResizer2, &ResizerItem::bounds_changed, this, &Tnexpo::oublie_les_mesures);
+    connect(cyResizer2, &ResizerItem::selection_changed, this, &Tnexpo::oublie_les_mesures);
+    connect(scene_mur, &WallScene::picture_added, this, [this](PictureItem *picture) {
+        oublie_les_mesures();
+        connect(picture, &PictureItem::bounds_changed, this, &Tnexpo::oublie_les_mesures);
+        connect(picture, &QObject::destroyed, this, &Tnexpo::oublie_les_mesures);
+    });
     for (QLineEdit *field : {Edit5, Edit6})
-        connect(field, &QLineEdit::textChanged, this, follow);
-    connect(JvShape1, &Shape::width_changed, this, follow);
+        connect(field, &QLineEdit::textChanged, this, &Tnexpo::oublie_les_mesures);
+    connect(JvShape1, &Shape::width_changed, this, &Tnexpo::oublie_les_mesures);
 }
 
+void Tnexpo::oublie_les_mesures()
+{
+    m_mesures_a_jour = false;
+    if (Mesures1->isChecked())
+        vue_mur->viewport()->update();
+}
+
+// Computed once for each change, not at each paint: the other pictures are sorted and walked
+// through, thousands on a large wall.
 std::optional<mesures_image> Tnexpo::mesures_de_la_selection() const
 {
-    const PictureItem *selected = selected_picture();
-    if (!Mesures1 || !Mesures1->isChecked() || !selected || mur.pixels_metre == 0)
+    if (!Mesures1 || !Mesures1->isChecked())
         return std::nullopt;
+    if (m_mesures_a_jour)
+        return m_mesures;
+    m_mesures_a_jour = true;
+    m_mesures.reset();
+    const PictureItem *selected = selected_picture();
+    if (!selected || mur.pixels_metre == 0)
+        return m_mesures;
     QList<QRect> others;
     for (const PictureItem *picture : wall_pictures())
         if (picture != selected)
@@ -107,7 +124,8 @@ std::optional<mesures_image> Tnexpo::mesures_de_la_selection() const
         area = aire_du_projecteur();
     } catch (const AppError &) {
     }
-    return mesure_image(selected->bounds(), others, area, mur.pixels_metre);
+    m_mesures = mesure_image(selected->bounds(), others, area, mur.pixels_metre);
+    return m_mesures;
 }
 
 QString Tnexpo::texte_des_mesures() const

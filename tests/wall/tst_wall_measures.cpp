@@ -95,6 +95,7 @@ private slots:
     void shown_on_the_tab_not_the_projector_data();
     void shown_on_the_tab_not_the_projector();
     void follow_the_picture_for_the_screen_reader();
+    void follow_the_wall();
 };
 
 void tst_wall_measures::initTestCase()
@@ -286,6 +287,57 @@ void tst_wall_measures::follow_the_picture_for_the_screen_reader()
     QCOMPARE(on_the_tab->text(QAccessible::Description),
              QStringLiteral("Titre : ") + accessible_place(wall.picture(0)->bounds()) + QStringLiteral(". ") +
                  window.texte_des_mesures());
+}
+
+// The measures are computed once for each change, not at each paint: each change they depend on
+// gives new ones, read after the old ones were.
+void tst_wall_measures::follow_the_wall()
+{
+    MeasuredWall wall;
+    Tnexpo &window = wall.window;
+    window.Mesures1->trigger();
+    const auto said_right = [&window] {
+        return window.texte_des_mesures().section(QStringLiteral(". "), 1, 1);
+    };
+    QCOMPARE(said_right(), QStringLiteral("À droite : 35,0 cm jusqu'à l'image voisine, 231,0 cm jusqu'au "
+                                          "bord de la projection"));
+
+    // Another picture moved back by "Annuler", a still selected.
+    wall.select(1);
+    wall.drag_frame(QPoint(10, 10), QPoint(20, 0));
+    wall.select(0);
+    QVERIFY(said_right().startsWith(QStringLiteral("À droite : 45,0 cm")));
+    window.Annuler1->trigger();
+    QCOMPARE(wall.picture(0), window.selected_picture());
+    QVERIFY(said_right().startsWith(QStringLiteral("À droite : 35,0 cm")));
+
+    // Another picture removed, put back by "Annuler" and removed again by "Rétablir".
+    wall.select(1);
+    QTest::mouseClick(window.ProButton5, Qt::LeftButton);
+    wall.select(0);
+    QVERIFY(said_right().startsWith(QStringLiteral("À droite : aucune image voisine")));
+    window.Annuler1->trigger();
+    QCOMPARE(wall.picture(0), window.selected_picture());
+    QVERIFY(said_right().startsWith(QStringLiteral("À droite : 35,0 cm")));
+    window.Retablir1->trigger();
+    QCOMPARE(wall.picture(0), window.selected_picture());
+    QVERIFY(said_right().startsWith(QStringLiteral("À droite : aucune image voisine")));
+    window.Annuler1->trigger();
+
+    // The area, of no size and then of a size again.
+    window.Edit5->setText(QStringLiteral("0"));
+    QVERIFY(
+        window.texte_des_mesures().endsWith(QStringLiteral("Les mesures vont jusqu'aux bords de la zone de "
+                                                           "projection : donnez-lui une taille, des "
+                                                           "nombres entiers plus grands que 0 dans "
+                                                           "Hauteur et Largeur de l'onglet « Calibrage ».")));
+    window.Edit5->setText(QStringLiteral("768"));
+    QVERIFY(
+        window.texte_des_mesures().endsWith(QStringLiteral("Centre à 192,0 cm du bas de la projection.")));
+
+    // The ruler: 400 pixels a metre halve every distance.
+    window.JvShape1->set_width(400);
+    QVERIFY(said_right().startsWith(QStringLiteral("À droite : 17,5 cm")));
 }
 
 QTEST_MAIN(tst_wall_measures)
