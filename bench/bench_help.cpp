@@ -1,8 +1,9 @@
 // Times the help window on help files beyond what it shows whole (a word of a million letters, a
 // font table of 100,000 faces, 1,000 nested table levels, 100,000 rows, 1,000,000 paragraphs,
-// large pictures) against the same window on ordinary text: words of two to ten letters in
-// paragraphs of a thousand characters, as many characters as the window shows of the case; a
-// picture against Qt's own decode of the same file at its full size. With the memory peak of each.
+// small files that would be laid out taller than Qt's layout finishes, large pictures) against the same
+// window on ordinary text: words of two to ten letters in paragraphs of a thousand characters, as many
+// characters as the window shows of the case; a picture against Qt's own decode of the same file at its full
+// size. With the memory peak of each.
 //
 // Fairness: every run is a process of its own, this program started again on one file, so that
 // each peak is its own and no cache is shared; the runs of a case and of its reference take turns.
@@ -127,7 +128,7 @@ void compare(const Case &shown, const QTemporaryDir &dir)
     }
     const Run program = median(case_runs);
     const Run plain = median(reference_runs);
-    std::printf("%-30s opened %7.1f ms   laid out %7.1f ms   peak %6.1f MB   | %s %7.1f ms   peak %6.1f MB   "
+    std::printf("%-34s opened %7.1f ms   laid out %7.1f ms   peak %6.1f MB   | %s %7.1f ms   peak %6.1f MB   "
                 "| ratio %5.2f, peak %5.2f\n",
                 shown.name, program.opened_ms, program.laid_out_ms, program.peak_bytes / 1e6,
                 shown.picture ? "decode  " : "ordinary", plain.laid_out_ms, plain.peak_bytes / 1e6,
@@ -177,6 +178,12 @@ int main(int argc, char **argv)
         {"1,000 nested table levels", written(dir, "nested.rtf", nested_tables_rtf(1000))},
         {"100,000 table rows", written(dir, "rows.rtf", table_rows_rtf(100'000))},
         {"1,000,000 paragraphs", written(dir, "paragraphs.rtf", paragraphs_rtf(1'000'000))},
+        {"4,500 paragraphs spaced 22 inches", written(dir, "spaced.rtf", spaced_paragraphs_rtf(4500))},
+        {"4,000 paragraphs in 1638 points", written(dir, "large_font.rtf", large_font_paragraphs_rtf(4000))},
+        {"4,000 letters in 1638 points", written(dir, "large_word.rtf", large_font_word_rtf(4000))},
+        {"1.4 M letters in a 150-twip cell",
+         written(dir, "narrow_cell.rtf", word_in_narrow_cell_rtf(1'400'000))},
+        {"5,000 rows padded 22 inches", written(dir, "padded_rows.rtf", table_rows_rtf(5000, 31680))},
         picture_case("PNG 8192 x 8192, left out", transparent, "png"),
         picture_case("PNG 4096 x 4096", transparent.copy(0, 0, 4096, 4096), "png"),
         picture_case("JPEG 8192 x 8192", photo, "jpg"),

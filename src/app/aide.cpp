@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QtMath>
 
 #include <utility>
 
@@ -59,6 +60,10 @@ public:
         addScrollBarWidget(above_scroll_bar, Qt::AlignTop);
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Base);
+        // The reader keeps a document short enough for Qt to lay out down to a width of text: a
+        // box narrower would lay it out taller, beyond what Qt's layout finishes.
+        const qreal narrowest_text = narrowest_rtf_text_width + 2 * document()->documentMargin();
+        setMinimumWidth(qCeil(narrowest_text) + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
     }
 
 protected:
@@ -84,6 +89,7 @@ Taide::Taide(const QString &help_path)
     setWindowTitle(QStringLiteral("aide"));
     setFont(ui_font());
     setAttribute(Qt::WA_QuitOnClose, false);
+    setMinimumWidth(JvRichEdit1->minimumWidth());
     set_outer_geometry(this, QRect(196, 91, 917, 616));
 
     JvRichEdit1->setObjectName(QStringLiteral("JvRichEdit1"));

@@ -5,6 +5,7 @@
 #include "large_rtf.h"
 #include "testutils.h"
 #include "toolkit/dialogs/dialogs.h"
+#include "toolkit/formats/rtf/rtf_reader.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -17,6 +18,7 @@ class tst_aide : public QObject
 private slots:
     void shows_what_it_can_data();
     void shows_what_it_can();
+    void its_text_is_never_narrower_than_the_reader_keeps_to();
 };
 
 void tst_aide::shows_what_it_can_data()
@@ -79,6 +81,21 @@ void tst_aide::shows_what_it_can()
     QCOMPARE(dialogs.message_texts(), told.isEmpty() ? QStringList() : QStringList{told.join(u'\n')});
     for (const ShownMessage &message : std::as_const(dialogs.messages))
         QCOMPARE(message.kind, MessageKind::Information);
+}
+
+// Made narrower, the window would lay its text out taller than the reader keeps a document to.
+void tst_aide::its_text_is_never_narrower_than_the_reader_keeps_to()
+{
+    const Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Taide aide(sandbox.write(QStringLiteral("help.rtf"), spaced_paragraphs_rtf(4500)));
+    aide.resize(100, 300);
+    aide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&aide));
+    QCOMPARE(aide.JvRichEdit1->geometry(), aide.rect());
+    QTextDocument *document = aide.JvRichEdit1->document();
+    QVERIFY2(document->textWidth() - 2 * document->documentMargin() >= narrowest_rtf_text_width,
+             qPrintable(QString::number(document->textWidth())));
 }
 
 QTEST_MAIN(tst_aide)

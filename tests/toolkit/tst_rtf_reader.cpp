@@ -43,6 +43,16 @@ QStringList lines_of(QTextDocument &document, qreal width)
     return lines;
 }
 
+// Qt's layout never ends on a document taller than this, in pixels.
+constexpr qreal qt_layout_height_limit = 1 << 23;
+
+// The height of `document` laid out with its lines `width` wide.
+qreal laid_out_height(QTextDocument &document, qreal width)
+{
+    document.setTextWidth(width + 2 * document.documentMargin());
+    return document.documentLayout()->documentSize().height();
+}
+
 // The same document without the zero-width spaces of the reader: as Qt lays out what was written.
 std::unique_ptr<QTextDocument> without_breaks(const QTextDocument &document)
 {
@@ -172,6 +182,7 @@ private slots:
     void malformed_input();
     void long_words_read_as_written_data();
     void long_words_read_as_written();
+    void long_word_in_the_largest_font();
     void documents_beyond_the_bounds_data();
     void documents_beyond_the_bounds();
     void table_of_many_rows();
@@ -889,6 +900,17 @@ void tst_rtf_reader::long_words_read_as_written()
         QCOMPARE(lines_of(document, width), lines_of(*as_written, width));
 }
 
+// Where a letter may be wider than a line, Qt lays the rest of a long word out as one line as wide
+// as the word: the reader's breaks keep many letters on each line, never one a line.
+void tst_rtf_reader::long_word_in_the_largest_font()
+{
+    QTextDocument document;
+    QVERIFY(!read_rtf(large_font_word_rtf(1000), &document).any());
+    const QStringList lines = lines_of(document, narrowest_rtf_text_width);
+    QCOMPARE(lines.join(QString()), QString::fromLatin1(word_of(1000)));
+    QVERIFY2(lines.size() * 8 <= 1000, qPrintable(QString::number(lines.size())));
+}
+
 // What the help window shows of a document too large for it: the document whole, or its start
 // and that the rest is left out; never anything else than what the document says.
 void tst_rtf_reader::documents_beyond_the_bounds_data()
@@ -919,6 +941,19 @@ void tst_rtf_reader::documents_beyond_the_bounds_data()
         << 30'000;
     QTest::newRow("a million line breaks") << rtf_document(QByteArray("ligne\\line ").repeated(1'000'000))
                                            << u"ligne\n"_qs.repeated(1'000'000) << false << 100'000;
+    const QString letters_a = QStringList(4500, u"a"_qs).join(u'\n');
+    QTest::newRow("4,500 paragraphs after the largest spacing")
+        << spaced_paragraphs_rtf(4500) << letters_a << false << 2000;
+    QTest::newRow("4,000 paragraphs in the largest font")
+        << large_font_paragraphs_rtf(4000) << letters_a.left(7999) << false << 2000;
+    QTest::newRow("a word of 1,000 letters in the largest font")
+        << large_font_word_rtf(1000) << QString::fromLatin1(word_of(1000)) << true << 0;
+    QTest::newRow("a word of 4,000 letters in the largest font")
+        << large_font_word_rtf(4000) << QString::fromLatin1(word_of(4000)) << false << 1000;
+    QTest::newRow("a word of 1.4 million letters in a cell a tenth of an inch wide")
+        << word_in_narrow_cell_rtf(1'400'000) << QString::fromLatin1(word_of(1'400'000)) << false << 100'000;
+    QTest::newRow("5,000 table rows with the largest padding")
+        << table_rows_rtf(5000, 31680) << table_rows_text(5000) << false << 2000;
 }
 
 void tst_rtf_reader::documents_beyond_the_bounds()
@@ -936,9 +971,13 @@ void tst_rtf_reader::documents_beyond_the_bounds()
     if (whole) {
         QCOMPARE(shown, text);
     } else {
-        QVERIFY2(text.startsWith(shown), "the start of the document");
+        // A table stands between two empty paragraphs.
+        QVERIFY2(text.startsWith(shown.trimmed()), "the start of the document");
         QVERIFY2(shown.size() >= least, qPrintable(QString::number(shown.size())));
     }
+    // The window lays out what it shows, at its narrowest too.
+    const qreal height = laid_out_height(document, narrowest_rtf_text_width);
+    QVERIFY2(height < qt_layout_height_limit, qPrintable(QString::number(height)));
 }
 
 // The first rows, in their order and whole.

@@ -48,8 +48,15 @@ constexpr qint64 max_tab_measures = 32'000'000;
 // out once to learn its width, and again to place it.
 constexpr int max_table_cells = 20'000;
 // Qt measures a word up to its end for each line the word fills: past this many characters, a word
-// gets a break opportunity between each of its characters, as if it went on in another word.
+// gets break opportunities, as if it went on in other words.
 constexpr qsizetype max_unbroken_run = 256;
+// Where a letter may be wider than the line, the breaks in such a word come after so many
+// characters, so that a line holds that many at least.
+constexpr qsizetype characters_between_breaks = 16;
+// Qt's layout never ends on a document taller than about 8.4 million pixels: the paragraphs, as
+// tall as they can be at the narrowest the window lays them out (see paragraph_height.h), take
+// half of that at the most.
+constexpr qreal max_document_height = 4'000'000;
 
 // 1440 twips make an inch, which the text layout draws as 96 pixels.
 constexpr qreal twips_per_pixel = 15.0;

@@ -14,6 +14,10 @@ struct RtfOmissions
     bool any() const { return end || pictures > 0; }
 };
 
+// The reader keeps a document short enough for Qt to lay it out at this width of text or wider,
+// in pixels: a window that shows it lets its text be no narrower.
+constexpr qreal narrowest_rtf_text_width = 400;
+
 // Reads RTF bytes, as WordPad, Word and LibreOffice write them, into `document` (cleared first)
 // with their formatting: fonts, sizes, styles and colours of the text; alignment, indents and
 // spacing of the paragraphs; list labels as their text; tables; PNG and JPEG pictures at their
