@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtMath>
 
 #include <utility>
@@ -112,7 +113,21 @@ void Taide::load_help(const QString &help_path)
     // The guide opens on its first page.
     JvRichEdit1->moveCursor(QTextCursor::Start);
     if (omissions.any())
-        show_information(this, omissions_text(QFileInfo(help_path).absoluteFilePath(), omissions));
+        m_left_out = omissions_text(QFileInfo(help_path).absoluteFilePath(), omissions);
+}
+
+// Told over the window once it shows, rather than at start-up over the splash.
+void Taide::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_left_out.isEmpty())
+        QTimer::singleShot(0, this, guarded(this, &Taide::tell_what_is_left_out));
+}
+
+void Taide::tell_what_is_left_out()
+{
+    if (!m_left_out.isEmpty())
+        show_information(this, std::exchange(m_left_out, QString()));
 }
 
 void Taide::ProButton1Click()

@@ -1,5 +1,5 @@
 // The help window on help files beyond what it can show whole: what it shows, and what it tells of
-// what it left out.
+// what it left out, once it shows.
 
 #include "app/aide.h"
 #include "large_rtf.h"
@@ -68,6 +68,7 @@ void tst_aide::shows_what_it_can()
     const QString path = sandbox.write(QStringLiteral("help.rtf"), rtf);
     ScriptedDialogs dialogs;
     Taide aide(path);
+    QVERIFY2(dialogs.messages.isEmpty(), "told before the window shows");
     aide.show();
     QVERIFY(QTest::qWaitForWindowExposed(&aide));
     aide.repaint();
@@ -78,9 +79,17 @@ void tst_aide::shows_what_it_can()
     QStringList told;
     for (const QString &message : std::as_const(messages))
         told << message.arg(path);
-    QCOMPARE(dialogs.message_texts(), told.isEmpty() ? QStringList() : QStringList{told.join(u'\n')});
+    const QStringList message = told.isEmpty() ? QStringList() : QStringList{told.join(u'\n')};
+    QTRY_COMPARE(dialogs.message_texts(), message);
     for (const ShownMessage &message : std::as_const(dialogs.messages))
         QCOMPARE(message.kind, MessageKind::Information);
+
+    // Once.
+    aide.hide();
+    aide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&aide));
+    QCoreApplication::processEvents();
+    QCOMPARE(dialogs.message_texts(), message);
 }
 
 // Made narrower, the window would lay its text out taller than the reader keeps a document to.
