@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QStringList>
 
@@ -129,6 +130,29 @@ inline QByteArray png_of(const QImage &image)
 inline QByteArray picture_rtf(const QByteArray &png)
 {
     return "{\\pict\\pngblip " + png.toHex() + "}";
+}
+
+// A screenshot of a window, as a guide shows them: a light background, panels, and lines of short
+// dark strokes standing for text; at 1920 × 1080, a PNG of a few hundred kilobytes.
+inline QImage screenshot(QSize size, int seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(236, 236, 236));
+    QPainter painter(&image);
+    quint32 state = quint32(seed) * 2654435761u + 1;
+    const auto next = [&state](int bound) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % quint32(bound));
+    };
+    for (int panel = 0; panel < 12; ++panel)
+        painter.fillRect(next(size.width()), next(size.height()), 100 + next(600), 60 + next(400),
+                         QColor(200 + next(56), 200 + next(56), 200 + next(56)));
+    painter.setPen(QColor(30, 30, 30));
+    for (int y = 12; y < size.height(); y += 18) {
+        for (int x = 8 + next(40); x < size.width() - 40; x += 4 + next(12))
+            painter.drawLine(x, y + next(3), x + 1 + next(6), y + 6 + next(4));
+    }
+    return image;
 }
 
 // Words of two to ten letters, paragraphs of about a thousand characters, `characters` in all.

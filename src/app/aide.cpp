@@ -30,15 +30,27 @@ QString omissions_text(const QString &help_path, const RtfOmissions &omissions)
                                 "l'aide n'en montre que le début.")
                      .arg(help_path);
     }
-    if (omissions.pictures == 1) {
+    if (omissions.large_pictures == 1) {
         lines << QStringLiteral("Une image du fichier d'aide \"%1\" est trop grande pour être montrée : "
                                 "un cadre gris tient sa place.")
                      .arg(help_path);
-    } else if (omissions.pictures > 1) {
+    } else if (omissions.large_pictures > 1) {
         lines << QStringLiteral("%1 images du fichier d'aide \"%2\" sont trop grandes pour être montrées : "
                                 "un cadre gris tient la place de chacune.")
-                     .arg(omissions.pictures)
+                     .arg(omissions.large_pictures)
                      .arg(help_path);
+    }
+    if (omissions.pictures_beyond_the_others == 1) {
+        lines << QStringLiteral(
+                     "Le fichier d'aide \"%1\" a trop d'images pour que l'aide les montre toutes : "
+                     "un cadre gris tient la place de l'une d'elles.")
+                     .arg(help_path);
+    } else if (omissions.pictures_beyond_the_others > 1) {
+        lines << QStringLiteral(
+                     "Le fichier d'aide \"%1\" a trop d'images pour que l'aide les montre toutes : "
+                     "un cadre gris tient la place de %2 d'entre elles.")
+                     .arg(help_path)
+                     .arg(omissions.pictures_beyond_the_others);
     }
     return lines.join(u'\n');
 }

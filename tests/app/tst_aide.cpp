@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextEdit>
 
 class tst_aide : public QObject
@@ -19,6 +20,7 @@ private slots:
     void shows_what_it_can_data();
     void shows_what_it_can();
     void its_text_is_never_narrower_than_the_reader_keeps_to();
+    void pictures_beyond_the_others_are_told_as_too_many();
 };
 
 void tst_aide::shows_what_it_can_data()
@@ -105,6 +107,35 @@ void tst_aide::its_text_is_never_narrower_than_the_reader_keeps_to()
     QTextDocument *document = aide.JvRichEdit1->document();
     QVERIFY2(document->textWidth() - 2 * document->documentMargin() >= narrowest_rtf_text_width,
              qPrintable(QString::number(document->textWidth())));
+}
+
+// Past what the pictures of a guide may take together, a picture is left out because there are
+// too many, not because it is too large; beside a picture that is.
+void tst_aide::pictures_beyond_the_others_are_told_as_too_many()
+{
+    QImage white_8192(8192, 8192, QImage::Format_Mono);
+    white_8192.fill(1);
+    QImage red(2000, 2000, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QByteArray rtf =
+        rtf_document(picture_rtf(png_of(white_8192)) + picture_rtf(png_of(red)).repeated(40));
+    QTextDocument read;
+    const int beyond = read_rtf(rtf, &read).pictures_beyond_the_others;
+    QVERIFY(beyond > 1 && beyond < 40);
+
+    const Sandbox sandbox;
+    const QString path = sandbox.write(QStringLiteral("help.rtf"), rtf);
+    ScriptedDialogs dialogs;
+    Taide aide(path);
+    aide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&aide));
+    const QString told =
+        QStringLiteral("Une image du fichier d'aide \"%1\" est trop grande pour être montrée : un cadre gris "
+                       "tient sa place.\nLe fichier d'aide \"%1\" a trop d'images pour que l'aide les montre "
+                       "toutes : un cadre gris tient la place de %2 d'entre elles.")
+            .arg(path)
+            .arg(beyond);
+    QTRY_COMPARE(dialogs.message_texts(), QStringList{told});
 }
 
 QTEST_MAIN(tst_aide)

@@ -23,14 +23,17 @@ constexpr int max_half_points = 3276; // 1638 points, Word's largest font size
 constexpr int default_half_points = 24;
 
 // Pictures. The pictures of a document that are decoded have so many pixels of their own at the
-// most, all together: a picture beyond what they have left is not decoded, and stays a grey box.
-// Qt reads a JPEG reduced, but some kinds of PNG whole, which it then converts to reduce them: a
-// PNG has fewer pixels at the most, and the reading of one may take so many megabytes. Each picture
-// is kept at no more than the size it is shown at, within what the pictures have left of the bytes.
+// most, all together, which keeps the time they take to read within a second or so; and they hold
+// so many bytes, the one being read included: beside the most that the text of a document takes
+// (some 160 MB for a word of 1.5 million letters), the window stays within 300 MB. A picture
+// beyond what they have left is not decoded, and stays a grey box. Qt reads a JPEG reduced, but a
+// PNG whole, which it then reduces: a PNG has fewer pixels at the most. Each picture is kept at no
+// more than the size it is shown at, within what the pictures have left of the bytes (see
+// PictureReader::bytes_while_read).
 constexpr qint64 max_picture_pixels = 8192 * 8192;
 constexpr qint64 max_png_pixels = 4096 * 4096;
 constexpr int max_picture_reading_megabytes = 256;
-constexpr qint64 max_decoded_picture_bytes = 64 * 1024 * 1024;
+constexpr qint64 max_decoded_picture_bytes = 128 * 1024 * 1024;
 constexpr qsizetype max_picture_bytes = 16 * 1024 * 1024; // of its file, in the document
 
 // The content of the document: most of the time it takes goes into its layout, which Qt does

@@ -9,9 +9,12 @@ class QTextDocument;
 struct RtfOmissions
 {
     bool end = false; // the document goes on beyond the text, paragraphs or table cells shown
-    int pictures = 0; // pictures too large, each shown as a grey box of its size
+    // Pictures each shown as a grey box of its size: too large for the reader, or beyond what the
+    // pictures of a document may take together.
+    int large_pictures = 0;
+    int pictures_beyond_the_others = 0;
 
-    bool any() const { return end || pictures > 0; }
+    bool any() const { return end || large_pictures > 0 || pictures_beyond_the_others > 0; }
 };
 
 // The reader keeps a document short enough for Qt to lay it out at this width of text or wider,
