@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -102,6 +103,15 @@ inline QStringList entries_in(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+// Every file of a folder with its bytes; a folder in it is there with none.
+inline QMap<QString, QByteArray> contents(const QString &folder)
+{
+    QMap<QString, QByteArray> found;
+    for (const QString &name : entries_in(folder))
+        found.insert(name, read_bytes(QDir(folder).filePath(name)));
+    return found;
 }
 
 // A JPEG of one colour written at `path`, which is given back.

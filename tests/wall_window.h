@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -89,6 +90,11 @@ public:
         : window(settings_path.isEmpty() ? sandbox.path(QStringLiteral("videoproj.ini")) : settings_path)
     {
         window.show();
+        // A click gives the keyboard focus only in the active window, which a busy machine makes
+        // active some time after it is shown.
+        window.activateWindow();
+        if (!QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == window.windowHandle(); }))
+            qFatal("the main window never became active");
         window.Edit6->setText(QStringLiteral("1024"));
         window.Edit5->setText(QStringLiteral("768"));
         window.JvShape1->set_width(200);

@@ -228,20 +228,20 @@ void write_position(SectionWriter &section, const QString &name, const QString &
 // A rectangle beyond the range of screen coordinates, or off every screen, leaves the window
 // where it was made; one whose title bar the user could not take hold of, or one saved on
 // another screen size that is larger than its screen, is brought onto that screen as desktop
-// programs do.
-void restore_placement(QWidget *window, const SectionReader &section)
+// programs do. Tells whether the window was placed.
+bool restore_placement(QWidget *window, const SectionReader &section)
 {
     const bool min_max_found = position_text(section, QStringLiteral("MinMaxPos")).has_value();
     const std::optional<QString> normal_text = position_text(section, QStringLiteral("NormPos"));
     if (!min_max_found && !normal_text)
-        return;
+        return false;
     const std::optional<QRect> stored = rectangle_of(
         sides_from_text(normal_text.value_or(QString()), normal_outer_sides(window, frame_offset(window))));
     const bool same_pixels_per_inch =
         section.integer(QStringLiteral("PixelsPerInch"), pixels_per_inch()) == pixels_per_inch();
     const QList<ConnectedScreen> screens = current_screen().screens();
     if (!same_pixels_per_inch || !stored || !on_a_screen(*stored, screens))
-        return;
+        return false;
     // A placement saved on a screen of this size is the user's own there, oversized or not;
     // only a title bar out of reach, its screen gone, moves it.
     const QList<QRect> areas = areas_for_windows(screens);
@@ -251,6 +251,23 @@ void restore_placement(QWidget *window, const SectionReader &section)
         set_outer_geometry(window, *stored);
     else
         set_outer_geometry(window, bring_onto_screens(*stored, areas, title_bar_height()));
+    return true;
+}
+
+// The placement the window is made with is meant for a large screen: where it does not lie
+// wholly on the area the primary screen leaves to windows, as on a laptop, it is moved onto it,
+// and shrunk to it only where it is larger, so that the title bar and the bottom edge can be
+// reached.
+void bring_made_placement_onto_primary_screen(QWidget *window)
+{
+    const QList<ConnectedScreen> screens = current_screen().screens();
+    const QRect area = screens.value(primary_screen(screens)).available;
+    const std::optional<QRect> made = rectangle_of(normal_outer_sides(window, frame_offset(window)));
+    if (area.isEmpty() || !made)
+        return;
+    const QRect placed = moved_inside(*made, area);
+    if (placed != *made)
+        set_outer_geometry(window, placed);
 }
 
 // A minimized window comes back in the normal state; Qt minimizes the application by
@@ -498,9 +515,11 @@ void FormStorage::restore()
     const SectionReader section(file, m_section);
     if (section.integer(QStringLiteral("FormVersion"), 0) < 0) {
         // A layout version below 0 keeps the window as it was made.
+        bring_made_placement_onto_primary_screen(m_window);
         m_window->setWindowState(m_made_state);
     } else {
-        restore_placement(m_window, section);
+        if (!restore_placement(m_window, section))
+            bring_made_placement_onto_primary_screen(m_window);
         restore_window_state(m_window, section);
         for (const StoredProperty &stored : stored_properties)
             restore_property(m_window, section, stored);

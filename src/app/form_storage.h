@@ -33,8 +33,9 @@ public:
 
     // To be called from the window's first show, before the window becomes visible, so that the
     // window appears in the stored state. A missing file or key leaves the window and its
-    // controls as they are, except the state, which becomes normal; so does a file that cannot
-    // be read, after the error box has said so.
+    // controls as they are, except the state, which becomes normal, and a placement that does
+    // not lie wholly on the primary screen's area for windows, which is brought onto it; so does
+    // a file that cannot be read, after the error box has said so.
     void restore();
     bool is_restored() const { return m_restored; }
 

@@ -150,6 +150,8 @@ Tnexpo::Tnexpo(const QString &settings_path)
     FormStorage1 = std::make_unique<FormStorage>(this, settings_path, Qt::WindowMaximized);
     reprend_exportations(settings_path);
     make_projection();
+    make_history();
+    make_measures();
     garde_la_taille_du_cache();
     new WindowKeys(*this);
     run_guarded(this, [this] { FormCreate(); });

@@ -17,6 +17,7 @@ class PictureControl;
 class PictureItem;
 class PictureMemory;
 class QAction;
+class QPainter;
 class QCheckBox;
 class QComboBox;
 class QImage;
@@ -35,8 +36,10 @@ class Tcahier;
 class Tlentille_form;
 class Tcorrection_perspective;
 class Tmur_plein_ecran;
+class WallHistory;
 class WallScene;
 class WallView;
+struct mesures_image;
 
 // The main window: the wall, the details view, the artwork editing tab, the
 // calibration and the about tab. The program ends when it closes.
@@ -66,6 +69,12 @@ public:
     QAction *Exporterunmur1;
     QAction *Plandaccrochage1;
     QAction *Aide1;
+
+    // "Édition": the wall's changes undone and redone (wall/wall_history.cpp).
+    QMenu *Edition1;
+    QAction *Annuler1;
+    QAction *Retablir1;
+    WallHistory *historique_mur = nullptr;
 
     // Tabs, and the pop-up menu of the page control.
     QTabWidget *PageControl1;
@@ -169,7 +178,9 @@ public:
     // in the menu "Projection" and the pop-up menu (wall/projection.cpp).
     QMenu *Projection1;
     QAction *Murpleinecran1;
+    QAction *Vuedensemble1; // the whole projection area on the tab, scaled to fit it
     QAction *Rectangledecontrole1;
+    QAction *Mesures1 = nullptr; // the selected picture's distances on the tab (wall/wall_measures.cpp)
     Panel *ProPanel9;
     Label *Label11;
     QComboBox *ComboBox1;
@@ -194,19 +205,26 @@ public:
     void ProButton10Click();
     void Fermerlapplication1Click();
 
+    // Undo and redo (wall/wall_history.cpp).
+    void Annuler1Click();
+    void Retablir1Click();
+
+    // The distances of the selected picture while "Mesures" is on (wall/wall_measures.cpp), or
+    // none; the same as a screen reader reads them, or nothing.
+    std::optional<mesures_image> mesures_de_la_selection() const;
+    QString texte_des_mesures() const;
+
     // The wall (wall/wall_view.cpp).
     void ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
                       const QString &path);
     // ajoute_image before its picture is shown: the picture placed on the wall, named and
     // numbered, and the counter advanced; it stays see-through until montre_image gives it its
     // pixels.
-    PictureItem *pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
-                            const QString &path);
+    PictureItem *pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter);
     // Gives `picture`, of the file at `path`, what decode_for_display made of it for its size;
-    // `shown` empty when its file could not be read, for `why_unread`, which is told, and the
-    // place left on the wall with its frame.
-    void montre_image(PictureItem *picture, const QString &path, const QImage &shown,
-                      const QString &why_unread);
+    // `shown` empty when its file could not be read, the place left on the wall with its frame.
+    // Why it could not be read is the caller's to tell: "Ajouter " at once, a load in its report.
+    void montre_image(PictureItem *picture, const QString &path, const QImage &shown);
     // The part of the wall that the tab shows, in the wall's pixels: the pictures there are shown
     // first.
     QRect partie_visible_du_mur() const;
@@ -268,6 +286,9 @@ public:
     ConnectedScreen ecran_projecteur() const;
     void ComboBox1Change(int index);
     void Murpleinecran1Click();
+    void Vuedensemble1Click();
+    // The overview follows Hauteur and Largeur; while a field holds no size it stays as it is.
+    void suit_la_vue_d_ensemble();
     void Rectangledecontrole1Click();
     void RectangleControleClick();
     void suit_le_rectangle();
@@ -301,6 +322,9 @@ private:
     void garde_les_commandes_des_details_dessus();
     void lit_resolution();
     void make_projection();
+    void make_history();
+    void make_measures();
+    void dessine_mesures(QPainter &painter) const;
     void make_screen_choice();
     void make_perspective();
     void montre_mur_plein_ecran();

@@ -16,6 +16,7 @@
 #include "wall/control_rectangle_size.h"
 #include "wall/full_screen_wall.h"
 #include "wall/wall_scene.h"
+#include "wall/wall_scene_view.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -28,6 +29,10 @@
 #include <QShortcut>
 
 namespace {
+
+const QString zone_sans_taille =
+    QStringLiteral("La vue d'ensemble montre la zone de projection : donnez-lui une taille, des nombres "
+                   "entiers plus grands que 0 dans Hauteur et Largeur de l'onglet « Calibrage ».");
 
 // The settings file's keys for the choice; older files have neither.
 const QString name_key = QStringLiteral("EcranProjecteur_Nom");
@@ -64,6 +69,12 @@ void Tnexpo::make_projection()
         QStringLiteral("Pour montrer le mur seul, en plein écran, sur l'écran du vidéoprojecteur ; "
                        "Échap ou F11 le ramène dans son onglet"));
     Murpleinecran1->setShortcut(QKeySequence(Qt::Key_F11));
+    Vuedensemble1 = make_toggle(
+        this, "Vuedensemble1", QStringLiteral("Vue d'ensemble"),
+        QStringLiteral("Pour voir sur l'onglet toute la zone de projection (Hauteur et Largeur de "
+                       "« Calibrage »), à l'échelle de l'onglet, pendant que le vidéoprojecteur la "
+                       "montre en taille réelle"));
+    Vuedensemble1->setShortcut(QKeySequence(Qt::Key_F12));
     Rectangledecontrole1 = make_toggle(
         this, "Rectangledecontrole1", QStringLiteral("Rectangle de contrôle"),
         QStringLiteral("Pour vérifier l'étalonnage : un rectangle de taille connue à mesurer sur la surface "
@@ -72,10 +83,11 @@ void Tnexpo::make_projection()
     Projection1->setObjectName(QStringLiteral("Projection1"));
     Projection1->setAccessibleName(QStringLiteral("Projection"));
     Projection1->setToolTipsVisible(true);
-    Projection1->addActions({Murpleinecran1, Rectangledecontrole1});
+    Projection1->addActions({Murpleinecran1, Vuedensemble1, Rectangledecontrole1});
     JvMainMenu1->insertMenu(Aide1, Projection1);
     PopupMenu1->insertActions(Fermerlapplication1, {Murpleinecran1, Rectangledecontrole1});
     connect(Murpleinecran1, &QAction::triggered, this, guarded(this, &Tnexpo::Murpleinecran1Click));
+    connect(Vuedensemble1, &QAction::triggered, this, guarded(this, &Tnexpo::Vuedensemble1Click));
     connect(Rectangledecontrole1, &QAction::triggered, this,
             guarded(this, &Tnexpo::Rectangledecontrole1Click));
 
@@ -105,8 +117,10 @@ void Tnexpo::make_projection()
     Label12->setMargin(4);
     Label12->hide();
 
-    for (QLineEdit *field : {Edit5, Edit6})
+    for (QLineEdit *field : {Edit5, Edit6}) {
         connect(field, &QLineEdit::textChanged, this, guarded(this, &Tnexpo::suit_le_rectangle));
+        connect(field, &QLineEdit::textChanged, this, guarded(this, &Tnexpo::suit_la_vue_d_ensemble));
+    }
 
     make_screen_choice();
     // The window system tells of a change before it has moved the windows of a screen that
@@ -243,6 +257,36 @@ void Tnexpo::ramene_mur()
     }
     Murpleinecran1->setChecked(false);
     activateWindow();
+}
+
+// On, the tab shows the projection area whole; off, at 1:1 again. A resolution that is no whole
+// number is told as "Ajouter " tells it, and one of no pixel as well; the command then stays off.
+void Tnexpo::Vuedensemble1Click()
+{
+    if (!vue_mur->overview().isEmpty()) {
+        vue_mur->set_overview(QRect());
+        Vuedensemble1->setChecked(false);
+        return;
+    }
+    Vuedensemble1->setChecked(false);
+    const QSize projecteur = aire_du_projecteur();
+    if (projecteur.isEmpty()) {
+        show_information(this, zone_sans_taille);
+        return;
+    }
+    vue_mur->set_overview(QRect(QPoint(0, 0), projecteur));
+    Vuedensemble1->setChecked(true);
+}
+
+void Tnexpo::suit_la_vue_d_ensemble()
+{
+    if (vue_mur->overview().isEmpty())
+        return;
+    try {
+        if (const QSize projecteur = aire_du_projecteur(); !projecteur.isEmpty())
+            vue_mur->set_overview(QRect(QPoint(0, 0), projecteur));
+    } catch (const AppError &) {
+    }
 }
 
 void Tnexpo::Rectangledecontrole1Click()

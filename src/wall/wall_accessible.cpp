@@ -285,8 +285,12 @@ QString WallItemAccessible::held_by_the_frame() const
     const PictureItem *held = static_cast<ResizerItem *>(m_item.data())->control();
     if (!held)
         return QStringLiteral("rien n'est sélectionné");
-    return QStringLiteral("%1 : %2").arg(artwork(*m_view->main_window(), held).nom,
-                                         accessible_place(held->bounds()));
+    const Tnexpo &main = *m_view->main_window();
+    const QString said =
+        QStringLiteral("%1 : %2").arg(artwork(main, held).nom, accessible_place(held->bounds()));
+    // With "Mesures", the distances the tab shows as the picture moves.
+    const QString measures = main.texte_des_mesures();
+    return measures.isEmpty() ? said : QStringLiteral("%1. %2").arg(said, measures);
 }
 
 QString WallItemAccessible::text(QAccessible::Text kind) const

@@ -4,6 +4,8 @@
 #include "toolkit/controls/panel.h"
 #include "toolkit/controls/picture_item.h"
 #include "toolkit/controls/resizer_item.h"
+#include "wall/covered_pictures.h"
+#include "wall/overview.h"
 #include "wall/wall_scene.h"
 
 #include <QApplication>
@@ -63,6 +65,15 @@ void WallView::set_raised_edge(bool raised)
     viewport()->update();
 }
 
+void WallView::set_overview(const QRect &area)
+{
+    m_overview = area;
+    setTransform(overview_transform(area, viewport()->size()));
+    // Qt's own mapping follows at once, for the next click as for the next paint.
+    keep_the_wall_in_place();
+    viewport()->update();
+}
+
 // The view maps the wall through its transform alone: the scroll bars, which the view never
 // shows, stay where they add nothing, whatever the transform and the size.
 void WallView::keep_the_wall_in_place()
@@ -76,6 +87,8 @@ void WallView::keep_the_wall_in_place()
 void WallView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
+    if (!m_overview.isEmpty())
+        setTransform(overview_transform(m_overview, viewport()->size()));
     keep_the_wall_in_place();
 }
 
@@ -86,6 +99,44 @@ bool WallView::viewportEvent(QEvent *event)
     if (viewportTransform() != transform())
         keep_the_wall_in_place();
     return QGraphicsView::viewportEvent(event);
+}
+
+// A picture that an opaque picture above covers wherever the paint shows it is not drawn: the
+// pictures drawn are those that show.
+void WallView::paintEvent(QPaintEvent *event)
+{
+    const QList<PictureItem *> covered = cover_the_hidden(event->region());
+    QGraphicsView::paintEvent(event);
+    for (PictureItem *picture : covered)
+        picture->set_covered(false);
+}
+
+QList<PictureItem *> WallView::cover_the_hidden(const QRegion &exposed) const
+{
+    const QTransform to_wall = viewportTransform().inverted();
+    const QRectF shown = to_wall.mapRect(QRectF(exposed.boundingRect()));
+    // The view paints every item that comes within a pixel of the part exposed, as it does not
+    // smooth their edges: those that lie beside it, with nothing to show, are covered too.
+    const QRectF met = to_wall.mapRect(QRectF(exposed.boundingRect().adjusted(-1, -1, 1, 1)));
+    std::vector<PictureItem *> pictures;
+    std::vector<ShownPicture> top_first;
+    for (QGraphicsItem *item : scene()->items(met, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
+        auto *picture = qgraphicsitem_cast<PictureItem *>(item);
+        if (!picture || !picture->isVisible())
+            continue;
+        pictures.push_back(picture);
+        // A picture is an item of its own on the wall, placed but never turned or scaled.
+        top_first.push_back({QRectF(picture->bounds()), picture->is_opaque() && picture->opacity() == 1});
+    }
+    const std::vector<bool> covered = covered_pictures(top_first, shown);
+    QList<PictureItem *> marked;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (covered[i]) {
+            pictures[i]->set_covered(true);
+            marked << pictures[i];
+        }
+    }
+    return marked;
 }
 
 void WallView::drawBackground(QPainter *painter, const QRectF &exposed)
@@ -100,14 +151,39 @@ void WallView::drawBackground(QPainter *painter, const QRectF &exposed)
     painter->restore();
 }
 
+void WallView::set_drawn_over(std::function<void(QPainter &)> draw)
+{
+    m_drawn_over = std::move(draw);
+    viewport()->update();
+}
+
 void WallView::drawForeground(QPainter *painter, const QRectF &)
 {
-    if (m_mark.isEmpty())
+    if (m_mark.isEmpty() && m_overview.isEmpty() && !m_drawn_over)
         return;
     painter->save();
     painter->resetTransform();
-    draw_focus_mark(*painter, m_mark, wall_scene()->wall_colour());
+    draw_overview_outline(*painter);
+    if (!m_mark.isEmpty())
+        draw_focus_mark(*painter, m_mark, wall_scene()->wall_colour());
+    if (m_drawn_over)
+        m_drawn_over(*painter);
     painter->restore();
+}
+
+// Round the area, just outside it: a black line outside a white one, which shows over any wall
+// colour and any picture.
+void WallView::draw_overview_outline(QPainter &painter) const
+{
+    if (m_overview.isEmpty())
+        return;
+    const QRect shown = shown_at(m_overview);
+    for (const auto &[ring, colour] : {std::pair{1, QColor(Qt::white)}, std::pair{2, QColor(Qt::black)}}) {
+        const QRect line = shown.adjusted(-ring, -ring, ring - 1, ring - 1);
+        painter.setPen(QPen(colour, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(line);
+    }
 }
 
 // The mark follows the picture with the focus as it moves and goes with it.

@@ -2,6 +2,7 @@
 
 #include <QGraphicsView>
 #include <QPointer>
+#include <functional>
 
 class PictureItem;
 class WallScene;
@@ -34,6 +35,15 @@ public:
     QRect shown_at(const QRectF &wall_area) const;
     // The tab's view draws the raised edge of the wall panel it fills, under the pictures.
     void set_raised_edge(bool raised);
+    // The overview: `area`, a part of the wall, shown whole at the scale that fits it in the view
+    // (wall/overview.h), whatever size the view takes, its outline drawn round it over the
+    // pictures; an empty area ends it, the wall shown at 1:1 again.
+    void set_overview(const QRect &area);
+    // The part of the wall the overview shows; empty while the view shows the wall at 1:1.
+    QRect overview() const { return m_overview; }
+    // What this view alone draws over the wall, in its viewport's pixels: a wall point p is at
+    // transform().map(p) there. The caller asks the viewport to repaint when it changes.
+    void set_drawn_over(std::function<void(QPainter &)> draw);
 
 protected:
     void drawBackground(QPainter *painter, const QRectF &exposed) override;
@@ -43,6 +53,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -53,8 +64,14 @@ private:
     void follow_the_focus();
     void place_the_focus_mark();
     QRect focus_mark() const;
+    void draw_overview_outline(QPainter &painter) const;
+    // The pictures that `exposed`, a part of the viewport, shows under one opaque picture above
+    // them: marked covered for the paint.
+    QList<PictureItem *> cover_the_hidden(const QRegion &exposed) const;
 
     bool m_raised_edge = false;
+    QRect m_overview;
+    std::function<void(QPainter &)> m_drawn_over;
     // The picture whose mark the view draws, and where it drew it last, in the viewport.
     QPointer<PictureItem> m_marked;
     QMetaObject::Connection m_marked_moves;

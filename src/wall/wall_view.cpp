@@ -13,6 +13,7 @@
 #include "toolkit/pictures/shown_cache.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/off_thread.h"
+#include "wall/wall_history.h"
 #include "wall/wall_keyboard.h"
 #include "wall/wall_scene.h"
 #include "wall/wall_scene_view.h"
@@ -169,14 +170,15 @@ void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, 
         // Told once the control stands on the wall.
         why_unread = reason.message();
     }
-    montre_image(pose_image(left, top, width, height, counter, path), path, shown, why_unread);
+    montre_image(pose_image(left, top, width, height, counter), path, shown);
+    if (shown.isNull())
+        show_information(this, picture_not_read + u'\n' + why_unread);
     // Shown as far as it decodes, the picture of a damaged file is told once it stands.
     if (const QString damage = jpeg_damage(shown); !damage.isEmpty())
         show_information(this, damage);
 }
 
-PictureItem *Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
-                                const QString &path)
+PictureItem *Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter)
 {
     auto *picture = new PictureItem;
     picture->set_bounds(QRect(left, top, width, height));
@@ -189,18 +191,13 @@ PictureItem *Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 he
     return picture;
 }
 
-void Tnexpo::montre_image(PictureItem *picture, const QString &path, const QImage &shown,
-                          const QString &why_unread)
+void Tnexpo::montre_image(PictureItem *picture, const QString &path, const QImage &shown)
 {
     // A picture whose file cannot be read leaves its frame on the wall, named; a wall made on
     // Windows names its files with "\".
     picture->set_empty_caption(nom_fichier(path));
-    if (!shown.isNull()) {
+    if (!shown.isNull())
         picture->set_decoded_file(path, shown);
-        return;
-    }
-    // The reason names the file: a wall may hold many pictures.
-    show_information(this, picture_not_read + u'\n' + why_unread);
 }
 
 void Tnexpo::ProButton1Click()
@@ -248,6 +245,7 @@ void Tnexpo::ProButton1Click()
         Enregistrerlemur1->setVisible(true);
         Exporterunmur1->setVisible(true);
         ProButton13->show();
+        historique_mur->picture_added(mur.compteur_images - 1);
     } catch (const AppError &reason) {
         show_information(this, picture_not_read + u'\n' + reason.message());
     }
@@ -266,8 +264,8 @@ void Tnexpo::jvimage1MouseLeave()
 {
     PictureItem *picture = selected_picture();
     // Snapping the size back below moves the frame again: those nested
-    // changes must not record again.
-    if (!picture || m_recording)
+    // changes must not record again. Undo and redo give the wall list its lines themselves.
+    if (!picture || m_recording || historique_mur->is_restoring())
         return;
     m_recording = true;
     const auto done = qScopeGuard([this] { m_recording = false; });
@@ -287,14 +285,10 @@ void Tnexpo::CheckBox1Click()
 
 void Tnexpo::ProButton5Click()
 {
-    PictureItem *picture = selected_picture();
-    if (!picture)
-        return;
-    efface_image(mur.liste_mur, numero_image(picture->objectName()));
-    cyResizer2->detach();
-    delete picture;
-    for (QPushButton *hidden : {ProButton5, ProButton7, ProButton9, ProButton14})
-        hidden->hide();
+    // The line left blank, the frame let go, the picture gone and the toolbar as without a
+    // selection, undoably.
+    if (PictureItem *picture = selected_picture())
+        historique_mur->remove(picture);
 }
 
 void Tnexpo::ProButton12Click()
@@ -302,8 +296,10 @@ void Tnexpo::ProButton12Click()
     PictureItem *selected = selected_picture();
     if (!selected)
         return;
-    cyResizer2->detach();
-    scene_mur->put_under_the_others(selected);
+    historique_mur->restack([&] {
+        cyResizer2->detach();
+        scene_mur->put_under_the_others(selected);
+    });
     for (QPushButton *hidden : {ProButton5, ProButton7, ProButton9, ProButton12})
         hidden->hide();
 }

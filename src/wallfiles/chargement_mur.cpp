@@ -4,32 +4,41 @@
 #include "toolkit/pictures/shown_cache.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/errors.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "toolkit/platform/system_messages.h"
 
 #include <new>
 
 namespace {
 
-QString chemin_montre(const QString &chemin)
+// What a reason says when even the text of what failed finds no memory. Made once: a copy of it
+// takes none.
+const QString manque_de_memoire = QStringLiteral("Il n'y a pas assez de mémoire.");
+
+// The text of what failed, as `echec` makes it, followed by `fin`.
+template <typename Echec> QString texte_d_echec(const Echec &echec, const QString &fin) noexcept
 {
-    return QDir::toNativeSeparators(QFileInfo(chemin).absoluteFilePath());
+    try {
+        return echec() + fin;
+    } catch (const std::bad_alloc &) {
+        return manque_de_memoire;
+    }
 }
 
 // Runs `etape` and gives, whatever it raises, the reason for the user: the program's own
-// message, or else what failed, `echec`, and why when the memory was wanting. Empty when it
-// ended well.
-template <typename Etape> QString raison_d_echec(const Etape &etape, const QString &echec)
+// message, or else what failed, as `echec` tells it, and why when the memory was wanting. Empty
+// when it ended well. What failed is told only for a failure: the text is made then, and not
+// for every line; a want of memory that meets it there leaves the reason without it.
+template <typename Etape, typename Echec>
+QString raison_d_echec(const Etape &etape, const Echec &echec) noexcept
 {
     try {
         etape();
     } catch (const AppError &raison) {
         return raison.message();
     } catch (const std::bad_alloc &) {
-        return echec + QStringLiteral(" : il n'y a pas assez de mémoire.");
+        return texte_d_echec(echec, QStringLiteral(" : il n'y a pas assez de mémoire."));
     } catch (const std::exception &) {
-        return echec + u'.';
+        return texte_d_echec(echec, QStringLiteral("."));
     }
     return QString();
 }
@@ -43,15 +52,16 @@ ligne_preparee prepare_ligne(const QStringList &liste_mur, qint32 numero, const 
     const QString &texte = liste_mur.value(numero);
     if (texte.isEmpty())
         return ligne;
-    const QString chemin = chemin_image(chemin_ligne(texte), dossier_mur);
     ligne.raison = raison_d_echec(
         [&] {
             ligne.image = lit_image_mur(liste_mur, numero, dossier_mur, pixels_metre);
             refuse_unshowable(ligne.image.chemin,
                               QSize(ligne.image.taille.largeur, ligne.image.taille.hauteur));
         },
-        QStringLiteral("La description \"%1\" n'a pas pu être lue")
-            .arg(chemin_montre(chemin_description(chemin))));
+        [&] {
+            const QString description = chemin_description(chemin_image(chemin_ligne(texte), dossier_mur));
+            return QStringLiteral("La description \"%1\" n'a pas pu être lue").arg(shown_path(description));
+        });
     ligne.etat = ligne.raison.isEmpty() ? ligne_preparee::Etat::image : ligne_preparee::Etat::non_placee;
     return ligne;
 }
@@ -65,7 +75,7 @@ affichage_prepare decode_ligne(const image_mur &image, const std::atomic<bool> *
             affichage.pixels =
                 cached_for_display(image.chemin, QSize(image.taille.largeur, image.taille.hauteur), annule);
         },
-        QStringLiteral("L'image \"%1\" n'a pas pu être lue").arg(chemin_montre(image.chemin)));
+        [&] { return QStringLiteral("L'image \"%1\" n'a pas pu être lue").arg(shown_path(image.chemin)); });
     return affichage;
 }
 

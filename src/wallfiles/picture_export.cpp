@@ -6,6 +6,7 @@
 #include "toolkit/formats/file_io.h"
 #include "toolkit/pictures/jpeg.h"
 #include "toolkit/platform/errors.h"
+#include "toolkit/platform/system_messages.h"
 #include "wallfiles/redimensionne_jpeg.h"
 #include "wallfiles/rescale_rules.h"
 #include "wallfiles/wall_file_rules.h"
@@ -21,11 +22,6 @@ constexpr qint32 qualite_export = 90;
 QString image_illisible(const AppError &raison)
 {
     return QStringLiteral("L'image sélectionnée ne peut pas être exportée.\n") + raison.message();
-}
-
-QString shown(const QString &path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 bool est_jpeg(const QString &chemin)
@@ -44,12 +40,12 @@ bool remplacement_accepte(QWidget *fenetre, const QString &destination, const QS
     if (existant.canonicalFilePath() == QFileInfo(image).canonicalFilePath())
         return ask_question(fenetre, QStringLiteral("Le fichier \"%1\" est l'image d'origine de l'œuvre. La "
                                                     "remplacer par l'image exportée\u00a0?")
-                                         .arg(shown(destination)));
+                                         .arg(shown_path(destination)));
     if (!est_jpeg(destination))
         return ask_question(fenetre,
                             QStringLiteral("Le fichier \"%1\" n'est pas une image JPEG. Le remplacer "
                                            "par l'image exportée\u00a0?")
-                                .arg(shown(destination)));
+                                .arg(shown_path(destination)));
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include "toolkit/platform/errors.h"
 #include "wallfiles/wall_file_rules.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -37,29 +36,20 @@ std::optional<QSizeF> taille_reelle(const QStringList &description)
     return QSizeF(*largeur, *hauteur);
 }
 
-bool hauteurs_se_rencontrent(const QRectF &a, const QRectF &b)
-{
-    return a.top() < b.bottom() && b.top() < a.bottom();
-}
-
-// The gap from `oeuvre` to the nearest picture on its right (whose left edge lies further
-// right) that shares part of its height: the smallest left edge, the lowest number on a tie.
+// The gap from `oeuvre` to the nearest picture on its right, by the wall's rule of neighbours.
 std::optional<qreal> ecart_a_droite(const mesure_oeuvre &oeuvre, const QList<mesure_oeuvre> &oeuvres)
 {
     const std::optional<QRectF> cadre = oeuvre.cadre();
     if (!cadre)
         return std::nullopt;
-    std::optional<qreal> gauche_voisine;
-    for (const mesure_oeuvre &autre : oeuvres) {
-        const std::optional<QRectF> voisin = autre.cadre();
-        if (!voisin || voisin->left() <= cadre->left() || !hauteurs_se_rencontrent(*cadre, *voisin))
-            continue;
-        if (!gauche_voisine || voisin->left() < *gauche_voisine)
-            gauche_voisine = voisin->left();
-    }
-    if (!gauche_voisine)
+    QList<QRectF> cadres;
+    for (const mesure_oeuvre &autre : oeuvres)
+        if (const std::optional<QRectF> voisin = autre.cadre())
+            cadres << *voisin;
+    const std::optional<voisine_mur> voisine = voisine_la_plus_proche(*cadre, cadres, cote_mur::droite);
+    if (!voisine)
         return std::nullopt;
-    return *gauche_voisine - cadre->right();
+    return voisine->ecart;
 }
 
 } // namespace
@@ -100,9 +90,9 @@ QList<oeuvre_plan> oeuvres_plan(const QStringList &liste_mur, const QString &dos
 
 mesures_plan mesure_plan(const QList<oeuvre_plan> &oeuvres, quint16 pixels_metre, const QSize &zone_pixels)
 {
-    const qreal centimetres_pixel = 100.0 / pixels_metre;
     mesures_plan plan;
-    plan.zone = QSizeF(zone_pixels) * centimetres_pixel;
+    plan.zone = QSizeF(centimetres_de_pixels(zone_pixels.width(), pixels_metre),
+                       centimetres_de_pixels(zone_pixels.height(), pixels_metre));
     for (const oeuvre_plan &oeuvre : oeuvres) {
         mesure_oeuvre mesure;
         mesure.numero = oeuvre.numero;
@@ -117,25 +107,15 @@ mesures_plan mesure_plan(const QList<oeuvre_plan> &oeuvres, quint16 pixels_metre
         if (oeuvre.description && !mesure.taille)
             mesure.raisons += QStringLiteral("sa description ne donne pas sa hauteur et sa largeur.");
         if (oeuvre.place)
-            mesure.coin = QPointF(*oeuvre.place) * centimetres_pixel;
+            mesure.coin = QPointF(centimetres_de_pixels(oeuvre.place->x(), pixels_metre),
+                                  centimetres_de_pixels(oeuvre.place->y(), pixels_metre));
         if (const std::optional<QRectF> cadre = mesure.cadre())
-            mesure.centre = plan.zone.height() - cadre->center().y();
+            mesure.centre = hauteur_du_centre(*cadre, plan.zone.height());
         plan.oeuvres += mesure;
     }
     for (mesure_oeuvre &mesure : plan.oeuvres)
         mesure.ecart_droite = ecart_a_droite(mesure, plan.oeuvres);
     return plan;
-}
-
-QString centimetres_decimale(qreal centimetres)
-{
-    qreal arrondi = std::round(centimetres * 10) / 10;
-    // A gap of -0,04 cm is no gap: "0,0", not "-0,0".
-    if (arrondi == 0)
-        arrondi = 0;
-    QLocale francais(QLocale::French);
-    francais.setNumberOptions(QLocale::OmitGroupSeparator);
-    return francais.toString(arrondi, 'f', 1);
 }
 
 QStringList cellules_plan(const mesure_oeuvre &oeuvre)

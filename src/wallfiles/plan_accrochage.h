@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wall/mesures_mur.h"
 #include "wall/wall_state.h"
 
 #include <QList>
@@ -43,8 +44,8 @@ struct mesure_oeuvre
     std::optional<QPointF> coin;  // its top-left corner from the area's top-left corner
     std::optional<qreal> centre;  // height of its centre above the area's bottom
     // Its right edge to the left edge of the nearest picture on its right whose height range
-    // meets its own; negative when they overlap. Absent without such a picture, and when the
-    // picture's own place or size is unknown.
+    // meets its own (voisine_la_plus_proche); negative when they overlap. Absent without such a
+    // picture, and when the picture's own place or size is unknown.
     std::optional<qreal> ecart_droite;
     QStringList raisons;
 
@@ -62,9 +63,6 @@ struct mesures_plan
 // `pixels_metre` (not 0). Sizes are read as "Ajouter " reads them (the decimal reading); a size
 // that is not a positive number leaves the size unknown.
 mesures_plan mesure_plan(const QList<oeuvre_plan> &oeuvres, quint16 pixels_metre, const QSize &zone_pixels);
-
-// A length in centimetres to the millimetre, with the decimal comma: "12,5", "-3,0", "0,0".
-QString centimetres_decimale(qreal centimetres);
 
 // The cells of a row: number (counted from 1, as the lines of the wall file), title, artist,
 // height × width, left, top, centre and gap; "?" where the value is unknown, "—" for a gap

@@ -7,6 +7,7 @@
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/errors.h"
 #include "toolkit/platform/off_thread.h"
+#include "toolkit/platform/system_messages.h"
 #include "wallfiles/plan_accrochage.h"
 #include "wallfiles/plan_pdf.h"
 
@@ -40,7 +41,7 @@ bool remplacement_accepte(QWidget *fenetre, const QString &destination)
     return ask_question(fenetre,
                         QStringLiteral("Le fichier \"%1\" n'est pas un document PDF. Le remplacer par le "
                                        "plan d'accrochage\u00a0?")
-                            .arg(QDir::toNativeSeparators(existant.absoluteFilePath())));
+                            .arg(shown_path(destination)));
 }
 
 // The file proposed: named after the wall file, beside it; without one, the plan written last,

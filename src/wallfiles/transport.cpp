@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -73,30 +74,34 @@ void cree_dossiers(const QString &dossier)
 }
 
 // A picture and its description are copied together or not at all, so that the folder never
-// pairs one picture with another's description. The reasons for the user go to `echecs`.
+// pairs one picture with another's description. The reasons for the user go to `echecs`. The
+// picture, up to 1 GB, is copied a chunk at a time; its description is small.
 void copie_paire(FileSetReplacement &exportation, const QString &image, const QString &nom_image,
                  QStringList &echecs)
 {
-    QByteArray octets_image, octets_description;
+    std::optional<OrdinaryFile> fichier_image;
+    QByteArray octets_description;
     bool lues = true;
-    const struct
-    {
-        QString chemin;
-        QByteArray *octets;
-        qint64 au_plus;
-    } copies[] = {{image, &octets_image, max_jpeg_file_bytes},
-                  {chemin_description(image), &octets_description, plus_grande_description}};
-    for (const auto &[chemin, octets, au_plus] : copies) {
-        try {
-            *octets = read_whole_file(chemin, au_plus);
-        } catch (const AppError &raison) {
-            echecs += raison.message();
-            lues = false;
-        }
+    try {
+        fichier_image.emplace(image, max_jpeg_file_bytes);
+    } catch (const AppError &raison) {
+        echecs += raison.message();
+        lues = false;
+    }
+    try {
+        octets_description = read_whole_file(chemin_description(image), plus_grande_description);
+    } catch (const AppError &raison) {
+        echecs += raison.message();
+        lues = false;
     }
     if (!lues)
         return;
-    exportation.write(nom_image, octets_image);
+    try {
+        exportation.copy(nom_image, *fichier_image);
+    } catch (const SourceUnreadable &raison) {
+        echecs += raison.message();
+        return;
+    }
     exportation.write(chemin_description(nom_image), octets_description);
 }
 

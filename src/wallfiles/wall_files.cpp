@@ -9,6 +9,7 @@
 #include "toolkit/pictures/jpeg.h"
 #include "toolkit/pictures/shown_cache.h"
 #include "toolkit/platform/errors.h"
+#include "wall/wall_history.h"
 #include "wallfiles/chargement_mur.h"
 #include "wallfiles/wall_file_rules.h"
 
@@ -35,6 +36,9 @@ const QString echec_lecture = QStringLiteral("Echec de la lecture du fichier");
 const QString lignes_non_placees =
     QStringLiteral("Ces lignes du mur n'ont pas été placées ; le mur les garde telles qu'elles sont, "
                    "et les enregistre avec lui :");
+const QString images_illisibles =
+    QStringLiteral("Ces images du mur n'ont pas pu être lues ; chacune laisse à sa place un cadre vide "
+                   "qui porte son nom :");
 const QString images_endommagees = QStringLiteral(
     "Ces images du mur viennent de fichiers endommagés ; elles sont montrées telles qu'elles se "
     "lisent :");
@@ -55,14 +59,17 @@ class rapports_chargement
 {
 public:
     void non_placee(qint32 numero, const QString &raison) { m_non_placees.append({numero, raison}); }
+    void illisible(qint32 numero, const QString &raison) { m_illisibles.append({numero, raison}); }
     void endommagee(qint32 numero, const QString &raison) { m_endommagees.append({numero, raison}); }
 
     QStringList non_placees() const { return dans_l_ordre(m_non_placees); }
+    QStringList illisibles() const { return dans_l_ordre(m_illisibles); }
     QStringList endommagees() const { return dans_l_ordre(m_endommagees); }
 
 private:
     using rapport = std::pair<qint32, QString>;
     QList<rapport> m_non_placees; // the lines the load could not place, and why
+    QList<rapport> m_illisibles;  // the pictures whose files it could not read, and why
     QList<rapport> m_endommagees; // the pictures it placed from damaged files
 
     static QStringList dans_l_ordre(QList<rapport> rapports)
@@ -207,8 +214,8 @@ private:
     // once the window has handled its events.
     void avance()
     {
-        // Re-entered from the event loop of a message shown while placing: the loop below goes
-        // on once the message is closed.
+        // Re-entered from an event loop run while placing: the loop below goes on once it
+        // returns.
         if (m_en_pose || m_fini)
             return;
         m_en_pose = true;
@@ -278,13 +285,17 @@ private:
         etat_mur &mur = m_fenetre.mur;
         mur.compteur_images = numero;
         return m_fenetre.pose_image(image.gauche, image.haut, image.taille.largeur, image.taille.hauteur,
-                                    mur.compteur_images, image.chemin);
+                                    mur.compteur_images);
     }
 
     void montre(qint32 numero, PictureItem *control, const image_mur &image,
                 const affichage_prepare &affichage)
     {
-        m_fenetre.montre_image(control, image.chemin, affichage.pixels, affichage.raison);
+        m_fenetre.montre_image(control, image.chemin, affichage.pixels);
+        // Told at the end, with the others: a wall carried to a machine without its pictures
+        // would ask for a click for each, every one holding up the load.
+        if (affichage.pixels.isNull())
+            m_rapports.illisible(numero, affichage.raison);
         if (const QString damage = jpeg_damage(affichage.pixels); !damage.isEmpty())
             m_rapports.endommagee(numero, damage);
         fait();
@@ -332,6 +343,7 @@ void suspend_commandes(Tnexpo &fenetre, bool suspendues)
     fenetre.Chargerunmur2->setEnabled(!suspendues);
     fenetre.Chargerunmur3->setEnabled(!suspendues);
     fenetre.ProButton1->setEnabled(!suspendues);
+    fenetre.historique_mur->suspend(suspendues);
 }
 
 } // namespace
@@ -367,6 +379,8 @@ void Tnexpo::Chargerunmur2Click()
         return;
     }
 
+    // The history starts with the wall loaded.
+    historique_mur->clear();
     vide_mur(*this);
     mur.liste_mur = lignes;
     mur.dossier_mur = dossier_de(JvOpenDialog1.file_name);
@@ -385,8 +399,9 @@ void Tnexpo::Chargerunmur2Click()
         rapports = PoseMur(*this).place();
     }
     mur.compteur_images = qint32(mur.liste_mur.size());
-    show_information_list(
-        this, {{lignes_non_placees, rapports.non_placees()}, {images_endommagees, rapports.endommagees()}});
+    show_information_list(this, {{lignes_non_placees, rapports.non_placees()},
+                                 {images_illisibles, rapports.illisibles()},
+                                 {images_endommagees, rapports.endommagees()}});
 }
 
 void Tnexpo::Enregistrerlemur1Click()

@@ -23,6 +23,11 @@
 namespace {
 
 const QRect design_outer(535, 176, 960, 764);
+// Where the main window opens when no placement is taken from the file, on the offscreen
+// platform's 800 × 800 screen: the design placement is wider than the screen, so it is shrunk to
+// the screen's width, and moved up so that its bottom edge is on the screen.
+const QRect first_outer(0, 36, 800, 764);
+const QString first_normal = QStringLiteral("0,36,800,800");
 const QString section = QStringLiteral("Tnexpo");
 
 // The stored controls at the main window's design values, made maximized as the main window is,
@@ -95,7 +100,7 @@ private:
 };
 
 // The section as a first run writes it on the offscreen platform's screen, 800 × 800 at 96 pixels
-// per inch, for a window left where it was made.
+// per inch, for a window left where it opened.
 QStringList first_run_keys(const QString &visible)
 {
     return {
@@ -105,8 +110,8 @@ QStringList first_run_keys(const QString &visible)
         "PixelsPerInch=96",
         "MinMaxPos(800x800)=-1,-1,-1,-1",
         "MinMaxPos=-1,-1,-1,-1",
-        "NormPos(800x800)=535,176,1495,940",
-        "NormPos=535,176,1495,940",
+        "NormPos(800x800)=0,36,800,800",
+        "NormPos=0,36,800,800",
         "Visible=" + visible,
         "ProPanel1_Left=200",
         "ProPanel2_Left=8",
@@ -158,6 +163,8 @@ private slots:
     void initTestCase();
     void first_run_data();
     void first_run();
+    void first_run_on_the_user_s_screen_data();
+    void first_run_on_the_user_s_screen();
     void placement_round_trip_data();
     void placement_round_trip();
     void properties_restored();
@@ -196,8 +203,9 @@ void tst_form_storage::first_run_data()
     QTest::newRow("destroyed without being closed") << false << "1";
 }
 
-// The window is made maximized, yet without a settings file it opens in the normal state where
-// it was made. A window saved at its close is not saved again at its destruction.
+// The window is made maximized, yet without a settings file it opens in the normal state, where
+// it was made as far as the screen allows. A window saved at its close is not saved again at its
+// destruction.
 void tst_form_storage::first_run()
 {
     QFETCH(bool, closed);
@@ -207,8 +215,8 @@ void tst_form_storage::first_run()
     auto window = shown_window(path);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->windowState(), Qt::WindowNoState);
-    QCOMPARE(window->frameGeometry().topLeft(), design_outer.topLeft());
-    QCOMPARE(window->size(), client_size_for_outer(design_outer.size()));
+    QCOMPARE(window->frameGeometry().topLeft(), first_outer.topLeft());
+    QCOMPARE(window->size(), client_size_for_outer(first_outer.size()));
     QCOMPARE(window->told_widths, QList<int>());
 
     if (closed)
@@ -216,6 +224,48 @@ void tst_form_storage::first_run()
     window.reset();
     QCOMPARE(sandbox.read(QStringLiteral("videoproj.ini")),
              crlf(QStringList("[Tnexpo]") + first_run_keys(visible)));
+}
+
+void tst_form_storage::first_run_on_the_user_s_screen_data()
+{
+    QTest::addColumn<QSize>("display");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("outer");
+    const auto row = [](const char *name, QSize display, QRect available, QRect outer) {
+        QTest::newRow(name) << display << available << outer;
+    };
+    row("1920 × 1080: the design placement", QSize(1920, 1080), QRect(), design_outer);
+    row("1600 × 900: moved up", QSize(1600, 900), QRect(), QRect(535, 136, 960, 764));
+    row("1366 × 768: moved up and left", QSize(1366, 768), QRect(), QRect(406, 4, 960, 764));
+    row("1366 × 768 under a top panel: shrunk to its height", QSize(1366, 768), QRect(0, 32, 1366, 736),
+        QRect(406, 32, 960, 736));
+}
+
+// Without a settings file the window opens wholly on the part of the primary screen left to
+// windows, at its design placement where that fits, and its close writes where it opened.
+void tst_form_storage::first_run_on_the_user_s_screen()
+{
+    QFETCH(QSize, display);
+    QFETCH(QRect, available);
+    QFETCH(QRect, outer);
+    FakeScreen screens;
+    screens.display = display;
+    screens.available = available;
+    Sandbox sandbox;
+    const QString path = sandbox.path(QStringLiteral("videoproj.ini"));
+    auto window = shown_window(path);
+    QCOMPARE(window->windowState(), Qt::WindowNoState);
+    QCOMPARE(window->frameGeometry().topLeft(), outer.topLeft());
+    QCOMPARE(window->size(), client_size_for_outer(outer.size()));
+    window->close();
+    const QString normal = QStringLiteral("%1,%2,%3,%4")
+                               .arg(outer.left())
+                               .arg(outer.top())
+                               .arg(outer.left() + outer.width())
+                               .arg(outer.top() + outer.height());
+    const QString suffix = QStringLiteral("(%1x%2)").arg(display.width()).arg(display.height());
+    QCOMPARE(saved_value(path, "NormPos" + suffix), normal);
+    QCOMPARE(saved_value(path, "NormPos"), normal);
 }
 
 void tst_form_storage::placement_round_trip_data()
@@ -356,7 +406,6 @@ void tst_form_storage::position_restored_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("normal");
-    const QString design = QStringLiteral("535,176,1495,940");
     const QString stored = QStringLiteral("100,50,700,450");
     const auto row = [](const char *name, const QStringList &keys, const QString &normal) {
         QTest::newRow(name) << keys << normal;
@@ -364,25 +413,26 @@ void tst_form_storage::position_restored_data()
     row("keys of this screen", {"PixelsPerInch=96", "NormPos(800x800)=" + stored}, stored);
     row("without pixels per inch", {"NormPos(800x800)=" + stored}, stored);
     row("keys of another screen only",
-        {"PixelsPerInch=96", "MinMaxPos(1024x768)=-1,-1,-1,-1", "NormPos(1024x768)=" + stored}, design);
+        {"PixelsPerInch=96", "MinMaxPos(1024x768)=-1,-1,-1,-1", "NormPos(1024x768)=" + stored}, first_normal);
     row("keys of another screen and the plain NormPos",
         {"PixelsPerInch=96", "NormPos(1024x768)=10,10,20,20", "NormPos=" + stored}, stored);
     row("empty key of this screen and the plain NormPos", {"NormPos(800x800)=", "NormPos=" + stored}, stored);
-    row("another pixels per inch", {"PixelsPerInch=120", "NormPos(800x800)=" + stored}, design);
-    row("right not beyond left", {"NormPos(800x800)=700,50,100,450"}, design);
+    row("another pixels per inch", {"PixelsPerInch=120", "NormPos(800x800)=" + stored}, first_normal);
+    row("right not beyond left", {"NormPos(800x800)=700,50,100,450"}, first_normal);
+    // The words of the file are read against the window as it was made, at its design placement.
     row("a word that is not a number keeps that side", {"NormPos(800x800)=100,haut,700,450"},
         QStringLiteral("100,176,700,450"));
     row("missing words keep their sides", {"NormPos(800x800)=100,50"}, QStringLiteral("100,50,1495,940"));
     row("blanks between the words", {"NormPos(800x800)= 100, 50 ,700 450"}, stored);
-    // Beyond the range of screen coordinates, or off the screen: the window stays where it was made.
+    // Beyond the range of screen coordinates, or off the screen: the window opens as on a first run.
     row("the reproducer normpos_overflow.ini",
-        keys_of_fixture(QStringLiteral("settings/normpos_overflow.ini")), design);
-    row("right too far left of left", {"NormPos=2147483647,0,-2147483610,100"}, design);
-    row("as wide as the whole range", {"NormPos=-2147483648,0,2147483647,100"}, design);
-    row("wider than a window can be", {"NormPos=-0147483648"}, design);
-    row("taller than a window can be", {"NormPos=100,-20000000,700,450"}, design);
-    row("bottom not beyond top", {"NormPos=100,450,700,50"}, design);
-    row("off the screen", {"NormPos=900,50,1500,450"}, design);
+        keys_of_fixture(QStringLiteral("settings/normpos_overflow.ini")), first_normal);
+    row("right too far left of left", {"NormPos=2147483647,0,-2147483610,100"}, first_normal);
+    row("as wide as the whole range", {"NormPos=-2147483648,0,2147483647,100"}, first_normal);
+    row("wider than a window can be", {"NormPos=-0147483648"}, first_normal);
+    row("taller than a window can be", {"NormPos=100,-20000000,700,450"}, first_normal);
+    row("bottom not beyond top", {"NormPos=100,450,700,50"}, first_normal);
+    row("off the screen", {"NormPos=900,50,1500,450"}, first_normal);
     row("partly on the screen", {"NormPos=-500,700,100,1100"}, QStringLiteral("-500,700,100,1100"));
 }
 
@@ -408,11 +458,10 @@ void tst_form_storage::placement_kept_whatever_the_state_data()
     QTest::addColumn<QString>("show_cmd");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("written");
-    const QString design = QStringLiteral("535,176,1495,940");
     for (const auto &[state, show_cmd] : {std::pair{"normal", "1"}, {"minimized", "2"}, {"maximized", "3"}}) {
         QTest::addRow("%s, stored place", state) << show_cmd << "100,50,700,450"
                                                  << "100,50,700,450";
-        QTest::addRow("%s, design place", state) << show_cmd << "" << design;
+        QTest::addRow("%s, first place", state) << show_cmd << "" << first_normal;
     }
 }
 
@@ -448,8 +497,8 @@ void tst_form_storage::placement_refused_on_the_main_window_data()
 }
 
 // The real main window, placed before it is first made on the screen: a stored placement beyond
-// the range of screen coordinates, or off the screen, leaves it where it is made, and its close
-// writes that place.
+// the range of screen coordinates, or off the screen, leaves it where a first run opens it, and
+// its close writes that place.
 void tst_form_storage::placement_refused_on_the_main_window()
 {
     QFETCH(QByteArray, file);
@@ -460,12 +509,12 @@ void tst_form_storage::placement_refused_on_the_main_window()
     auto window = std::make_unique<Tnexpo>(path);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(window->frameGeometry().topLeft(), design_outer.topLeft());
-    QCOMPARE(window->size(), client_size_for_outer(design_outer.size()));
+    QCOMPARE(window->frameGeometry().topLeft(), first_outer.topLeft());
+    QCOMPARE(window->size(), client_size_for_outer(first_outer.size()));
     window->close();
     window.reset();
     QCOMPARE(dialogs.message_texts(), QStringList());
-    QCOMPARE(saved_value(path, "NormPos"), QStringLiteral("535,176,1495,940"));
+    QCOMPARE(saved_value(path, "NormPos"), first_normal);
 }
 
 void tst_form_storage::placement_brought_onto_the_screens_data()
@@ -473,13 +522,14 @@ void tst_form_storage::placement_brought_onto_the_screens_data()
     QTest::addColumn<bool>("projector");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("normal");
-    const QString design = QStringLiteral("535,176,1495,940");
+    // The design placement, moved onto the primary screen and shrunk to its height.
+    const QString first = QStringLiteral("64,0,1024,740");
     const auto row = [](const char *name, bool projector, const char *stored, const QString &normal) {
         QTest::newRow(name) << projector << "NormPos=" + QString::fromLatin1(stored) << normal;
     };
     row("fits the screen", false, "100,50,700,450", "100,50,700,450");
     row("fits the projector", true, "1100,100,1700,500", "1100,100,1700,500");
-    row("on the projector once it is gone", false, "1100,100,1700,500", design);
+    row("on the projector once it is gone", false, "1100,100,1700,500", first);
     row("title bar above the screen", false, "100,-200,700,400", "100,0,700,600");
     row("title bar too little on the screen", false, "-990,100,10,500", "0,100,1000,500");
     row("title bar held on the projector", true, "1000,-10,1600,390", "1000,-10,1600,390");
@@ -545,8 +595,8 @@ void tst_form_storage::window_state_restored()
     QCOMPARE(window->windowState(), state);
 }
 
-// Nothing is taken from the file, not even the state: the window stays as it was made. It is
-// written at its close all the same.
+// Nothing is taken from the file, not even the state: the window stays as it was made, brought onto
+// the screen as on a first run. It is written at its close all the same.
 void tst_form_storage::form_version_below_zero()
 {
     Sandbox sandbox;
@@ -562,7 +612,7 @@ void tst_form_storage::form_version_below_zero()
     window->close();
     QCOMPARE(saved_value(path, "FormVersion"), QStringLiteral("0"));
     QCOMPARE(saved_value(path, "ShowCmd"), QStringLiteral("3"));
-    QCOMPARE(saved_value(path, "NormPos"), QStringLiteral("535,176,1495,940"));
+    QCOMPARE(saved_value(path, "NormPos"), first_normal);
     QCOMPARE(saved_value(path, "ProPanel1_Left"), QStringLiteral("200"));
 }
 
@@ -614,8 +664,8 @@ void tst_form_storage::settings_that_cannot_be_used_data()
     QTest::newRow("a read-only folder") << "read-only folder" << QStringList{refused, refused} << false;
 }
 
-// The real main window, on settings it cannot read or write: it opens with its design values,
-// and its close writes them or says why it cannot.
+// The real main window, on settings it cannot read or write: it opens with its design values, as
+// on a first run, and its close writes them or says why it cannot.
 void tst_form_storage::settings_that_cannot_be_used()
 {
     QFETCH(QString, fixture);
@@ -655,7 +705,7 @@ void tst_form_storage::settings_that_cannot_be_used()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->windowState(), Qt::WindowNoState);
-    QCOMPARE(window->frameGeometry().topLeft(), design_outer.topLeft());
+    QCOMPARE(window->frameGeometry().topLeft(), first_outer.topLeft());
     QVERIFY(window->close());
     QVERIFY(!window->isVisible());
     window.reset();

@@ -349,9 +349,9 @@ void tst_keyboard_focus::f10_opens_the_menu_bar()
     QTRY_VERIFY(window.Chargerunmur1->isVisible());
     QCOMPARE(window.JvMainMenu1->activeAction(), window.Chargerunmur1->menuAction());
     QTest::keyClick(window.Chargerunmur1, Qt::Key_Right);
-    QTRY_VERIFY(window.Projection1->isVisible());
-    QTest::keyClick(window.Projection1, Qt::Key_Escape);
-    QTRY_VERIFY(!window.Projection1->isVisible());
+    QTRY_VERIFY(window.Edition1->isVisible());
+    QTest::keyClick(window.Edition1, Qt::Key_Escape);
+    QTRY_VERIFY(!window.Edition1->isVisible());
 }
 
 void tst_keyboard_focus::focus_mark_stands_out_data()

@@ -231,7 +231,9 @@ void tst_special_files::each_reader()
                         "qu'elles sont, et les enregistre avec lui :\nligne 1 : " +
                             open_error(special, kind);
         else
-            expected << "Information: Echec de la lecture de l'image\n" + open_error(special, kind);
+            expected << "Information: Ces images du mur n'ont pas pu être lues ; chacune laisse à sa place "
+                        "un cadre vide qui porte son nom :\nligne 1 : " +
+                            open_error(special, kind);
         if (reader == Reader::ExportCopy)
             expected << "Information: Ces fichiers n'ont pas pu être copiés dans le répertoire de "
                         "l'exportation ; le fichier du mur nomme quand même leurs images :\n" +

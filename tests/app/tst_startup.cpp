@@ -121,7 +121,10 @@ void tst_startup::windows_are_made_in_order_behind_the_splash()
     // The desktop shows the program's icon at its usual sizes.
     for (const int size : {48, 256})
         QCOMPARE(windows->nexpo->windowIcon().pixmap(size).size(), QSize(size, size));
-    QCOMPARE(windows->nexpo->pos(), QPoint(535, 176));
+    // The design placement, 960 × 764 at (535, 176), moved and shrunk onto the offscreen
+    // platform's 800 × 800 screen.
+    QCOMPARE(windows->nexpo->pos(), QPoint(0, 36));
+    QCOMPARE(windows->nexpo->size(), client_size_for_outer(QSize(800, 764)));
     QVERIFY(windows->aide->JvRichEdit1->toPlainText().contains(QStringLiteral("Charger un mur")));
 }
 
@@ -157,7 +160,8 @@ void tst_startup::menu_bar_and_tabs()
     Sandbox sandbox;
     Tnexpo nexpo(sandbox.path(QStringLiteral("videoproj.ini")));
 
-    QCOMPARE(captions(nexpo.JvMainMenu1->actions()), QStringList({"Fichiers", "Projection", "Aide"}));
+    QCOMPARE(captions(nexpo.JvMainMenu1->actions()),
+             QStringList({"Fichiers", "Édition", "Projection", "Aide"}));
     QVERIFY(!nexpo.Aide1->menu());
     QCOMPARE(captions(nexpo.Chargerunmur1->actions()),
              QStringList({"Charger un mur", "Enregistrer le mur", "Exporter le mur", "Plan d'accrochage…"}));

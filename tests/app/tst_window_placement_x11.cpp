@@ -1,15 +1,19 @@
 // The main window's placement under a real window manager, which frames its windows as offscreen
-// windows are not: a window closed normal, maximized, or maximized by the user comes back in that
-// state run after run, its frame where it was.
+// windows are not: a first run opens it at its design placement on a screen that holds it, and a
+// window closed normal, maximized, or maximized by the user comes back in that state run after
+// run, its frame where it was.
 
 #include "app/nexpo_window.h"
 #include "testutils.h"
 #include "toolkit/dialogs/dialogs.h"
 #include "toolkit/formats/profile_file.h"
+#include "toolkit/platform/ui_style.h"
 #include "x11_test.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <functional>
 #include <memory>
 
@@ -18,6 +22,15 @@ namespace {
 QString saved_value(const QString &path, const QString &key)
 {
     return ProfileFile(path).value(QStringLiteral("Tnexpo"), key, QStringLiteral("<absente>"));
+}
+
+// The outer rectangle of a NormPos value, "left,top,right,bottom".
+QRect outer_of(const QString &normal)
+{
+    const QStringList sides = normal.split(',');
+    const int left = sides[0].toInt();
+    const int top = sides[1].toInt();
+    return QRect(left, top, sides[2].toInt() - left, sides[3].toInt() - top);
 }
 
 } // namespace
@@ -34,8 +47,10 @@ private slots:
 
 private:
     // One run of the main window on the settings file `path`, up to its close; the user may
-    // maximize it meanwhile.
-    void run(const QString &path, bool maximized_by_the_user, Qt::WindowStates opened_state);
+    // maximize it meanwhile. Opened in the normal state, its frame is at `normal`'s corner and its
+    // client area is `normal` less the frame the program assumes.
+    void run(const QString &path, bool maximized_by_the_user, Qt::WindowStates opened_state,
+             const QRect &normal);
 
     QProcess m_window_manager;
 };
@@ -75,7 +90,7 @@ void tst_window_placement_x11::cleanupTestCase()
 }
 
 void tst_window_placement_x11::run(const QString &path, bool maximized_by_the_user,
-                                   Qt::WindowStates opened_state)
+                                   Qt::WindowStates opened_state, const QRect &normal)
 {
     ScriptedDialogs dialogs;
     auto window = std::make_unique<Tnexpo>(path);
@@ -84,12 +99,12 @@ void tst_window_placement_x11::run(const QString &path, bool maximized_by_the_us
     QTRY_COMPARE(window->windowState(), opened_state);
     QTRY_VERIFY(window->frameGeometry() != window->geometry());
     if (opened_state == Qt::WindowNoState) {
-        QTRY_COMPARE(window->frameGeometry().topLeft(), QPoint(100, 50));
-        QCOMPARE(window->size(), QSize(584, 361));
+        QTRY_COMPARE(window->frameGeometry().topLeft(), normal.topLeft());
+        QCOMPARE(window->size(), client_size_for_outer(normal.size()));
     }
     if (maximized_by_the_user) {
         window->setWindowState(Qt::WindowMaximized);
-        QTRY_VERIFY(window->width() > 584);
+        QTRY_VERIFY(window->width() > client_size_for_outer(normal.size()).width());
     }
     window->close();
     window.reset();
@@ -113,6 +128,10 @@ void tst_window_placement_x11::placement_kept_run_after_run_data()
     QTest::newRow("maximized by the user, then opened maximized")
         << QStringList{"ShowCmd=1", stored} << true << normal_state << "3"
         << "100,50,700,450";
+    // No settings file: the window opens at its design placement, which this 1920 × 1080 screen
+    // holds whole.
+    QTest::newRow("first run") << QStringList() << false << normal_state << "1"
+                               << "535,176,1495,940";
     // Nothing is taken from the file: the window opens as it is made, maximized.
     QTest::newRow("layout version below 0")
         << QStringList{"FormVersion=-1", "ShowCmd=1", stored} << false << maximized << "3"
@@ -129,13 +148,18 @@ void tst_window_placement_x11::placement_kept_run_after_run()
     QFETCH(Qt::WindowStates, opened_state);
     QFETCH(QString, show_cmd);
     QFETCH(QString, normal);
+    if (keys.isEmpty())
+        QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry().contains(outer_of(normal)),
+                 "the screen holds the design placement, as a 1920 × 1080 screen does");
     Sandbox sandbox;
-    const QString path = sandbox.write(QStringLiteral("videoproj.ini"), crlf(QStringList("[Tnexpo]") + keys));
-    run(path, maximized_by_the_user, opened_state);
+    const QString path =
+        keys.isEmpty() ? sandbox.path(QStringLiteral("videoproj.ini"))
+                       : sandbox.write(QStringLiteral("videoproj.ini"), crlf(QStringList("[Tnexpo]") + keys));
+    run(path, maximized_by_the_user, opened_state, outer_of(normal));
     for (int next_run = 0; next_run < 3 && !QTest::currentTestFailed(); ++next_run) {
         QCOMPARE(saved_value(path, "ShowCmd"), show_cmd);
         QCOMPARE(saved_value(path, "NormPos"), normal);
-        run(path, false, show_cmd == "3" ? Qt::WindowMaximized : Qt::WindowNoState);
+        run(path, false, show_cmd == "3" ? Qt::WindowMaximized : Qt::WindowNoState, outer_of(normal));
     }
     QCOMPARE(saved_value(path, "NormPos"), normal);
 
@@ -146,8 +170,7 @@ void tst_window_placement_x11::placement_kept_run_after_run()
     window.show();
     QTRY_COMPARE(window.windowState(), Qt::WindowMaximized);
     window.setWindowState(Qt::WindowNoState);
-    const QStringList sides = normal.split(',');
-    QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(sides[0].toInt(), sides[1].toInt()));
+    QTRY_COMPARE(window.frameGeometry().topLeft(), outer_of(normal).topLeft());
 }
 
 NEXPO_X11_TEST_MAIN(tst_window_placement_x11)

@@ -173,14 +173,23 @@ void tst_error_handler::list_reports_data()
     QTest::newRow("one more") << twenty_one << QStringList()
                               << joined(QStringList{"Lignes"} + twenty + QStringList{more.arg(1)})
                               << joined(QStringList{"Lignes"} + twenty_one);
-    // Two lists share the room: ten items each.
+    // Two lists share the room; a short one leaves what it does not use to the other.
     const QStringList fifteen = numbered("ligne", 15), three = numbered("image", 3);
     QTest::newRow("two lists") << fifteen << three
-                               << joined(QStringList{"Lignes"} + fifteen.first(10) +
-                                         QStringList{more.arg(5)}) +
-                                      "\n\n" + joined(QStringList{"Images"} + three)
                                << joined(QStringList{"Lignes"} + fifteen) + "\n\n" +
-                                      joined(QStringList{"Images"} + three);
+                                      joined(QStringList{"Images"} + three)
+                               << QString();
+    const QStringList thirty = numbered("ligne", 30), twenty_five = numbered("image", 25);
+    QTest::newRow("a long list beside a short one")
+        << thirty << three
+        << joined(QStringList{"Lignes"} + thirty.first(17) + QStringList{more.arg(13)}) + "\n\n" +
+               joined(QStringList{"Images"} + three)
+        << joined(QStringList{"Lignes"} + thirty) + "\n\n" + joined(QStringList{"Images"} + three);
+    QTest::newRow("two long lists")
+        << thirty << twenty_five
+        << joined(QStringList{"Lignes"} + thirty.first(10) + QStringList{more.arg(20)}) + "\n\n" +
+               joined(QStringList{"Images"} + twenty_five.first(10) + QStringList{more.arg(15)})
+        << joined(QStringList{"Lignes"} + thirty) + "\n\n" + joined(QStringList{"Images"} + twenty_five);
     QTest::newRow("the second list alone")
         << QStringList() << three << joined(QStringList{"Images"} + three) << QString();
     const QString long_path = QStringLiteral("/") + QString(400, u'x');

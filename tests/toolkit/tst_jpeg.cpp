@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <dlfcn.h>
 #include <jpeglib.h>
 #include <optional>
@@ -160,6 +161,50 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
+// Which part a child run of this program plays (see run_test_again).
+const char child_part[] = "NEXPO_TEST_JPEG_CHILD";
+
+// The quadrants turned a quarter by their Exif block, in Adobe RGB by their profile: what a
+// decode makes of them shows whether it read both.
+QByteArray turned_adobe_quadrants()
+{
+    return with_app1(icc::with_profile(icc::coded_quadrants(icc::stored_colours), icc::adobe_rgb()),
+                     orientation_block(6));
+}
+
+// `jpeg` written at `path` with `count` blocks of 64 KB after its own APP1 and APP2 blocks, as
+// a program that writes its metadata over and over might leave it: XMP, a second Exif block
+// that says the picture stands upside down, FlashPix data, in turn. Their bytes, past the
+// names of the blocks, are zeros that take no room on the disk.
+QString write_with_many_blocks(const QString &path, const QByteArray &jpeg, int count)
+{
+    qsizetype own_blocks_end = 2; // after the start marker
+    while (jpeg.size() > own_blocks_end + 4 && uchar(jpeg[own_blocks_end]) == 0xFF &&
+           (uchar(jpeg[own_blocks_end + 1]) == 0xE1 || uchar(jpeg[own_blocks_end + 1]) == 0xE2))
+        own_blocks_end += 2 + (uchar(jpeg[own_blocks_end + 2]) << 8 | uchar(jpeg[own_blocks_end + 3]));
+    const QByteArray full_length("\xFF\xFF", 2);
+    const QByteArray starts[] = {QByteArray("\xFF\xE1", 2) + full_length + "http://ns.adobe.com/xap/1.0/" +
+                                     '\0',
+                                 QByteArray("\xFF\xE1", 2) + full_length + orientation_block(3),
+                                 QByteArray("\xFF\xE2", 2) + full_length + "FPXR" + '\0'};
+    constexpr qint64 block_bytes = 2 + 0xFFFF;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg.left(own_blocks_end)) != own_blocks_end)
+        qFatal("cannot write %s", qPrintable(path));
+    for (int n = 0; n < count; ++n) {
+        const QByteArray &start = starts[n % 3];
+        if (!file.seek(own_blocks_end + n * block_bytes) || file.write(start) != start.size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+    const QByteArray rest = jpeg.mid(own_blocks_end);
+    if (!file.seek(own_blocks_end + count * block_bytes) || file.write(rest) != rest.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// 2,000 blocks: 131 MB of them.
+constexpr int many_blocks = 2000;
+
 } // namespace
 
 class TestJpeg : public QObject
@@ -199,6 +244,10 @@ private slots:
     void a_decode_waits_for_room_in_the_budget();
     void a_decode_given_up_stops_data();
     void a_decode_given_up_stops();
+    void a_decode_given_up_stops_in_its_header();
+    void blocks_before_the_picture_are_not_kept_data();
+    void blocks_before_the_picture_are_not_kept();
+    void blocks_before_the_picture_leave_its_orientation_and_profile();
 };
 
 void TestJpeg::size_and_pixels_follow_orientation_data()
@@ -812,6 +861,79 @@ void TestJpeg::a_decode_given_up_stops()
     QCOMPARE(message, QStringLiteral("La lecture de l'image \"%1\" a été arrêtée.").arg(shown(path)));
     QCOMPARE(decode_budget().decodes_running(), 0);
     QCOMPARE(decode_budget().requests_waiting(), 0);
+}
+
+// "Annuler" stops a decode while it reads the header too, which a file of many blocks makes long:
+// the next read of the file stops it.
+void TestJpeg::a_decode_given_up_stops_in_its_header()
+{
+    Sandbox sandbox;
+    const QString path = write_with_many_blocks(sandbox.path(QStringLiteral("blocs.jpg")),
+                                                turned_adobe_quadrants(), many_blocks);
+    const std::atomic<bool> given_up{true};
+    const qint64 before = bytes_read();
+
+    QCOMPARE(raised_message([&] { JpegDecoder decoder(path, &given_up); }),
+             QStringLiteral("La lecture de l'image \"%1\" a été arrêtée.").arg(shown(path)));
+    const qint64 read = bytes_read() - before;
+    QVERIFY2(read < qint64(2) << 20, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+}
+
+void TestJpeg::blocks_before_the_picture_are_not_kept_data()
+{
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("its size") << "size";
+    QTest::newRow("a decode at 1/8") << "decode";
+}
+
+// The blocks that the decoder does not use are skipped as the header is read, kept nowhere: the
+// header of 131 MB of them takes a few megabytes. The reading runs in a child, whose peak of
+// resident memory is its own.
+void TestJpeg::blocks_before_the_picture_are_not_kept()
+{
+    QFETCH(QString, reading);
+    if (qEnvironmentVariable(child_part) == reading) {
+        Sandbox sandbox;
+        const QString path = write_with_many_blocks(sandbox.path(QStringLiteral("blocs.jpg")),
+                                                    turned_adobe_quadrants(), many_blocks);
+        const qint64 before = status_kilobytes("VmRSS");
+        if (reading == QLatin1String("size"))
+            QCOMPARE(jpeg_size(path), QSize(32, 32));
+        else
+            QCOMPARE(decode_jpeg_at_least(path, QSize(4, 4)).size(), QSize(4, 4));
+        std::printf("resident before: %lld kB\npeak: %lld kB\n", before, status_kilobytes("VmHWM"));
+        std::fflush(stdout);
+        return;
+    }
+    const ChildRun child = run_test_again(child_part, reading,
+                                          QStringLiteral("blocks_before_the_picture_are_not_kept:%1")
+                                              .arg(QString::fromUtf8(QTest::currentDataTag())));
+    QVERIFY2(child.ended && child.exit_status == QProcess::NormalExit && child.exit_code == 0,
+             child.output.constData());
+    const qint64 before = printed(child.output, "resident before: ");
+    const qint64 peak = printed(child.output, "peak: ");
+    QVERIFY2(before > 0 && peak > 0, child.output.constData());
+    QVERIFY2(peak - before < 16 * 1024,
+             qPrintable(QStringLiteral("%1 kB more at the peak").arg(peak - before)));
+}
+
+// Skipped, the blocks leave what the decoder reads of the others: the first Exif block's
+// orientation (a later one says another) and the profile.
+void TestJpeg::blocks_before_the_picture_leave_its_orientation_and_profile()
+{
+    Sandbox sandbox;
+    const QByteArray jpeg = turned_adobe_quadrants();
+    const QString without = sandbox.write(QStringLiteral("seule.jpg"), jpeg);
+    const QString with = write_with_many_blocks(sandbox.path(QStringLiteral("blocs.jpg")), jpeg, 30);
+
+    const QList<QImage> decoded = full_and_half(with);
+    QCOMPARE(decoded, full_and_half(without));
+    // Turned a quarter to the right: the stored bottom left quadrant is at the top left.
+    QCOMPARE(corner_mismatches(decoded[0],
+                               {icc::adobe_rgb_in_srgb[2], icc::adobe_rgb_in_srgb[0],
+                                icc::adobe_rgb_in_srgb[3], icc::adobe_rgb_in_srgb[1]},
+                               2),
+             QString());
 }
 
 QTEST_GUILESS_MAIN(TestJpeg)

@@ -15,6 +15,22 @@
 #include <QStyleOptionGraphicsItem>
 #include <QThread>
 
+#include <atomic>
+#include <dlfcn.h>
+#include <jpeglib.h>
+
+// The test program's own jpeg_start_decompress takes the place of libjpeg's for the code linked
+// into it: it counts the decodes, then hands on to libjpeg's.
+static std::atomic<int> decodes_started{0};
+
+extern "C" boolean jpeg_start_decompress(j_decompress_ptr info)
+{
+    ++decodes_started;
+    using Start = boolean (*)(j_decompress_ptr);
+    static const auto libjpeg_start = reinterpret_cast<Start>(::dlsym(RTLD_NEXT, "jpeg_start_decompress"));
+    return libjpeg_start(info);
+}
+
 namespace {
 
 // A 400 × 300 picture: red, green, blue and yellow quarters.
@@ -130,6 +146,7 @@ private slots:
     void item_held_at_its_size_drawn_as_before();
     void item_decoded_again_when_its_size_changes();
     void item_drawn_scaled_until_decoded_again();
+    void item_decoded_again_only_for_other_pixels();
     void own_size_from_the_top_left_corner();
     void auto_size_takes_the_picture_size();
     void unreadable_file_leaves_it_empty();
@@ -245,6 +262,39 @@ void tst_picture_control::item_drawn_scaled_until_decoded_again()
     QCOMPARE(item.image().size(), QSize(60, 40));
     shown = drawn(item);
     QVERIFY(close_to(shown.pixel(210, 100), Qt::yellow));
+}
+
+// A picture shown larger than its file holds all its file's pixels: resized larger still, it holds
+// the same, and its file is not decoded again; resized smaller than its file one way, it is.
+void tst_picture_control::item_decoded_again_only_for_other_pixels()
+{
+    Sandbox sandbox;
+    const QString path = solid_jpeg(sandbox.path(QStringLiteral("petite.jpg")), QSize(120, 90), Qt::darkRed);
+    PictureItem item;
+    show_file(item, path, QSize(300, 200));
+    QCOMPARE(item.image().size(), QSize(120, 90));
+    QSignalSpy decoded_again(&item, &PictureItem::decoded_again);
+
+    struct Resize
+    {
+        QSize size;
+        QSize held;
+        bool decoded;
+    };
+    for (const Resize &resize :
+         {Resize{QSize(400, 300), QSize(120, 90), false}, Resize{QSize(640, 480), QSize(120, 90), false},
+          Resize{QSize(500, 60), QSize(120, 60), true}, Resize{QSize(700, 60), QSize(120, 60), false},
+          Resize{QSize(100, 75), QSize(100, 75), true}}) {
+        const int decodes = decodes_started;
+        item.set_bounds(QRect(item.bounds().topLeft(), resize.size));
+        if (resize.decoded)
+            QVERIFY(decoded_again.wait());
+        else
+            QVERIFY(!decoded_again.wait(4 * PictureItem::sharpen_delay_ms));
+        QCOMPARE(decodes_started - decodes, resize.decoded ? 1 : 0);
+        QCOMPARE(item.image().size(), resize.held);
+        decoded_again.clear();
+    }
 }
 
 void tst_picture_control::own_size_from_the_top_left_corner()

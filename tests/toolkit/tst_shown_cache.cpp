@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -104,8 +105,8 @@ private slots:
     void nothing_kept_beyond_a_quarter_of_the_bound();
 };
 
-// The pixels and the damage of a file come back as decode_for_display made them, from the entry
-// alone: the picture's file can be gone meanwhile.
+// The pixels, the damage and the size of a file come back as decode_for_display made them, from
+// the entry alone: the picture's file can be gone meanwhile.
 void tst_shown_cache::an_entry_gives_back_what_was_kept()
 {
     Sandbox sandbox;
@@ -128,6 +129,7 @@ void tst_shown_cache::an_entry_gives_back_what_was_kept()
     QVERIFY(same_pixels(*kept, decoded));
     QCOMPARE(kept->format(), shown_format);
     QCOMPARE(jpeg_damage(*kept), jpeg_damage(decoded));
+    QCOMPARE(shown_file_size(*kept), QSize(400, 300));
     QCOMPARE(counts().hits, 1);
     QCOMPARE(counts().bytes_read, QFileInfo(entry).size());
 }

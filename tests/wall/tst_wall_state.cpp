@@ -1,8 +1,10 @@
-// The wall list and its picture lines, the picture number of a control, and the real-size rule.
+// The wall list and its picture lines, the picture number of a control, the real-size rule, and a
+// change of the wall list undone and redone.
 
 #include "artwork/description.h"
 #include "testutils.h"
 #include "toolkit/platform/errors.h"
+#include "wall/historique_mur.h"
 #include "wall/wall_state.h"
 
 #include <functional>
@@ -29,6 +31,10 @@ private slots:
     void real_size();
     void centred_place_data();
     void centred_place();
+    void line_change_undone_and_redone_data();
+    void line_change_undone_and_redone();
+    void line_change_refused_data();
+    void line_change_refused();
 };
 
 void tst_wall_state::line_fields_data()
@@ -255,3 +261,73 @@ void tst_wall_state::centred_place()
 
 QTEST_GUILESS_MAIN(tst_wall_state)
 #include "tst_wall_state.moc"
+
+void tst_wall_state::line_change_undone_and_redone_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<qint32>("numero");
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QVariant>("after");
+    QTest::addColumn<QStringList>("changed");
+    const QStringList wall{"a.jpg;1;2", "", "c.jpg;+05;3"};
+    const QVariant none;
+    QTest::newRow("added") << wall << 3 << none << QVariant("d.jpg;4;5") << wall + QStringList{"d.jpg;4;5"};
+    QTest::newRow("first added") << QStringList() << 0 << none << QVariant("a.jpg;1;2")
+                                 << QStringList{"a.jpg;1;2"};
+    QTest::newRow("moved, the line as it was written coming back")
+        << wall << 2 << QVariant("c.jpg;+05;3") << QVariant("c.jpg;9;3")
+        << QStringList{"a.jpg;1;2", "", "c.jpg;9;3"};
+    QTest::newRow("removed") << wall << 0 << QVariant("a.jpg;1;2") << QVariant("")
+                             << QStringList{"", "", "c.jpg;+05;3"};
+}
+
+// Undone, the list is the list before, line for line; redone, the list after. The counter is the
+// number of lines, as between commands.
+void tst_wall_state::line_change_undone_and_redone()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(qint32, numero);
+    QFETCH(QVariant, before);
+    QFETCH(QVariant, after);
+    QFETCH(QStringList, changed);
+    const auto text = [](const QVariant &line) {
+        return line.isNull() ? std::nullopt : std::optional<QString>(line.toString());
+    };
+    const changement_ligne change{numero, text(before), text(after)};
+    etat_mur mur;
+    mur.liste_mur = changed;
+    mur.compteur_images = qint32(changed.size());
+    defait(mur, change);
+    QCOMPARE(mur.liste_mur, lines);
+    QCOMPARE(mur.compteur_images, qint32(lines.size()));
+    refait(mur, change);
+    QCOMPARE(mur.liste_mur, changed);
+    QCOMPARE(mur.compteur_images, qint32(changed.size()));
+}
+
+void tst_wall_state::line_change_refused_data()
+{
+    QTest::addColumn<qint32>("numero");
+    QTest::addColumn<bool>("line");
+    QTest::newRow("an add undone that is not the last line") << 1 << false;
+    QTest::newRow("a line past the next") << 4 << true;
+    QTest::newRow("no line to take off") << 3 << false;
+    QTest::newRow("a negative number") << -1 << true;
+}
+
+// A change that the wall cannot have been given is refused, and leaves the list as it was.
+void tst_wall_state::line_change_refused()
+{
+    QFETCH(qint32, numero);
+    QFETCH(bool, line);
+    etat_mur mur;
+    mur.liste_mur = QStringList{"a.jpg;1;2", "", "c.jpg;3;4"};
+    mur.compteur_images = 3;
+    const etat_mur before = mur;
+    QCOMPARE(raised_message([&] {
+                 remet_ligne(mur, numero, line ? std::optional<QString>("x.jpg;0;0") : std::nullopt);
+             }),
+             QStringLiteral("Indice de liste hors limites (%1)").arg(numero));
+    QCOMPARE(mur.liste_mur, before.liste_mur);
+    QCOMPARE(mur.compteur_images, 3);
+}

@@ -14,15 +14,6 @@
 #include <csignal>
 #include <optional>
 
-// Every file of a folder with its bytes; a folder in it is there with none.
-inline QMap<QString, QByteArray> contents(const QString &folder)
-{
-    QMap<QString, QByteArray> found;
-    for (const QString &name : entries_in(folder))
-        found.insert(name, read_bytes(QDir(folder).filePath(name)));
-    return found;
-}
-
 // The export's message when it stopped and put back what it had moved; %1 the folder, %2 the
 // file, %3 the reason.
 inline const QString not_done =
@@ -61,13 +52,16 @@ struct TwoPictures
             wall.sandbox.write(QStringLiteral("photos/salon.mur"), crlf({"bol.jpg;1;2", "vase.jpg;3;4"}));
     }
 
-    // What an earlier export of another wall of the same names left in `folder`.
-    static void earlier_export(const QString &folder)
+    // What an earlier export of another wall of the same names left in `folder`: each of
+    // `names`, all of this wall's files unless told.
+    static void earlier_export(const QString &folder, const QStringList &names = all_names)
     {
         QDir().mkpath(folder);
-        for (const char *name : {"bol.jpg", "bol.txt", "vase.jpg", "vase.txt", "salon.mur"})
-            write_file(QDir(folder).filePath(QLatin1String(name)), QByteArray("ancien ") + name);
+        for (const QString &name : names)
+            write_file(QDir(folder).filePath(name), "ancien " + name.toUtf8());
     }
+
+    static inline const QStringList all_names = {"bol.jpg", "bol.txt", "vase.jpg", "vase.txt", "salon.mur"};
 
     QString bol, vase, wall_file;
 
@@ -87,6 +81,16 @@ inline const QStringList moved = {"bol.jpg", "bol.txt", "vase.jpg", "vase.txt", 
 constexpr int journal = 0;
 constexpr int journal_removed = 11;
 constexpr int staging_removed = 12;
+
+// The step that removes the journal over an earlier export of the files `earlier`: a file the
+// folder lacked is only moved in.
+inline int journal_removed_over(const QStringList &earlier)
+{
+    int step = journal + 1;
+    for (const QString &name : moved)
+        step += earlier.contains(name) ? 2 : 1;
+    return step;
+}
 
 // The file a failure at `step` is told by: the one it moves, else the wall file.
 inline QString told_by(int step)
@@ -132,14 +136,17 @@ inline std::optional<int> run_as_child()
 class StoppedExport
 {
 public:
-    StoppedExport(WallWindow &wall, const QString &folder) : m_wall(wall), m_folder(folder), m_pictures(wall)
+    // Over an earlier export of the files `earlier`.
+    StoppedExport(WallWindow &wall, const QString &folder,
+                  const QStringList &earlier = TwoPictures::all_names)
+        : m_wall(wall), m_folder(folder), m_pictures(wall)
     {
         wall.load(m_pictures.wall_file);
         const QString reference = wall.sandbox.path(QStringLiteral("export de référence"));
         QDir().mkpath(reference);
         export_into(wall, reference);
         exported = contents(reference);
-        TwoPictures::earlier_export(folder);
+        TwoPictures::earlier_export(folder, earlier);
         before = contents(folder);
         wall.dialogs.messages.clear();
     }
@@ -212,25 +219,38 @@ private:
 inline void killed_at_each_step_rows(const QStringList &places)
 {
     QTest::addColumn<QString>("place");
+    QTest::addColumn<QStringList>("earlier"); // the files of the earlier export
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("next");
+    const char *const nexts[] = {"start", "save", "export"};
     for (const QString &place : places)
         for (int step = steps::journal; step <= steps::staging_removed; ++step)
-            for (const char *next : {"start", "save", "export"})
-                QTest::addRow("%s, step %d, %s", qPrintable(place), step, next) << place << step << next;
+            for (const char *next : nexts)
+                QTest::addRow("%s, step %d, %s", qPrintable(place), step, next)
+                    << place << TwoPictures::all_names << step << next;
+    // The new export adds vase.jpg and vase.txt, which the earlier one lacked: killed once
+    // vase.jpg is in, before the journal goes, and after.
+    const QStringList without_vase = {"bol.jpg", "bol.txt", "salon.mur"};
+    const int journal_removed = steps::journal_removed_over(without_vase);
+    for (const QString &place : places)
+        for (const int step : {6, journal_removed, journal_removed + 1})
+            for (const char *next : nexts)
+                QTest::addRow("%s, without vase.*, step %d, %s", qPrintable(place), step, next)
+                    << place << without_vase << step << next;
 }
 
 inline void killed_at_each_step(const QString &folder)
 {
+    QFETCH(QStringList, earlier);
     QFETCH(int, step);
     QFETCH(QString, next);
     WallWindow wall;
-    const StoppedExport exportation(wall, folder);
+    const StoppedExport exportation(wall, folder, earlier);
     QVERIFY(exportation.killed_at(step));
 
     // Until the journal is removed, the earlier export comes back; after, the new one stays.
     const QMap<QString, QByteArray> whole =
-        step <= steps::journal_removed ? exportation.before : exportation.exported;
+        step <= steps::journal_removed_over(earlier) ? exportation.before : exportation.exported;
     if (next == QLatin1String("start")) {
         exportation.start_again();
         QCOMPARE(contents(folder), whole);

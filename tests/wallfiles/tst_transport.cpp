@@ -63,6 +63,7 @@ private slots:
     void second_wall_into_the_same_folder();
     void two_pictures_of_the_same_name();
     void copies_that_fail_are_listed();
+    void large_picture_copied_a_chunk_at_a_time();
     void nothing_written_data();
     void nothing_written();
     void export_that_cannot_be_written_data();
@@ -76,6 +77,7 @@ private slots:
     void killed_while_putting_back_data() { killed_while_putting_back_rows({QStringLiteral("test folder")}); }
     void killed_while_putting_back() { ::killed_while_putting_back(export_folder()); }
     void export_waits_for_the_one_not_put_back();
+    void started_while_the_key_is_away_data();
     void started_while_the_key_is_away();
 
 private:
@@ -458,6 +460,36 @@ void tst_transport::copies_that_fail_are_listed()
     QVERIFY(!window.ProPanel8->isVisible());
 }
 
+// A picture is copied into the export a chunk at a time: one of 64 MB takes little more memory.
+void tst_transport::large_picture_copied_a_chunk_at_a_time()
+{
+    WallWindow wall;
+    const QString picture = wall.documented(QStringLiteral("grand.jpg"), 40, 60);
+    const QByteArray coded = read_bytes(picture);
+    // What follows the end of the picture is of no matter to its decoding.
+    const qint64 size = qint64(64) << 20;
+    QVERIFY(QFile::resize(picture, size));
+    wall.add(picture);
+    QCOMPARE(wall.picture_names().size(), 1);
+    const QString folder = export_folder();
+    QVERIFY(QDir().mkpath(folder));
+    QFile clear_refs(QStringLiteral("/proc/self/clear_refs"));
+    // Writing 5 starts the peak of resident memory again from what is in use now.
+    if (!clear_refs.open(QIODevice::WriteOnly) || clear_refs.write("5") != 1)
+        QSKIP("the kernel does not let the memory peak start again");
+    clear_refs.close();
+    const qint64 before = status_kilobytes("VmRSS");
+
+    export_into(wall, folder, QStringLiteral("mur"));
+
+    const qint64 grown = status_kilobytes("VmHWM") - before;
+    QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
+    const QString copy = QDir(folder).filePath(QStringLiteral("grand.jpg"));
+    QCOMPARE(QFileInfo(copy).size(), size);
+    QVERIFY(read_bytes(copy).startsWith(coded));
+    QVERIFY2(grown < 16 * 1024, qPrintable(QStringLiteral("%1 kB more at the peak").arg(grown)));
+}
+
 void tst_transport::nothing_written_data()
 {
     QTest::addColumn<QStringList>("wall_lines");
@@ -609,14 +641,24 @@ void tst_transport::export_waits_for_the_one_not_put_back()
     set_replacement_step_hook([](int step) { return step == 0 ? EIO : 0; });
     const auto no_more = qScopeGuard([] { set_replacement_step_hook({}); });
     export_into(wall, folder);
-    QCOMPARE(
-        wall.dialogs.message_texts(),
-        QStringList{not_done.arg(folder, QDir(folder).filePath(QStringLiteral("salon.mur")),
-                                 QStringLiteral("Le processus ne peut pas accéder au fichier car ce fichier "
-                                                "est utilisé par un autre processus."))});
     QMap<QString, QByteArray> after = contents(folder), expected = exportation.before;
     const QStringList kept = QStringList(after.keys()).filter(QStringLiteral(".nexpo-"));
     QCOMPARE(kept.size(), 1);
+    QCOMPARE(
+        wall.dialogs.message_texts(),
+        QStringList{not_done.arg(
+            folder, QDir(folder).filePath(QStringLiteral("salon.mur")),
+            QStringLiteral(
+                "Une exportation précédente dans ce répertoire a été interrompue et n'a pas pu être "
+                "défaite : ses anciens fichiers sont gardés dans le dossier «\u00a0%1\u00a0». Ils "
+                "reprendront "
+                "leur place à la prochaine écriture dans ce répertoire ou au prochain démarrage de "
+                "nexpo, dès que le répertoire pourra être modifié (vérifiez que la clé USB est bien "
+                "branchée et n'est pas protégée en écriture) ; vous pouvez aussi les remettre vous-même "
+                "à leur place depuis le sous-dossier «\u00a0anciens\u00a0» de ce dossier, puis supprimer ce "
+                "dossier.")
+                .arg(kept.first()))});
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath(kept.first() + QStringLiteral("/anciens/vase.jpg"))));
     after.remove(kept.first());
     expected.remove(QStringLiteral("vase.jpg"));
     QCOMPARE(after, expected);
@@ -626,19 +668,33 @@ void tst_transport::export_waits_for_the_one_not_put_back()
     QCOMPARE(contents(folder), exportation.before);
 }
 
+void tst_transport::started_while_the_key_is_away_data()
+{
+    QTest::addColumn<bool>("mount_point_left");
+    QTest::newRow("its folder gone") << false;
+    // The export went to the root of a key mounted on a fixed mount point (fstab, usbmount),
+    // which stays, empty, while the key is out.
+    QTest::newRow("an empty folder in its place") << true;
+}
+
 // The USB key the export was killed on is not there at the next start: the note of the export
 // stays until a start finds the key again.
 void tst_transport::started_while_the_key_is_away()
 {
+    QFETCH(bool, mount_point_left);
     const QString folder = export_folder();
     const QString away = folder + QStringLiteral(" ailleurs");
     WallWindow wall;
     const StoppedExport exportation(wall, folder);
     QVERIFY(exportation.killed_at(6));
     QVERIFY(QDir().rename(folder, away));
+    if (mount_point_left)
+        QVERIFY(QDir().mkdir(folder));
     exportation.start_again();
     QCOMPARE(entries_in(exportation.notes()).size(), 1);
 
+    if (mount_point_left)
+        QVERIFY(QDir().rmdir(folder));
     QVERIFY(QDir().rename(away, folder));
     exportation.start_again();
     QCOMPARE(contents(folder), exportation.before);

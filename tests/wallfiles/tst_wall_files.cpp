@@ -99,10 +99,12 @@ class PlacingWatch : public ScriptedDialogs
 public:
     explicit PlacingWatch(const WallWindow &wall) : m_wall(wall) {}
 
+    // A report's lists whole: its details when its text leaves some of them out.
     void show_message(QWidget *parent, const ShownMessage &message) override
     {
         ScriptedDialogs::show_message(parent, message);
-        shown << QStringLiteral("%1 | %2").arg(m_wall.picture_names().join(u' '), message.text);
+        shown << QStringLiteral("%1 | %2").arg(m_wall.picture_names().join(u' '),
+                                               message.details.isEmpty() ? message.text : message.details);
     }
 
     QStringList shown;
@@ -212,7 +214,7 @@ private slots:
     void reopened_from_the_cache();
     void visible_pictures_decoded_first();
     void pictures_out_of_view_that_had_not_come_at_annuler();
-    void pictures_out_of_view_told_as_they_come();
+    void unreadable_pictures_are_told_in_the_report();
     void the_window_between_placements();
     void the_cache_s_bound_in_the_settings_data();
     void the_cache_s_bound_in_the_settings();
@@ -619,8 +621,8 @@ void tst_wall_files::load_in_the_order_of_the_file_data()
 
 // What a load shows and keeps is what it did when it placed the pictures one at a time, each
 // decoded in turn: the same pictures at the same places under the same numbers, stacked in the
-// order of the file, each picture's message shown once the pictures before it are on the wall
-// and before the next is, then one report of the lines not placed.
+// order of the file; and once all are on the wall, one report of the lines not placed, then of
+// the pictures that could not be read, each in the order of the file.
 void tst_wall_files::load_in_the_order_of_the_file()
 {
     QFETCH(QString, kinds);
@@ -628,7 +630,7 @@ void tst_wall_files::load_in_the_order_of_the_file()
     PlacingWatch watch(wall);
     const QString not_a_place = QStringLiteral(
         "« %1 » n'est pas de la forme chemin;haut;gauche, le haut et la gauche en nombres entiers.");
-    QStringList lines, names, empty, reports, expected;
+    QStringList lines, names, empty, reports, unread, expected;
     QList<QRect> places;
     for (int n = 0; n < kinds.size(); ++n) {
         const QChar kind = kinds[n];
@@ -655,7 +657,7 @@ void tst_wall_files::load_in_the_order_of_the_file()
                         ? QStringLiteral(
                               "Impossible d'ouvrir le fichier \"%1\". Le fichier spécifié est introuvable.")
                         : QStringLiteral("Le fichier \"%1\" n'est pas une image JPEG lisible.");
-                expected << names.join(u' ') + " | Echec de la lecture de l'image\n" + reason.arg(path);
+                unread << QStringLiteral("ligne %1 : ").arg(n + 1) + reason.arg(path);
             }
         } else if (kind == u'd') {
             wall.picture_file("expo/" + name);
@@ -675,11 +677,17 @@ void tst_wall_files::load_in_the_order_of_the_file()
             reports << QStringLiteral("ligne %1 : ").arg(n + 1) + not_a_place.arg(name + ";12");
         }
     }
+    QStringList report;
     if (!reports.isEmpty())
-        expected << names.join(u' ') +
-                        " | Ces lignes du mur n'ont pas été placées ; le mur les garde telles "
-                        "qu'elles sont, et les enregistre avec lui :\n" +
-                        reports.join(u'\n');
+        report << "Ces lignes du mur n'ont pas été placées ; le mur les garde telles qu'elles sont, et les "
+                  "enregistre avec lui :\n" +
+                      reports.join(u'\n');
+    if (!unread.isEmpty())
+        report << "Ces images du mur n'ont pas pu être lues ; chacune laisse à sa place un cadre vide qui "
+                  "porte son nom :\n" +
+                      unread.join(u'\n');
+    if (!report.isEmpty())
+        expected << names.join(u' ') + " | " + report.join(QStringLiteral("\n\n"));
     watch.answer_file(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines)));
     wall.window.Chargerunmur2->trigger();
 
@@ -786,12 +794,12 @@ void tst_wall_files::worker_failures_end_as_the_line_s_reason_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("placed");
+    const QString unread = QStringLiteral("Ces images du mur n'ont pas pu être lues ; chacune laisse à sa "
+                                          "place un cadre vide qui porte son nom :\nligne 2 : ");
     QTest::newRow("want of memory in a decode")
-        << "memory"
-        << "Echec de la lecture de l'image\nIl n'y a pas assez de mémoire pour lire l'image \"%1\"." << true;
+        << "memory" << unread + "Il n'y a pas assez de mémoire pour lire l'image \"%1\"." << true;
     QTest::newRow("another exception in a decode")
-        << "exception"
-        << "Echec de la lecture de l'image\nL'image \"%1\" n'a pas pu être lue." << true;
+        << "exception" << unread + "L'image \"%1\" n'a pas pu être lue." << true;
     QTest::newRow("a description of 2147483647 × 2147483647 cm")
         << "immense"
         << "Ces lignes du mur n'ont pas été placées ; le mur les garde telles qu'elles sont, et les "
@@ -1070,41 +1078,63 @@ void tst_wall_files::pictures_out_of_view_that_had_not_come_at_annuler()
     QVERIFY(wall.dialogs.messages.isEmpty());
 }
 
-// A picture out of view that cannot be read is told when its turn to be shown comes, and leaves
-// its frame; the damaged ones are told at the end in the order of the wall, whichever came first.
-void tst_wall_files::pictures_out_of_view_told_as_they_come()
+// The pictures that cannot be read, in view or out of it, are told once the load has ended, in
+// one report, in the order of the wall, each with its reason: no message holds up the load at
+// each of them. Each leaves its frame; the damaged ones are told after them, whichever came
+// first.
+void tst_wall_files::unreadable_pictures_are_told_in_the_report()
 {
     WallWindow wall;
+    PlacingWatch watch(wall);
     const QRect visible = wall.window.partie_visible_du_mur();
     const QByteArray whole = read_bytes(fixture(QStringLiteral("jpeg/quadrants.jpg")));
     wall.documented(QStringLiteral("expo/a.jpg"), 20, 30);
     const QString missing = wall.sandbox.path(QStringLiteral("expo/absente.jpg"));
-    wall.describe(missing, 20, 30);
+    const QString missing_in_view = wall.sandbox.path(QStringLiteral("expo/partie.jpg"));
+    for (const QString &path : {missing, missing_in_view})
+        wall.describe(path, 20, 30);
+    const QString not_a_picture = wall.sandbox.write(QStringLiteral("expo/texte.jpg"), "pas une image");
+    wall.describe(not_a_picture, 20, 30);
     for (const char *name : {"coupe", "coupee"})
         wall.describe(
             wall.sandbox.write(QStringLiteral("expo/%1.jpg").arg(name), whole.left(whole.size() / 2)), 20,
             30);
     const int away = visible.right() + 100;
-    const QStringList lines{"a.jpg;0;0", QStringLiteral("absente.jpg;0;%1").arg(away),
-                            QStringLiteral("coupe.jpg;50;%1").arg(away), "coupee.jpg;50;50"};
-    wall.load(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines)));
+    const QStringList lines{"a.jpg;0;0",
+                            QStringLiteral("absente.jpg;0;%1").arg(away),
+                            QStringLiteral("coupe.jpg;50;%1").arg(away),
+                            "coupee.jpg;50;50",
+                            "partie.jpg;100;0",
+                            QStringLiteral("texte.jpg;100;%1").arg(away)};
+    watch.answer_file(wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines)));
+    wall.window.Chargerunmur2->trigger();
 
     const QString folder = wall.sandbox.path(QStringLiteral("expo"));
+    const QString not_found = QStringLiteral(
+        "ligne %1 : Impossible d'ouvrir le fichier \"%2\". Le fichier spécifié est introuvable.");
     const QString cut =
         QStringLiteral("ligne %1 : Le fichier \"%2/%3\" est coupé avant sa fin : ce qui manque de "
                        "l'image est montré en gris.");
-    QCOMPARE(wall.dialogs.message_texts(),
-             QStringList(
-                 {QStringLiteral("Echec de la lecture de l'image\nImpossible d'ouvrir le fichier \"%1\". Le "
-                                 "fichier spécifié est introuvable.")
-                      .arg(missing),
-                  QStringLiteral("Ces images du mur viennent de fichiers endommagés ; elles sont montrées "
-                                 "telles qu'elles se lisent :\n") +
-                      cut.arg(3).arg(folder, QStringLiteral("coupe.jpg")) + u'\n' +
-                      cut.arg(4).arg(folder, QStringLiteral("coupee.jpg"))}));
-    QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1", "jvimage2", "jvimage3"}));
-    QVERIFY(wall.picture(1)->shows_empty_frame());
-    QCOMPARE(wall.picture(1)->empty_caption(), QStringLiteral("absente.jpg"));
+    const QStringList names{"jvimage0", "jvimage1", "jvimage2", "jvimage3", "jvimage4", "jvimage5"};
+    QCOMPARE(
+        watch.shown,
+        QStringList(names.join(u' ') + " | " +
+                    QStringLiteral("Ces images du mur n'ont pas pu être lues ; chacune laisse à sa place "
+                                   "un cadre vide qui porte son nom :\n") +
+                    not_found.arg(2).arg(missing) + u'\n' + not_found.arg(5).arg(missing_in_view) + u'\n' +
+                    QStringLiteral("ligne 6 : Le fichier \"%1\" n'est pas une image JPEG lisible.\n\n")
+                        .arg(not_a_picture) +
+                    QStringLiteral("Ces images du mur viennent de fichiers endommagés ; elles sont montrées "
+                                   "telles qu'elles se lisent :\n") +
+                    cut.arg(3).arg(folder, QStringLiteral("coupe.jpg")) + u'\n' +
+                    cut.arg(4).arg(folder, QStringLiteral("coupee.jpg"))));
+    QCOMPARE(wall.picture_names(), names);
+    for (const auto &[number, caption] :
+         {std::pair{1, "absente.jpg"}, std::pair{4, "partie.jpg"}, std::pair{5, "texte.jpg"}}) {
+        QVERIFY(wall.picture(number)->shows_empty_frame());
+        QCOMPARE(wall.picture(number)->empty_caption(), QString::fromLatin1(caption));
+        QCOMPARE(wall.picture(number)->bounds().size(), QSize(60, 40));
+    }
     for (int number : {0, 2, 3})
         QVERIFY(!wall.picture(number)->is_empty());
 }

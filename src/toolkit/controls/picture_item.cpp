@@ -18,9 +18,6 @@
 
 namespace {
 
-// How long a picture waits after its last resize before it is decoded again at its new size.
-constexpr int sharpen_delay_ms = 250;
-
 // The width of the line of an empty item's frame, and the room between it and the caption.
 constexpr int empty_frame_line = 3;
 constexpr int empty_frame_padding = 2;
@@ -59,8 +56,12 @@ void PictureItem::set_bounds(const QRect &bounds)
     if (bounds.size() != m_size) {
         prepareGeometryChange();
         m_size = bounds.size();
-        if (!m_path.isEmpty() && !m_image.isNull() && !m_size.isEmpty() && m_size != m_made_for)
+        // Decoded again only for other pixels: a picture larger than its file holds the same
+        // pixels at every larger size.
+        if (!m_path.isEmpty() && !m_image.isNull() && !m_size.isEmpty() && held_for(m_size) != m_image.size())
             m_sharpen.start();
+        else
+            m_sharpen.stop();
     }
     setPos(bounds.topLeft());
     emit bounds_changed();
@@ -73,8 +74,15 @@ void PictureItem::set_decoded_file(const QString &path, QImage shown)
     m_redecode.cancel();
     m_path = path;
     m_image = std::move(shown);
-    m_made_for = m_size;
+    m_file_size = shown_file_size(m_image);
     update();
+}
+
+// The pixels a decode for `shown` gives: those of its file, or fewer when `shown` is smaller. A
+// picture that does not tell its file's size is taken to have as many as any size shows.
+QSize PictureItem::held_for(const QSize &shown) const
+{
+    return m_file_size.isValid() ? held_size(m_file_size, shown) : shown;
 }
 
 void PictureItem::set_empty_caption(const QString &caption)
@@ -109,7 +117,7 @@ void PictureItem::take_sharper()
     // A null picture: the file went away, and the picture keeps what it has.
     if (!sharper.isNull()) {
         m_image = std::move(sharper);
-        m_made_for = m_redecode_for;
+        m_file_size = shown_file_size(m_image);
         update();
     }
     emit decoded_again();
@@ -120,8 +128,15 @@ QRectF PictureItem::boundingRect() const
     return QRectF(QPointF(0, 0), m_size);
 }
 
+bool PictureItem::is_opaque() const
+{
+    return shows_empty_frame() || (!m_image.isNull() && !m_image.hasAlphaChannel());
+}
+
 void PictureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
+    if (m_covered)
+        return;
     ++s_paints;
     if (shows_empty_frame()) {
         paint_empty_frame(*painter, widget ? widget->font() : QApplication::font());

@@ -8,9 +8,11 @@
 // A picture on a scene, stretched to its bounds: one of the wall's pictures. It holds the picture
 // at the size it shows it, in the format the screen draws as it is, so that drawing it at its own
 // scale is a copy, or at the size of its file when it shows it larger, enlarged as it is drawn. A
-// moment after its size last changed, its file is decoded again for the new size, on Qt's thread
-// pool, so that an enlarged picture stays sharp and a reduced one holds no more than it shows;
-// until then, and for good if the file can no longer be read, what it holds is drawn scaled.
+// moment after its size last changed, when the new size asks for other pixels, its file is
+// decoded again for it, on Qt's thread pool, so that an enlarged picture stays sharp and a
+// reduced one holds no more than it shows; one larger than its file, which holds all its pixels,
+// is not decoded again for a larger size still. Until then, and for good if the file can no
+// longer be read, what it holds is drawn scaled.
 //
 // An item is drawn only where a view shows it: the scene's index leaves the pictures out of view
 // out of the paint. Its bounds are whole pixels of the scene.
@@ -28,6 +30,9 @@ public:
     };
 
     PictureItem();
+
+    // How long a picture waits after its last resize before it is decoded again at its new size.
+    static constexpr int sharpen_delay_ms = 250;
 
     int type() const override { return Type; }
 
@@ -50,8 +55,15 @@ public:
     const QString &empty_caption() const { return m_empty_caption; }
     bool shows_empty_frame() const { return m_image.isNull() && !m_empty_caption.isEmpty(); }
 
-    // How many times pictures were drawn since the program started, in any view: what a repaint
-    // cost is counted in.
+    // Whether it draws every pixel of its bounds: a picture of its file, or the frame of one that
+    // could not be read; not a see-through empty item.
+    bool is_opaque() const;
+    // While a view paints, a picture that one opaque picture above it covers wherever the paint
+    // shows it: its paint then draws nothing. The view sets it for its paint and clears it after.
+    void set_covered(bool covered) { m_covered = covered; }
+
+    // How many times pictures were drawn since the program started, in any view, those covered
+    // left out: what a repaint cost is counted in.
     static quint64 paint_count() { return s_paints; }
 
     QRectF boundingRect() const override;
@@ -73,6 +85,7 @@ protected:
 
 private:
     void paint_empty_frame(QPainter &painter, const QFont &font) const;
+    QSize held_for(const QSize &shown) const;
     void sharpen();
     void take_sharper();
 
@@ -81,12 +94,15 @@ private:
     // The file of the picture, decoded again at its new size once a resize has rested, so that a
     // resize drag ends first.
     QString m_path;
-    // The size that its pixels, and the decode on its way, were made for.
-    QSize m_made_for;
+    // The size of its file's picture, which its pixels never exceed: a picture shown larger
+    // holds them all whatever its size. Invalid when the pixels do not tell it.
+    QSize m_file_size;
+    // The size that the decode on its way was made for.
     QSize m_redecode_for;
     QTimer m_sharpen;
     QFutureWatcher<QImage> m_redecode;
     QString m_empty_caption;
+    bool m_covered = false;
 
     static quint64 s_paints;
 };

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QPainter>
 
 #include <limits>
@@ -36,7 +37,7 @@ void ResizerItem::attach(PictureItem *control)
 
 void ResizerItem::detach()
 {
-    m_drag.end();
+    end_drag();
     disconnect(m_control_destroyed);
     PictureItem *was_attached = m_control;
     m_control = nullptr;
@@ -55,8 +56,19 @@ void ResizerItem::fit_to_control()
 
 void ResizerItem::step(const ResizerStep &step)
 {
-    if (m_control)
-        move_frame(dragged_bounds(bounds(), step.part, step.delta));
+    if (!m_control)
+        return;
+    emit user_change_started();
+    move_frame(dragged_bounds(bounds(), step.part, step.delta));
+    emit user_change_ended();
+}
+
+void ResizerItem::end_drag()
+{
+    if (!is_dragging())
+        return;
+    m_drag.end();
+    emit user_change_ended();
 }
 
 void ResizerItem::set_bounds(const QRect &bounds)
@@ -89,11 +101,36 @@ QRectF ResizerItem::boundingRect() const
     return QRectF(QPointF(0, 0), m_size);
 }
 
+// Seen through a view that scales the wall, the line and the boxes keep their size on the screen,
+// so that a handle stays as easy to take in an overview as at 1:1.
+bool ResizerItem::keeps_its_size_through(const QTransform &shown_by)
+{
+    return shown_by.type() <= QTransform::TxScale;
+}
+
 void ResizerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     painter->save();
-    paint_resizer(*painter, m_size, Qt::SolidLine);
+    const QTransform shown_by = painter->worldTransform();
+    if (keeps_its_size_through(shown_by)) {
+        const QRect shown = shown_by.mapRect(boundingRect()).toAlignedRect();
+        painter->resetTransform();
+        painter->translate(shown.topLeft());
+        paint_resizer(*painter, shown.size(), Qt::SolidLine);
+    } else {
+        paint_resizer(*painter, m_size, Qt::SolidLine);
+    }
     painter->restore();
+}
+
+ResizerPart ResizerItem::part_under(const QWidget *viewport, const QPointF &scene_position) const
+{
+    const auto *view = viewport ? qobject_cast<const QGraphicsView *>(viewport->parentWidget()) : nullptr;
+    if (!view || !keeps_its_size_through(view->viewportTransform()))
+        return part_at(m_size, mapFromScene(scene_position).toPoint());
+    const QTransform shown_by = view->viewportTransform();
+    const QRect shown = shown_by.mapRect(sceneBoundingRect()).toAlignedRect();
+    return part_at(shown.size(), shown_by.map(scene_position).toPoint() - shown.topLeft());
 }
 
 // Where the mouse is, in the scene's pixels, the wall's whatever the view's scale.
@@ -105,7 +142,7 @@ QPoint ResizerItem::cursor_of(const QGraphicsSceneMouseEvent *event) const
 void ResizerItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
     if (!is_dragging())
-        setCursor(cursor_for(part_at(m_size, event->pos().toPoint())));
+        setCursor(cursor_for(part_under(event->widget(), event->scenePos())));
 }
 
 void ResizerItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -114,7 +151,7 @@ void ResizerItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
     // A second button pressed during a drag leaves the drag as it is.
     if (is_dragging())
         return;
-    const ResizerPart part = part_at(m_size, event->pos().toPoint());
+    const ResizerPart part = part_under(event->widget(), event->scenePos());
     if (part == ResizerPart::None) {
         event->ignore();
         return;
@@ -124,12 +161,17 @@ void ResizerItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
     if (m_control)
         m_control->setFocus(Qt::MouseFocusReason);
     m_drag.start(part, event->button(), bounds(), cursor_of(event));
+    emit user_change_started();
 }
 
 void ResizerItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!m_drag.goes_on(event->buttons()))
+    const bool was_dragging = is_dragging();
+    if (!m_drag.goes_on(event->buttons())) {
+        if (was_dragging)
+            emit user_change_ended();
         return;
+    }
     move_frame(m_drag.bounds_at(cursor_of(event)));
 }
 
@@ -137,6 +179,6 @@ void ResizerItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!m_drag.ends_with(event->button()))
         return;
-    m_drag.end();
-    setCursor(cursor_for(part_at(m_size, event->pos().toPoint())));
+    end_drag();
+    setCursor(cursor_for(part_under(event->widget(), event->scenePos())));
 }

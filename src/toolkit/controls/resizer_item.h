@@ -12,7 +12,8 @@ class PictureItem;
 // dragging moves the picture, pressing on a handle and dragging resizes it from that corner or
 // edge, the picture following at every step. It stands over every picture of the scene (its z),
 // so that it takes the mouse over the picture it holds, and is transparent but for its line and
-// boxes.
+// boxes. Through a view that scales the wall (an overview), the line and the boxes keep their size
+// on the screen, while the drags still move and resize the picture by the wall's pixels.
 class ResizerItem : public QGraphicsObject
 {
     Q_OBJECT
@@ -53,6 +54,11 @@ signals:
     void bounds_changed();
     // A picture attached or let go, which a screen reader shows as selected or not.
     void selection_changed(PictureItem *picture);
+    // A change the user makes through the frame begins, and has ended: a drag of the mouse from
+    // the press that starts it to its end (the button released, or the frame let go), or one step
+    // of the keyboard. The frame's bounds_changed is told between, as often as it changes.
+    void user_change_started();
+    void user_change_ended();
 
 protected:
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
@@ -61,7 +67,12 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    static bool keeps_its_size_through(const QTransform &shown_by);
+    // The part under the cursor at `scene_position`, in the viewport of a view or in none, as that
+    // view shows the frame.
+    ResizerPart part_under(const QWidget *viewport, const QPointF &scene_position) const;
     void set_bounds(const QRect &bounds);
+    void end_drag();
     void move_frame(const QRect &bounds);
     void control_follows_frame();
     QPoint cursor_of(const QGraphicsSceneMouseEvent *event) const;

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -160,6 +161,25 @@ private:
 RealDialogs real_dialogs;
 Dialogs *current = &real_dialogs;
 
+// How many items of each list a report shows: the room is shared between the lists, and a list
+// shorter than its share leaves the rest to the longer ones. Each list shows one item at least.
+QList<qsizetype> items_shown(const QList<ReportList> &lists)
+{
+    QList<qsizetype> shortest_first(lists.size());
+    std::iota(shortest_first.begin(), shortest_first.end(), 0);
+    std::stable_sort(shortest_first.begin(), shortest_first.end(), [&lists](qsizetype a, qsizetype b) {
+        return lists[a].items.size() < lists[b].items.size();
+    });
+    QList<qsizetype> shown(lists.size());
+    qsizetype room = listed_in_report, sharing = lists.size();
+    for (const qsizetype list : shortest_first) {
+        shown[list] = std::min(lists[list].items.size(), std::max<qsizetype>(1, room / sharing));
+        room -= shown[list];
+        --sharing;
+    }
+    return shown;
+}
+
 } // namespace
 
 std::unique_ptr<QFileDialog> make_open_file_dialog(QWidget *parent, const FileDialogRequest &request)
@@ -201,17 +221,18 @@ void show_information_list(QWidget *parent, const QList<ReportList> &lists)
             shown_lists += list;
     if (shown_lists.isEmpty())
         return;
-    const qsizetype listed_each = std::max<qsizetype>(1, listed_in_report / shown_lists.size());
+    const QList<qsizetype> listed = items_shown(shown_lists);
     QStringList text, details;
     bool some_left_out = false, some_cut = false;
-    for (const ReportList &list : shown_lists) {
+    for (qsizetype index = 0; index < shown_lists.size(); ++index) {
+        const ReportList &list = shown_lists[index];
         QStringList shown{list.heading};
-        for (const QString &item : list.items.first(std::min(list.items.size(), listed_each))) {
+        for (const QString &item : list.items.first(listed[index])) {
             const bool too_long = item.size() > listed_item_length;
             some_cut = some_cut || too_long;
             shown += too_long ? item.left(listed_item_length) + u'…' : item;
         }
-        if (const qsizetype more = list.items.size() - listed_each; more > 0) {
+        if (const qsizetype more = list.items.size() - listed[index]; more > 0) {
             some_left_out = true;
             shown += QStringLiteral("… et %1 de plus : la liste entière est dans les détails.")
                          .arg(QLocale(QLocale::French, QLocale::France).toString(more));

@@ -100,7 +100,8 @@ QString application_title();
 // Information box: title "Information", information icon, one button "OK".
 void show_information(QWidget *parent, const QString &text);
 // A report that lists lines or files stays readable however long its lists: its text shows the
-// first `listed_in_report` items (shared between its lists), each cut to `listed_item_length`
+// first `listed_in_report` items (shared between its lists, a short list leaving what it does not
+// use to the others), each cut to `listed_item_length`
 // characters, and how many more there are; every list, each item whole, is in its details.
 // Twenty items of two rows leave room for the details below them on a laptop's screen.
 constexpr int listed_in_report = 20;

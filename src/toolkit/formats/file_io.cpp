@@ -1,5 +1,6 @@
 #include "toolkit/formats/file_io.h"
 
+#include "toolkit/formats/file_save.h"
 #include "toolkit/platform/system_messages.h"
 
 #include <QFile>
@@ -24,34 +25,36 @@ struct Descriptor
     }
 };
 
-// What `path` is, when it is there but cannot be opened: a socket cannot be opened at all
-// (ENXIO), which says nothing to the user.
-AppError open_failure(const QString &path, const QByteArray &native, int errnum)
+// Raises the message for a file that is not an ordinary one, or holds more than `max_bytes`.
+void refuse_unless_ordinary(const QString &path, const struct stat &status, qint64 max_bytes)
 {
-    struct stat status;
-    if (::stat(native.constData(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
-        return file_open_error(path, special_file_reason(status.st_mode));
-    return file_open_error(path, errnum);
+    if (!S_ISREG(status.st_mode))
+        throw file_open_error(path, special_file_reason(status.st_mode));
+    if (status.st_size > max_bytes)
+        throw file_open_error(path, too_large_reason(status.st_size, max_bytes));
 }
 
 } // namespace
 
 OrdinaryFile::OrdinaryFile(const QString &path, qint64 max_bytes) : m_path(path), m_max_bytes(max_bytes)
 {
-    // POSIX calls, so that the reason reported is the one of the call that failed. Opened without
-    // waiting: a named pipe with no writer would hold the open until one comes, and a terminal
-    // would become the program's own. Nothing is read before the kind of file is known.
+    // POSIX calls, so that the reason reported is the one of the call that failed. Nothing is
+    // opened before it is known to be an ordinary file: opening a device does something of its
+    // own (a serial line's DTR changes, a tape rewinds), a named pipe with no writer would hold
+    // the open until one comes, and a socket cannot be opened at all.
     const QByteArray native = QFile::encodeName(path);
+    struct stat status;
+    if (::stat(native.constData(), &status) != 0)
+        throw file_open_error(path, errno);
+    refuse_unless_ordinary(path, status, max_bytes);
+    // The path may lead to another file by the time it is opened: opened without waiting, nor
+    // making a terminal the program's own, it is told again by what was opened.
     Descriptor file{::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     if (file.fd < 0)
-        throw open_failure(path, native, errno);
-    struct stat status;
+        throw file_open_error(path, errno);
     if (::fstat(file.fd, &status) != 0)
         throw file_open_error(path, errno);
-    if (!S_ISREG(status.st_mode))
-        throw file_open_error(path, special_file_reason(status.st_mode));
-    if (status.st_size > max_bytes)
-        throw file_open_error(path, too_large_reason(status.st_size, max_bytes));
+    refuse_unless_ordinary(path, status, max_bytes);
     // Reads of an ordinary file wait for the disk, as the readers expect.
     const int flags = ::fcntl(file.fd, F_GETFL);
     if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
@@ -105,6 +108,36 @@ QByteArray OrdinaryFile::read_rest()
     if (content.size() > m_max_bytes)
         throw file_open_error(m_path, too_large_reason(content.size(), m_max_bytes));
     return content;
+}
+
+bool OrdinaryFile::copy_rest_to(int target)
+{
+    // One byte more than the most allowed tells a file that grew past it.
+    const qint64 most = m_max_bytes + 1;
+    constexpr qint64 chunk = qint64(1) << 20;
+    qint64 copied = 0;
+    // The system's copy fails without telling which file failed, and ends early on the files of
+    // /proc that tell no size: where it stops, the reading and writing here goes on to the end
+    // and tells what failed.
+    while (copied < most) {
+        const ssize_t got = ::copy_file_range(m_descriptor, nullptr, target, nullptr,
+                                              size_t(std::min(chunk, most - copied)), 0);
+        if (got <= 0)
+            break;
+        copied += got;
+    }
+    char buffer[65536];
+    while (copied < most) {
+        const qint64 got = read_into(buffer, std::min<qint64>(qint64(sizeof buffer), most - copied));
+        if (got == 0)
+            break;
+        if (!write_all(target, buffer, got))
+            return false;
+        copied += got;
+    }
+    if (copied > m_max_bytes)
+        throw file_open_error(m_path, too_large_reason(copied, m_max_bytes));
+    return true;
 }
 
 int OrdinaryFile::release()

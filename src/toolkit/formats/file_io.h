@@ -31,6 +31,12 @@ public:
     // since it was opened.
     QByteArray read_rest();
 
+    // Copies the rest of the file to the open file `target` a chunk at a time, so that it is never
+    // held whole: by the system, between the two files, where it can (copy_file_range), else read
+    // and written here. Raises read()'s message when the reading fails, and read_rest()'s when the
+    // file has grown past `max_bytes`; false, with errno set, when writing to `target` fails.
+    bool copy_rest_to(int target);
+
     // The descriptor, open for reading and blocking as usual.
     int descriptor() const { return m_descriptor; }
     // Hands the descriptor over to the caller, who closes it.

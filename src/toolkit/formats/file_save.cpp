@@ -22,12 +22,6 @@ const QString temporary_suffix = QStringLiteral(".tmp");
 constexpr int random_letters = 6;
 constexpr qsizetype longest_name = 255; // bytes, on every file system the program meets
 
-bool is_temporary_name(const QString &name)
-{
-    static const QRegularExpression pattern(QStringLiteral("\\.nexpo-[A-Za-z0-9]{6}\\.tmp$"));
-    return pattern.match(name).hasMatch();
-}
-
 QString temporary_name(const QString &name)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -40,15 +34,22 @@ QString temporary_name(const QString &name)
     return name + tail;
 }
 
+// The temporary `native`, a folder or a file, opened to take the lock that tells whether a write
+// holds it; -1 when it cannot be.
+int open_to_lock(const QByteArray &native, bool folder)
+{
+    // Read and write, because network shares that keep locks ask for it to take a whole lock.
+    // Without waiting: a named pipe of that name would hold the open.
+    return ::open(native.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_NOFOLLOW | O_NONBLOCK |
+                                          O_NOCTTY | O_CLOEXEC);
+}
+
 // Removes the temporary `entry` when no write holds it any more.
 void remove_if_unheld(const QFileInfo &entry)
 {
     const QByteArray native = QFile::encodeName(entry.filePath());
     const bool folder = entry.isDir();
-    // Read and write, because network shares that keep locks ask for it to take a whole lock.
-    // Without waiting: a named pipe of that name would hold the open.
-    const int descriptor = ::open(native.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) |
-                                                          O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = open_to_lock(native, folder);
     if (descriptor < 0)
         return;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
@@ -86,7 +87,11 @@ void refuse_unless_replaceable(const QString &path, const QFileInfo &target)
 
 } // namespace
 
-namespace {
+bool is_temporary_name(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\.nexpo-[A-Za-z0-9]{6}\\.tmp$"));
+    return pattern.match(name).hasMatch();
+}
 
 bool write_all(int descriptor, const char *data, qsizetype remaining)
 {
@@ -102,8 +107,6 @@ bool write_all(int descriptor, const char *data, qsizetype remaining)
     }
     return true;
 }
-
-} // namespace
 
 bool write_and_sync(int descriptor, const QByteArray &bytes)
 {
@@ -247,6 +250,16 @@ void remove_stale_temporaries(const QString &folder)
         if (is_temporary_name(entry.fileName()) && !entry.isSymLink() && (entry.isFile() || entry.isDir()))
             remove_if_unheld(entry);
     }
+}
+
+bool temporary_folder_is_held(const QString &path)
+{
+    const int descriptor = open_to_lock(QFile::encodeName(path), true);
+    if (descriptor < 0)
+        return false;
+    const bool held = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
 }
 
 TemporaryFolder::TemporaryFolder(const QString &parent, const QString &name)

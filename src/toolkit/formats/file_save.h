@@ -62,6 +62,10 @@ private:
 // `bytes` written whole as a Remakeable file at `path`.
 void save_remakeable_file(const QString &path, const QByteArray &bytes);
 
+// Writes all `length` bytes from `data` to the open file `descriptor`; false, with errno set, when
+// that fails.
+bool write_all(int descriptor, const char *data, qsizetype length);
+
 // Writes all of `bytes` to the open file `descriptor` and waits until they are on the disk; false,
 // with errno set, when that fails.
 bool write_and_sync(int descriptor, const QByteArray &bytes);
@@ -71,11 +75,18 @@ bool write_and_sync(int descriptor, const QByteArray &bytes);
 // is. Each is held, through a lock on it, by the write that made it; a write that was killed
 // leaves it unheld.
 //
+// True for a name of the program's temporaries.
+bool is_temporary_name(const QString &name);
+
 // Removes the program's unheld temporaries (files, or folders with what they hold) directly in
 // `folder`. Every write calls it for its own folder; nothing else is touched, and a failure to
 // remove one is left for the next time. A folder where an interrupted FileSetReplacement had moved
 // files has them put back first, and stays when they cannot be.
 void remove_stale_temporaries(const QString &folder);
+
+// True while a write of the program's, in this process or another, holds the temporary folder at
+// `path`; false for one that a killed write left.
+bool temporary_folder_is_held(const QString &path);
 
 // A folder of the program's own inside `parent`, named and held as its temporaries are, where
 // files that must take their places together are made first. It is removed, with whatever it

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class OrdinaryFile;
 class TemporaryFolder;
 
 // Several files of one folder created or replaced together, so that the folder holds either all
@@ -33,8 +34,8 @@ public:
     // for put_back_interrupted_replacements; none is kept when it is empty.
     //
     // Raises the "cannot create" message for `told_as` when the staging folder cannot be made, or
-    // while the folder holds another replacement that is not put back (one whose files could not
-    // be moved back, or one that another program is doing).
+    // while the folder holds another replacement that is not put back: one whose files could not
+    // be moved back, whose reason tells where they are kept, or one that another program is doing.
     FileSetReplacement(const QString &folder, const QString &told_as, const QString &records = {});
     ~FileSetReplacement();
     FileSetReplacement(const FileSetReplacement &) = delete;
@@ -44,15 +45,23 @@ public:
     // a name keeps the later bytes and takes its place after the others. Raises the "cannot
     // create" message for the folder's file `name`, also when a folder stands in its way.
     void write(const QString &name, const QByteArray &bytes);
+    // The same for a copy of the rest of `source`, made a chunk at a time: it is never held whole.
+    // Raises SourceUnreadable, with the reading's message, when `source` cannot be read whole; the
+    // name keeps then what was written before under it, if anything.
+    void copy(const QString &name, OrdinaryFile &source);
 
     // The files written take their places, in the order of their last writes. When a step fails,
     // the files already moved are put back and the step's "cannot create" message is raised for
-    // the file it moved; ReplacementLeftUndone when they could not all be put back.
+    // the file it moved (also when the copy of a file written is missing); ReplacementLeftUndone
+    // when they could not all be put back.
     void put_in_place();
 
 private:
+    // The new file `name`, written by `fill` to the open file.
+    void stage(const QString &name, const std::function<bool(int descriptor)> &fill);
     QString staged(const QString &name) const;
     AppError told_error(int errnum) const;
+    AppError told_error(const QString &reason) const;
     void note_in_records();
     [[noreturn]] void undo_or_keep(const QStringList &names, const AppError &reason);
 
@@ -75,6 +84,13 @@ public:
     using AppError::AppError;
 };
 
+// The file a replacement copies could not be read whole. Its message is the reading's.
+class SourceUnreadable : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
 // Puts back what an interrupted replacement whose staging folder is `staging` had moved, and
 // removes its journal. True when the staging folder holds nothing of the user's any more and may
 // go; false when something could not be put back, or its journal cannot be read, and it must
@@ -83,7 +99,8 @@ bool put_back_interrupted_replacement(const QString &staging);
 
 // Puts back the replacements that a killed program left half done, as `records` (the folder
 // given to FileSetReplacement) notes them. The notes of those put back, finished or gone go;
-// one whose folder cannot be reached now (a USB key taken out) stays for the next start.
+// one whose folder cannot be reached now (a USB key taken out, its mount point left empty or
+// gone) stays for the next start.
 void put_back_interrupted_replacements(const QString &records);
 
 // For the tests: `hook` is called before each step that changes the folder of a replacement, with

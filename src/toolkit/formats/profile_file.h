@@ -4,14 +4,14 @@
 #include <QStringList>
 #include <optional>
 
-// A profile (INI) file as Windows keeps them: "[section]" header lines, each followed by its
-// "key=value" lines. Section and key names match whatever their letter case; values are read
-// without the blanks at either end. Writing a key changes only that key's line, so the other
-// sections, keys, comments and blank lines of the file come back as they were.
 // The most a profile file holds. The program's settings file keeps some thirty short lines; a
 // file of more than 1 MB is none of its own, and is refused before it is read.
 constexpr qint64 max_profile_file_bytes = qint64(1) << 20;
 
+// A profile (INI) file as Windows keeps them: "[section]" header lines, each followed by its
+// "key=value" lines. Section and key names match whatever their letter case; values are read
+// without the blanks at either end. Writing a key changes only that key's line, so the other
+// sections, keys, comments and blank lines of the file come back as they were.
 class ProfileFile
 {
 public:

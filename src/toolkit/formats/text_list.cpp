@@ -3,9 +3,6 @@
 #include "toolkit/formats/file_io.h"
 #include "toolkit/platform/system_messages.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace {
 
 // Windows-1252 differs from Latin-1 between 0x80 and 0x9F only. The five bytes it leaves
@@ -86,8 +83,7 @@ QString replaced_characters_report(const QString &path, const QStringList &lines
         return QString();
     return QStringLiteral("Le fichier « %1 » est enregistré, mais en Windows-1252, qui n'a pas ces "
                           "caractères : chacun y est remplacé par « ? ».\n%2")
-        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
-             characters.join(QStringLiteral(" ")));
+        .arg(shown_path(path), characters.join(QStringLiteral(" ")));
 }
 
 QStringList split_text_lines(const QByteArray &bytes)

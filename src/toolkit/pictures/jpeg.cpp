@@ -7,11 +7,10 @@
 #include "toolkit/platform/errors.h"
 #include "toolkit/platform/system_messages.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csetjmp>
@@ -31,11 +30,6 @@
 namespace {
 
 // The texts the user reads about a picture.
-
-QString shown_path(const QString &path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
 
 AppError unreadable_error(const QString &path)
 {
@@ -121,18 +115,169 @@ int exif_orientation(const uchar *tiff, size_t length)
     return 1;
 }
 
-int exif_orientation(const jpeg_decompress_struct &info)
+// The bytes of the marker that libjpeg is reading, `count` of them, handed to `take` as the
+// buffer holds them. The file's source never suspends: it fills its buffer, or ends the decode
+// through libjpeg's error exit, which jumps over the caller's frames; nothing with a destructor
+// may be alive in them.
+template <typename Take> void read_marker_bytes(j_decompress_ptr info, size_t count, const Take &take)
 {
-    static const char exif_header[] = "Exif\0";
-    constexpr size_t exif_header_length = sizeof exif_header; // "Exif" and two NULs
-    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= exif_header_length &&
-            std::memcmp(marker->data, exif_header, exif_header_length) == 0)
-            return exif_orientation(marker->data + exif_header_length,
-                                    marker->data_length - exif_header_length);
+    jpeg_source_mgr &source = *info->src;
+    while (count > 0) {
+        if (source.bytes_in_buffer == 0)
+            (*source.fill_input_buffer)(info);
+        const size_t taken = std::min(count, source.bytes_in_buffer);
+        take(source.next_input_byte, taken);
+        source.next_input_byte += taken;
+        source.bytes_in_buffer -= taken;
+        count -= taken;
     }
-    return 1;
 }
+
+// The length of the marker's data, after the two bytes of the length, which count themselves.
+// A length of less than two, which holds nothing, is taken as none, as libjpeg takes it.
+size_t marker_data_length(j_decompress_ptr info)
+{
+    size_t length = 0;
+    read_marker_bytes(info, 2, [&length](const JOCTET *bytes, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            length = length << 8 | bytes[i];
+    });
+    return length < 2 ? 0 : length - 2;
+}
+
+void skip_marker_bytes(j_decompress_ptr info, size_t count)
+{
+    if (count > 0)
+        (*info->src->skip_input_data)(info, long(count));
+}
+
+// The first `count` bytes of the marker's data, at most `head_length`, copied to `head`: how
+// many there were.
+size_t read_marker_head(j_decompress_ptr info, size_t count, JOCTET *head, size_t head_length)
+{
+    const size_t read = std::min(count, head_length);
+    read_marker_bytes(info, read, [&head](const JOCTET *bytes, size_t taken) {
+        std::memcpy(head, bytes, taken);
+        head += taken;
+    });
+    return read;
+}
+
+void append_marker_bytes(j_decompress_ptr info, size_t count, QByteArray &to)
+{
+    to.reserve(to.size() + qsizetype(count));
+    read_marker_bytes(info, count, [&to](const JOCTET *bytes, size_t taken) {
+        to.append(reinterpret_cast<const char *>(bytes), qsizetype(taken));
+    });
+}
+
+// What a decode keeps of the APP1 and APP2 blocks as the header is read: the first Exif block,
+// for the orientation, and the pieces of the ICC profile. Every other block is skipped as it is
+// read, kept nowhere: a file may hold thousands of them, of 64 KB each, before its picture, and
+// the header is read before anything is reserved from the budget. The pieces are numbered 1 to
+// 255, each number once, so that they hold no more than 255 blocks, 16 MB; a profile whose
+// pieces do not hold together (a number repeated or out of range, counts that differ) is none,
+// as libjpeg's own reader of the profile has it, and its pieces go as soon as that is known.
+class HeaderBlocks
+{
+public:
+    void read_app1(j_decompress_ptr info)
+    {
+        static const JOCTET exif_header[] = "Exif\0"; // "Exif" and two NULs
+        constexpr size_t exif_header_length = sizeof exif_header;
+        size_t left = marker_data_length(info);
+        if (m_exif_found) {
+            skip_marker_bytes(info, left);
+            return;
+        }
+        JOCTET head[exif_header_length];
+        const size_t head_length = read_marker_head(info, left, head, exif_header_length);
+        left -= head_length;
+        if (head_length < exif_header_length || std::memcmp(head, exif_header, exif_header_length) != 0) {
+            skip_marker_bytes(info, left);
+            return;
+        }
+        m_exif_found = true;
+        append_marker_bytes(info, left, m_exif);
+    }
+
+    void read_app2(j_decompress_ptr info)
+    {
+        static const JOCTET icc_header[] = "ICC_PROFILE"; // and its NUL
+        constexpr size_t icc_header_length = sizeof icc_header;
+        // The piece's number and the number of pieces follow the header.
+        constexpr size_t head_length = icc_header_length + 2;
+        size_t left = marker_data_length(info);
+        JOCTET head[head_length];
+        const size_t read = read_marker_head(info, left, head, head_length);
+        left -= read;
+        if (read < head_length || std::memcmp(head, icc_header, icc_header_length) != 0 ||
+            !takes_icc_piece(head[icc_header_length], head[icc_header_length + 1])) {
+            skip_marker_bytes(info, left);
+            return;
+        }
+        append_marker_bytes(info, left, m_icc_pieces[head[icc_header_length]]);
+    }
+
+    // The orientation of the first Exif block; 1 without one.
+    int orientation() const
+    {
+        return exif_orientation(reinterpret_cast<const uchar *>(m_exif.constData()), size_t(m_exif.size()));
+    }
+
+    // The ICC profile, its pieces put together in the order of their numbers, which go; empty
+    // when there is none, when a piece is missing, or when they hold nothing.
+    QByteArray take_icc_profile()
+    {
+        if (m_icc_broken || m_icc_count == 0)
+            return QByteArray();
+        qsizetype length = 0;
+        for (int number = 1; number <= m_icc_count; ++number) {
+            if (!m_icc_present[size_t(number)])
+                return QByteArray();
+            length += m_icc_pieces[size_t(number)].size();
+        }
+        QByteArray profile;
+        profile.reserve(length);
+        for (int number = 1; number <= m_icc_count; ++number)
+            profile += m_icc_pieces[size_t(number)];
+        m_icc_pieces = {};
+        return profile;
+    }
+
+    // What the blocks kept hold.
+    qint64 bytes() const
+    {
+        qint64 bytes = m_exif.size();
+        for (const QByteArray &piece : m_icc_pieces)
+            bytes += piece.size();
+        return bytes;
+    }
+
+private:
+    // Whether the piece numbered `number` of `count` is kept.
+    bool takes_icc_piece(int number, int count)
+    {
+        if (m_icc_broken)
+            return false;
+        if (m_icc_count == 0)
+            m_icc_count = count;
+        if (count != m_icc_count || number < 1 || number > count || m_icc_present[size_t(number)]) {
+            m_icc_broken = true;
+            m_icc_pieces = {};
+            return false;
+        }
+        m_icc_present[size_t(number)] = true;
+        return true;
+    }
+
+    bool m_exif_found = false;
+    QByteArray m_exif; // after its header: the TIFF structure
+    int m_icc_count = 0;
+    bool m_icc_broken = false;
+    std::array<bool, 256> m_icc_present{};
+    std::array<QByteArray, 256> m_icc_pieces;
+};
 
 // longjmp skips destructors, so between this setjmp and the jump nothing with
 // a destructor may be alive: the steps given here only call libjpeg and write
@@ -174,12 +319,16 @@ struct FileSource
 
     jpeg_source_mgr base;
     std::FILE *file;
+    // Set once the caller gives the decode up: the next read stops it, in the header as in the
+    // body.
+    const std::atomic<bool> *cancelled;
     std::vector<JOCTET> buffer;
     size_t read_size = header_read;
     bool read_before = false;
     int read_error = 0;
 
-    explicit FileSource(std::FILE *from) : base{}, file(from)
+    FileSource(std::FILE *from, const std::atomic<bool> *cancel_flag)
+        : base{}, file(from), cancelled(cancel_flag)
     {
         base.init_source = nothing_to_do;
         base.fill_input_buffer = fill;
@@ -197,6 +346,8 @@ struct FileSource
     static boolean fill(j_decompress_ptr info)
     {
         FileSource &source = of(info);
+        if (source.cancelled && source.cancelled->load(std::memory_order_relaxed))
+            (*info->err->error_exit)(reinterpret_cast<j_common_ptr>(info));
         source.buffer.resize(source.read_size);
         size_t length = std::fread(source.buffer.data(), 1, source.buffer.size(), source.file);
         if (length == 0) {
@@ -421,17 +572,14 @@ bool keeps_rows_in_order(int orientation)
 
 // What a decode takes beside the picture and the coefficients: libjpeg's rows of samples, a few
 // dozen rows of each component at most; the bands of rows whose colours are converted on the
-// side; the markers saved and the buffer the file is read into.
-qint64 working_bytes(const jpeg_decompress_struct &info)
+// side; what was kept of the header's blocks and the buffer the file is read into.
+qint64 working_bytes(const jpeg_decompress_struct &info, qint64 header_bytes)
 {
     constexpr qint64 libjpeg_rows = 64;
     constexpr qint64 most_bands = BandWorkers::most_helpers + 2;
     const qint64 band_pixel = info.out_color_components + (info.out_color_components == 3 ? 0 : 3);
-    qint64 markers = 0;
-    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
-        markers += marker->data_length;
     return libjpeg_rows * info.image_width * info.num_components +
-           most_bands * band_height * qint64(info.output_width) * band_pixel + markers +
+           most_bands * band_height * qint64(info.output_width) * band_pixel + header_bytes +
            qint64(FileSource::body_read);
 }
 
@@ -452,7 +600,7 @@ struct JpegDecoder::Decompressor
 
     // Opens the file and reads its header; refuses a picture too large.
     Decompressor(const QString &path, Purpose purpose, const std::atomic<bool> *cancelled)
-        : m_path(path), m_file(open_file(path)), m_source(m_file.get()), m_cancel(cancelled)
+        : m_path(path), m_file(open_file(path)), m_source(m_file.get(), cancelled), m_cancel(cancelled)
     {
         jpeg_decompress_struct &info = m_libjpeg.info;
         m_libjpeg.errors.install(info);
@@ -464,16 +612,15 @@ struct JpegDecoder::Decompressor
                 info.progress = &m_cancel.base;
             m_libjpeg_sample_rows = info.mem->alloc_sarray;
             info.mem->alloc_sarray = zeroed_sample_rows;
-            jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+            jpeg_set_marker_processor(&info, JPEG_APP0 + 1, read_app1);
             if (purpose == Purpose::decode)
-                jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+                jpeg_set_marker_processor(&info, JPEG_APP0 + 2, read_app2);
             jpeg_read_header(&info, TRUE);
         });
-        m_orientation = exif_orientation(info);
+        m_orientation = m_blocks.orientation();
         if (qint64(info.image_width) * info.image_height > max_jpeg_pixels)
             throw too_large_error(path, displayed(stored_size()));
-        if (purpose == Purpose::decode)
-            m_icc_profile = icc_profile();
+        m_icc_profile = m_blocks.take_icc_profile();
     }
 
     const QString &path() const { return m_path; }
@@ -643,16 +790,21 @@ private:
         return array;
     }
 
-    // The ICC profile of the file's APP2 blocks, put together again in the order of their
-    // numbers; empty when there is none, or when a block of it is missing or repeated.
-    QByteArray icc_profile()
+    static HeaderBlocks &blocks_of(j_decompress_ptr info)
     {
-        JOCTET *data = nullptr;
-        unsigned int length = 0;
-        boolean found = FALSE;
-        run([&] { found = jpeg_read_icc_profile(&m_libjpeg.info, &data, &length); });
-        const std::unique_ptr<JOCTET, decltype(&std::free)> owned(data, &std::free);
-        return found ? QByteArray(reinterpret_cast<const char *>(data), qsizetype(length)) : QByteArray();
+        return static_cast<Decompressor *>(info->client_data)->m_blocks;
+    }
+
+    static boolean read_app1(j_decompress_ptr info)
+    {
+        blocks_of(info).read_app1(info);
+        return TRUE;
+    }
+
+    static boolean read_app2(j_decompress_ptr info)
+    {
+        blocks_of(info).read_app2(info);
+        return TRUE;
     }
 
     // Reserves from the budget, before libjpeg allocates anything large, what the decode and
@@ -671,7 +823,9 @@ private:
                                    ? picture_bytes(info.output_width, info.output_height)
                                    : 2 * picture_bytes(info.output_width, band_height);
         const qint64 coefficients = whole_image_buffered ? whole_image_coefficient_bytes(info) : 0;
-        const qint64 needed = picture + std::max(coefficients + working_bytes(info), then_bytes);
+        const qint64 needed =
+            picture +
+            std::max(coefficients + working_bytes(info, m_blocks.bytes() + m_icc_profile.size()), then_bytes);
         std::optional<DecodeBudget::Reservation> reserved =
             decode_budget().reserve(needed, m_cancel.cancelled);
         if (!reserved && m_cancel.is_set())
@@ -742,6 +896,7 @@ private:
     File m_file;
     FileSource m_source;
     CancelWatch m_cancel;
+    HeaderBlocks m_blocks;
     Libjpeg m_libjpeg;
     decltype(jpeg_memory_mgr::alloc_sarray) m_libjpeg_sample_rows = nullptr;
     int m_orientation = 1;

@@ -3,9 +3,7 @@
 #include "toolkit/pictures/jpeg.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/errors.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "toolkit/platform/system_messages.h"
 
 #include <new>
 
@@ -15,8 +13,7 @@ namespace {
 // which would not fit beside its list: the reason is told without it.
 QString reason_without_path(QString message, const QString &path)
 {
-    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    return message.remove(QStringLiteral(" \"%1\"").arg(shown));
+    return message.remove(QStringLiteral(" \"%1\"").arg(shown_path(path)));
 }
 
 PicturePreview refusal(const QString &reason)

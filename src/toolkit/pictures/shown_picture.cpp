@@ -2,14 +2,16 @@
 
 #include "toolkit/pictures/jpeg.h"
 #include "toolkit/platform/errors.h"
+#include "toolkit/platform/system_messages.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPainter>
 
 #include <sys/mman.h>
 
 namespace {
+
+// The key of the picture's text that tells the size of its file, as "120x90".
+const QString file_size_key = QStringLiteral("nexpo-file-size");
 
 struct Mapping
 {
@@ -73,7 +75,7 @@ void refuse_unshowable(const QString &path, const QSize &shown)
         return;
     throw AppError(QStringLiteral("L'image \"%1\" ferait %2 × %3 pixels sur le mur à sa taille réelle : "
                                   "c'est plus qu'un écran ne peut montrer, %4 pixels de côté au plus.")
-                       .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))
+                       .arg(shown_path(path))
                        .arg(shown.width())
                        .arg(shown.height())
                        .arg(max_shown_side));
@@ -105,12 +107,22 @@ QImage decode_for_display(const QString &path, const QSize &shown, const std::at
     const QSize wanted = shown.isEmpty() ? QSize(1, 1) : shown;
     JpegDecoder decoder(path, cancelled);
     const QSize decoded = decoder.size_at_least(wanted);
-    const QImage held = reduce_for_display(
+    QImage held = reduce_for_display(
         decoder.decode_at_least(wanted, reduction_bytes(decoded, held_size(decoded, shown))), shown);
     if (held.isNull())
         throw AppError(QStringLiteral("Il n'y a pas assez de mémoire pour montrer l'image \"%1\".")
-                           .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+                           .arg(shown_path(path)));
+    const QSize file = decoder.size();
+    held.setText(file_size_key, QStringLiteral("%1x%2").arg(file.width()).arg(file.height()));
     return held;
+}
+
+QSize shown_file_size(const QImage &shown)
+{
+    const QStringList sides = shown.text(file_size_key).split(u'x');
+    bool width_read = false, height_read = false;
+    const QSize size(sides.value(0).toInt(&width_read), sides.value(1).toInt(&height_read));
+    return sides.size() == 2 && width_read && height_read ? size : QSize();
 }
 
 QSize fitted_within(const QSize &picture, const QSize &box)

@@ -48,7 +48,13 @@ QSize fitted_within(const QSize &picture, const QSize &box);
 
 // The JPEG file at `path` as a control `shown` large draws it: decoded by libjpeg's DCT scaling
 // at the smallest scale that covers `shown`, then reduced to it, what the reduction takes
-// reserved with the decode. Raises AppError as the JPEG decoder does, and refuse_unshowable's
-// reason; stops with an error once `cancelled` is set.
+// reserved with the decode. The picture tells the size of its file (shown_file_size). Raises
+// AppError as the JPEG decoder does, and refuse_unshowable's reason; stops with an error once
+// `cancelled` is set.
 QImage decode_for_display(const QString &path, const QSize &shown,
                           const std::atomic<bool> *cancelled = nullptr);
+
+// The size of the file's picture, upright, that decode_for_display made `shown` of: with the
+// shown size, held_size tells the pixels a decode gives. Kept among the picture's texts, and so
+// in the cache of shown pictures with it; an invalid size for a picture that does not tell it.
+QSize shown_file_size(const QImage &shown);

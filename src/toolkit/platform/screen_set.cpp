@@ -49,15 +49,15 @@ template <class Counts> int largest_share(const QList<QRect> &areas, const QRect
     return best;
 }
 
-QRect inside(const QRect &outer, const QRect &area)
+} // namespace
+
+QRect moved_inside(const QRect &outer, const QRect &area)
 {
     const QSize size = outer.size().boundedTo(area.size());
     const int left = std::clamp(outer.left(), area.left(), area.left() + area.width() - size.width());
     const int top = std::clamp(outer.top(), area.top(), area.top() + area.height() - size.height());
     return QRect(QPoint(left, top), size);
 }
-
-} // namespace
 
 namespace {
 
@@ -89,8 +89,8 @@ QRect bring_onto_screens(const QRect &outer, const QList<QRect> &areas, int titl
     if (holding_title >= 0) {
         const QRect &area = areas[holding_title];
         const bool fits = outer.width() <= area.width() && outer.height() <= area.height();
-        return fits ? outer : inside(outer, area);
+        return fits ? outer : moved_inside(outer, area);
     }
     const int holding_most = largest_share(areas, outer, [](const QRect &) { return true; });
-    return inside(outer, areas[std::max(holding_most, 0)]);
+    return moved_inside(outer, areas[std::max(holding_most, 0)]);
 }

@@ -32,6 +32,10 @@ int primary_screen(const QList<ConnectedScreen> &screens);
 // The index of the screen whose place holds `point`, else the primary one.
 int screen_at(const QList<ConnectedScreen> &screens, const QPoint &point);
 
+// `outer` moved inside `area` as little as it takes, and shrunk to the area only where it is
+// larger: a window that lies wholly on the area stays as it is.
+QRect moved_inside(const QRect &outer, const QRect &area);
+
 // Where a window placed at `outer` (its frame, title bar included, whose top `title_height`
 // pixels are the title bar) can be seen and moved on screens whose areas for windows are
 // `areas`, the primary one first. A window whose title bar has a piece to take hold of on one

@@ -6,14 +6,10 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-namespace {
-
 QString shown_path(const QString &path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
-
-} // namespace
 
 QString system_reason(int errnum)
 {

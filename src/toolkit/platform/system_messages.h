@@ -6,6 +6,9 @@
 
 // The French texts of the platform's own errors, as the user reads them.
 
+// A file's path as the messages name it: absolute, with the platform's separators.
+QString shown_path(const QString &path);
+
 // The system's reason for a failed file operation, from an errno value.
 QString system_reason(int errnum);
 
