@@ -111,7 +111,7 @@ struct Case
 {
     const char *name;
     QString file;
-    QStringList pictures; // compared with Qt's decode of them, when there are
+    QStringList pictures = {}; // compared with Qt's decode of them, when there are
 };
 
 void compare(const Case &shown, const QTemporaryDir &dir)

@@ -9,8 +9,10 @@
 #include "toolkit/platform/ui_style.h"
 
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtMath>
@@ -80,6 +82,17 @@ public:
     }
 
 protected:
+    // Copied or dragged, a long word comes as the file wrote it: an address pasted into a browser
+    // works.
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        const QTextDocumentFragment selection = textCursor().selection();
+        auto *data = new QMimeData;
+        data->setText(rtf_text_as_written(selection.toPlainText()));
+        data->setHtml(rtf_text_as_written(selection.toHtml()));
+        return data;
+    }
+
     // Shown the first time, the box brings its cursor into view: at the start of a guide that
     // starts with a picture taller than the window, that would scroll down to the picture's foot.
     void showEvent(QShowEvent *event) override

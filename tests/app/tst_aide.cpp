@@ -8,9 +8,36 @@
 #include "toolkit/formats/rtf/rtf_reader.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTextEdit>
+
+namespace {
+
+// What the user gets by selecting all of the help and copying it, as its pop-up menu does.
+QString copied_all(QTextEdit *text)
+{
+    text->selectAll();
+    text->copy();
+    text->moveCursor(QTextCursor::Start);
+    return QGuiApplication::clipboard()->text();
+}
+
+// The position in `text`'s document of the character `written` of its text as the file wrote it:
+// the reader's breaks in long words take positions of their own.
+int document_position(const QTextEdit *text, qsizetype written)
+{
+    const QString shown = text->toPlainText();
+    int position = 0;
+    for (qsizetype seen = 0; position < shown.size(); ++position)
+        if (shown[position] != QChar(0x200B) && seen++ == written)
+            break;
+    return position;
+}
+
+} // namespace
 
 class tst_aide : public QObject
 {
@@ -21,6 +48,8 @@ private slots:
     void shows_what_it_can();
     void its_text_is_never_narrower_than_the_reader_keeps_to();
     void pictures_beyond_the_others_are_told_as_too_many();
+    void long_words_are_copied_as_written_data();
+    void long_words_are_copied_as_written();
 };
 
 void tst_aide::shows_what_it_can_data()
@@ -75,9 +104,9 @@ void tst_aide::shows_what_it_can()
     QVERIFY(QTest::qWaitForWindowExposed(&aide));
     aide.repaint();
 
-    const QString shown = aide.JvRichEdit1->toPlainText().remove(QChar(0x200B));
-    QVERIFY2(shown.trimmed().startsWith(start), qPrintable(shown.left(80)));
     QCOMPARE(aide.JvRichEdit1->verticalScrollBar()->value(), 0);
+    const QString shown = copied_all(aide.JvRichEdit1);
+    QVERIFY2(shown.trimmed().startsWith(start), qPrintable(shown.left(80)));
     QStringList told;
     for (const QString &message : std::as_const(messages))
         told << message.arg(path);
@@ -136,6 +165,49 @@ void tst_aide::pictures_beyond_the_others_are_told_as_too_many()
             .arg(path)
             .arg(beyond);
     QTRY_COMPARE(dialogs.message_texts(), QStringList{told});
+}
+
+// The window breaks a long word where a line ends; copied, selected with the mouse or whole, the
+// word comes as the file wrote it, in plain text and in the formatted text a word processor takes.
+void tst_aide::long_words_are_copied_as_written_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("word");
+
+    const QString address = u"https://exemple.fr/"_qs + QString::fromLatin1(word_of(2000));
+    QTest::newRow("an address") << rtf_document("Voir " + address.toLatin1() + " ici.") << address;
+    QTest::newRow("in the largest font") << large_font_word_rtf(1000) << QString::fromLatin1(word_of(1000));
+}
+
+void tst_aide::long_words_are_copied_as_written()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, word);
+
+    const Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Taide aide(sandbox.write(QStringLiteral("help.rtf"), rtf));
+    aide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&aide));
+    QVERIFY2(copied_all(aide.JvRichEdit1).contains(word), "the plain text");
+    QVERIFY(!QGuiApplication::clipboard()->mimeData()->html().contains(QChar(0x200B)));
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->html().contains(word));
+
+    // Part of the word, dragged over with the mouse.
+    QTextEdit *text = aide.JvRichEdit1;
+    const qsizetype start = rtf_text_as_written(text->toPlainText()).indexOf(word);
+    QVERIFY(start >= 0);
+    QTextCursor cursor = text->textCursor();
+    cursor.setPosition(document_position(text, start + 10));
+    const QPoint from = text->cursorRect(cursor).center();
+    cursor.setPosition(document_position(text, start + 410));
+    const QPoint to = text->cursorRect(cursor).center();
+    QTest::mousePress(text->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(text->viewport(), to);
+    QTest::mouseRelease(text->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    text->copy();
+    const QString part = QGuiApplication::clipboard()->text();
+    QVERIFY2(part.size() > 256 && word.contains(part), qPrintable(part));
 }
 
 QTEST_MAIN(tst_aide)

@@ -1,6 +1,7 @@
 #include "toolkit/formats/rtf/long_words.h"
 
 #include "toolkit/formats/rtf/limits.h"
+#include "toolkit/formats/rtf/rtf_reader.h"
 
 #include <QTextBoundaryFinder>
 
@@ -76,3 +77,8 @@ void break_long_words(QList<Run> &runs, qsizetype characters_apart)
 }
 
 } // namespace rtf
+
+QString rtf_text_as_written(QString text)
+{
+    return text.remove(rtf::zero_width_space);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class QTextDocument;
 
@@ -28,3 +29,8 @@ constexpr qreal narrowest_rtf_text_width = 400;
 // Malformed input never crashes and never hangs: whatever can be read is shown, and what is left
 // out to keep within the reader's bounds is told.
 RtfOmissions read_rtf(const QByteArray &rtf, QTextDocument *document);
+
+// Text of a document read, as its file wrote it: without the zero-width spaces that the reader
+// puts into long words so that Qt lays them out quickly (with any of the file's own, which show
+// nothing either). What is copied out of the document.
+QString rtf_text_as_written(QString text);
