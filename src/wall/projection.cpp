@@ -313,10 +313,11 @@ void Tnexpo::Rectangledecontrole1Click()
 }
 
 // The projector's picture on the wall, from the resolution on "Calibrage": a field that holds
-// no whole number is told as "Ajouter " tells it.
+// no whole number is told, the height's first.
 QSize Tnexpo::aire_du_projecteur() const
 {
-    return QSize(lecture_stricte(Edit6->text()), lecture_stricte(Edit5->text()));
+    const qint32 hauteur = lecture_stricte(Edit5->text());
+    return QSize(lecture_stricte(Edit6->text()), hauteur);
 }
 
 // The rectangle follows the ruler, and the resolution as it is read or typed; while a field holds

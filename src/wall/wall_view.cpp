@@ -237,8 +237,9 @@ void Tnexpo::ProButton1Click()
     }
     const qint32 height = size.hauteur;
     const qint32 width = size.largeur;
-    const qint32 top = decalage_centre(lecture_stricte(Edit5->text()), height);
-    const qint32 left = decalage_centre(lecture_stricte(Edit6->text()), width);
+    const QSize projecteur = aire_du_projecteur();
+    const qint32 top = decalage_centre(projecteur.height(), height);
+    const qint32 left = decalage_centre(projecteur.width(), width);
     // A picture that no screen could show at its size is not placed at all: its control would
     // cover the whole wall.
     try {

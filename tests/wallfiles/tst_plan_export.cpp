@@ -159,6 +159,7 @@ private slots:
     void commands_in_the_menus();
     void nothing_to_plan_data();
     void nothing_to_plan();
+    void resolution_that_is_no_number();
     void replacing_a_file_that_is_no_pdf_data();
     void replacing_a_file_that_is_no_pdf();
     void destination_that_cannot_be_written_data();
@@ -402,6 +403,23 @@ void tst_plan_export::nothing_to_plan()
     QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Information);
     QCOMPARE(wall.dialogs.file_requests.size(), 1); // the picture's, none for the plan
     QVERIFY(!QFileInfo::exists(wall.sandbox.path("plan.pdf")));
+}
+
+// The plan reads the projector's resolution as "Ajouter " does: a field that holds no whole
+// number is told the same, the height's first, and nothing is asked or written.
+void tst_plan_export::resolution_that_is_no_number()
+{
+    WallWindow wall;
+    wall.add(wall.documented("vase.jpg", 20, 30));
+    wall.window.Edit6->setText(QStringLiteral("1O24"));
+    wall.window.Edit5->setText(QStringLiteral("76B"));
+    const int file_requests = int(wall.dialogs.file_requests.size());
+    wall.window.Plandaccrochage1->trigger();
+    wall.add(wall.documented("pot.jpg", 20, 30));
+    const QString told = QStringLiteral("'76B' n'est pas une valeur entière correcte.");
+    QCOMPARE(wall.dialogs.message_texts(), QStringList({told, told}));
+    QCOMPARE(wall.dialogs.file_requests.size(), file_requests + 1); // the picture's, none for the plan
+    QCOMPARE(wall.window.mur.liste_mur.size(), 1);
 }
 
 void tst_plan_export::replacing_a_file_that_is_no_pdf_data()
