@@ -110,13 +110,10 @@ void Tnexpo::make_projection()
     connect(Murpleinecran1, &QAction::toggled, leave, &QShortcut::setEnabled);
     connect(leave, &QShortcut::activated, this, guarded(this, &Tnexpo::ramene_mur));
 
-    // Below the toolbar and the export panel, above the notice, where they leave it in sight; on
-    // a plate of its own over the wall's colour and pictures, which a click goes through to the
-    // picture under it.
-    ou_est_le_mur = make_label(TabSheet1, "ou_est_le_mur", QString(), {16, 296});
-    ou_est_le_mur->setAutoFillBackground(true);
-    ou_est_le_mur->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ou_est_le_mur->setMargin(4);
+    // At the end of the menu bar, where it covers neither the wall nor the measures drawn over it.
+    ou_est_le_mur = make_label(JvMainMenu1, "ou_est_le_mur", QString(), {});
+    ou_est_le_mur->setMargin(2);
+    JvMainMenu1->setCornerWidget(ou_est_le_mur, Qt::TopRightCorner);
     ou_est_le_mur->hide();
 
     for (QLineEdit *field : {Edit5, Edit6}) {
@@ -238,7 +235,7 @@ void Tnexpo::dit_ou_est_le_mur(const ConnectedScreen &ecran)
 {
     const int numero = int(current_screen().screens().indexOf(ecran)) + 1;
     ou_est_le_mur->setText(
-        QStringLiteral("Le mur est aussi affiché en plein écran sur « %1 ».\n« Mur plein écran » "
+        QStringLiteral("Le mur est aussi affiché en plein écran sur « %1 ». « Mur plein écran » "
                        "(F11) ou Échap y met fin.")
             .arg(libelle_ecran(ecran, numero)));
     ou_est_le_mur->adjustSize();

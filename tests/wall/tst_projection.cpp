@@ -246,9 +246,12 @@ void tst_projection::screens_followed()
     QVERIFY(window.vue_mur->isVisible());
     QVERIFY(!window.ou_est_le_mur->isHidden());
     QVERIFY(window.ou_est_le_mur->text().contains(listed.at(wall_screen == projector.geometry ? 1 : 0)));
-    // Over the wall, it leaves the pictures under it to the mouse.
-    QWidget *under = window.TabSheet1->childAt(window.ou_est_le_mur->geometry().center());
-    QVERIFY(under && under != window.ou_est_le_mur && window.vue_mur->isAncestorOf(under));
+    // Whole, and beside the wall rather than over it.
+    const auto on_screen = [](const QWidget *control) {
+        return QRect(control->mapToGlobal(QPoint()), control->size());
+    };
+    QVERIFY(!on_screen(window.ou_est_le_mur).intersects(on_screen(window.vue_mur)));
+    QVERIFY(window.ou_est_le_mur->width() >= window.ou_est_le_mur->sizeHint().width());
 
     // 20 × 30 cm at 200 pixels a metre.
     wall.add(wall.documented(QStringLiteral("a.jpg"), 20, 30));
