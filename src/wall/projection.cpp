@@ -15,6 +15,7 @@
 #include "wall/control_rectangle.h"
 #include "wall/control_rectangle_size.h"
 #include "wall/full_screen_wall.h"
+#include "wall/mesures_mur.h"
 #include "wall/wall_scene.h"
 #include "wall/wall_scene_view.h"
 
@@ -29,10 +30,6 @@
 #include <QShortcut>
 
 namespace {
-
-const QString zone_sans_taille =
-    QStringLiteral("La vue d'ensemble montre la zone de projection : donnez-lui une taille, des nombres "
-                   "entiers plus grands que 0 dans Hauteur et Largeur de l'onglet « Calibrage ».");
 
 // The settings file's keys for the choice; older files have neither.
 const QString name_key = QStringLiteral("EcranProjecteur_Nom");
@@ -270,7 +267,8 @@ void Tnexpo::Vuedensemble1Click()
     Vuedensemble1->setChecked(false);
     const QSize projecteur = aire_du_projecteur();
     if (projecteur.isEmpty()) {
-        show_information(this, zone_sans_taille);
+        show_information(this,
+                         zone_sans_taille(QStringLiteral("La vue d'ensemble montre la zone de projection")));
         return;
     }
     vue_mur->set_overview(QRect(QPoint(0, 0), projecteur));

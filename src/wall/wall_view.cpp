@@ -162,6 +162,12 @@ QRect Tnexpo::partie_visible_du_mur() const
 void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
                           const QString &path)
 {
+    place_et_lit(left, top, width, height, counter, path, avis_image::lecture_et_dommages);
+}
+
+PictureItem *Tnexpo::place_et_lit(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
+                                  const QString &path, avis_image avis)
+{
     QImage shown;
     QString why_unread;
     try {
@@ -170,12 +176,15 @@ void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, 
         // Told once the control stands on the wall.
         why_unread = reason.message();
     }
-    montre_image(pose_image(left, top, width, height, counter), path, shown);
-    if (shown.isNull())
+    PictureItem *picture = pose_image(left, top, width, height, counter);
+    montre_image(picture, path, shown);
+    if (shown.isNull() && avis != avis_image::aucun)
         show_information(this, picture_not_read + u'\n' + why_unread);
     // Shown as far as it decodes, the picture of a damaged file is told once it stands.
-    if (const QString damage = jpeg_damage(shown); !damage.isEmpty())
+    if (const QString damage = jpeg_damage(shown);
+        !damage.isEmpty() && avis == avis_image::lecture_et_dommages)
         show_information(this, damage);
+    return picture;
 }
 
 PictureItem *Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter)

@@ -114,6 +114,13 @@ void Tnexpo::Plandaccrochage1Click()
         show_information(this, regle_nulle);
         return;
     }
+    // Its edges and its bottom are where the plan measures from.
+    if (zone.isEmpty()) {
+        show_information(
+            this, zone_sans_taille(QStringLiteral(
+                      "Le plan d'accrochage mesure les images jusqu'aux bords de la zone de projection")));
+        return;
+    }
     JvSaveDialog2.request.filter = QStringLiteral("Document PDF (*.pdf)|*.pdf");
     JvSaveDialog2.request.default_extension = QStringLiteral("pdf");
     JvSaveDialog2.file_name = nom_propose(mur.fichier_mur, JvSaveDialog2.file_name);
