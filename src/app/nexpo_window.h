@@ -7,6 +7,7 @@
 #include "wall/wall_state.h"
 
 #include <QMainWindow>
+#include <QRegion>
 #include <memory>
 #include <optional>
 
@@ -237,9 +238,9 @@ public:
     // `shown` empty when its file could not be read, the place left on the wall with its frame.
     // Why it could not be read is the caller's to tell: "Ajouter " at once, a load in its report.
     void montre_image(PictureItem *picture, const QString &path, const QImage &shown);
-    // The part of the wall that the tab shows, in the wall's pixels: the pictures there are shown
-    // first.
-    QRect partie_visible_du_mur() const;
+    // The parts of the wall that its views show, in the wall's pixels: the tab's, and the
+    // projector's while the wall is shown full screen. The pictures there are shown first.
+    QRegion parties_visibles_du_mur() const;
     void ProButton1Click();
     void JvImage1Click(PictureItem *picture);
     void jvimage1MouseLeave();

@@ -13,6 +13,7 @@
 #include "toolkit/pictures/shown_cache.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/off_thread.h"
+#include "wall/full_screen_wall.h"
 #include "wall/wall_history.h"
 #include "wall/wall_keyboard.h"
 #include "wall/wall_scene.h"
@@ -154,9 +155,12 @@ QList<PictureItem *> Tnexpo::wall_pictures() const
     return scene_mur->pictures();
 }
 
-QRect Tnexpo::partie_visible_du_mur() const
+QRegion Tnexpo::parties_visibles_du_mur() const
 {
-    return vue_mur->visible_wall();
+    QRegion shown(vue_mur->visible_wall());
+    if (mur_plein_ecran->isVisible())
+        shown += mur_plein_ecran->view()->visible_wall();
+    return shown;
 }
 
 void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
