@@ -185,7 +185,7 @@ public:
     Panel *ProPanel9;
     Label *Label11;
     QComboBox *ComboBox1;
-    Label *Label12; // on "Affichage" while the wall is also full screen
+    Label *ou_est_le_mur; // on "Affichage" while the wall is also full screen
     Tmur_plein_ecran *mur_plein_ecran;
     ControlRectangle *RectangleControle = nullptr;
     // The user's choice, kept in the settings file; the primary screen stands in for it while
