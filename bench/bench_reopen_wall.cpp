@@ -4,7 +4,9 @@
 // the one photograph, on a grid where a part of each shows), from the command to the end of the
 // wall's repaint, each load starting on an empty wall:
 // - the first load, the cache emptied before it (every picture decoded, and kept in the cache);
-// - the same with the cache left out (decoded, nothing kept), which tells what keeping costs;
+// - the same with the cache left out (decoded, nothing kept), each run just after a first load:
+//   the ratio of the two in each pair tells what keeping costs, and its spread over the pairs how
+//   far the machine's noise goes;
 // - the load again with the cache warm, every picture read from it;
 // against `cat` reading the cache's files to /dev/null, one process, and the same files read by
 // as many cats at a time as there are cores. The cache's own counts tell what a reopen did: the
@@ -113,7 +115,7 @@ int main(int argc, char **argv)
     std::printf("%d pictures shown %d x %d from a %d x %d photograph of %.1f MB, %d cores\n", picture_count,
                 shown.width(), shown.height(), photo_width, photo_height, QFileInfo(photo).size() / 1e6,
                 QThread::idealThreadCount());
-    std::vector<double> first_times, uncached_times;
+    std::vector<double> first_times, uncached_times, keeping_ratios;
     qint64 kept = 0;
     for (int n = 0; n < first_runs; ++n) {
         QDir(cache_entries_folder()).removeRecursively();
@@ -123,6 +125,7 @@ int main(int argc, char **argv)
         set_shown_cache_bound(0);
         uncached_times.push_back(timed_load().ms);
         set_shown_cache_bound(default_shown_cache_bound);
+        keeping_ratios.push_back(first_times.back() / uncached_times.back());
     }
     // The cache as the last first load left it, warm.
     const QStringList entries = cache_entries();
@@ -161,8 +164,10 @@ int main(int argc, char **argv)
                  parallel_cats = quantile(cats_times, 0.5);
     std::printf("first load, cache emptied   %8.1f ms   (median of %d; %lld pictures kept)\n", first,
                 first_runs, kept);
-    std::printf("first load, no cache        %8.1f ms   keeping costs %.3f of it\n", uncached,
-                first / uncached - 1);
+    std::printf("first load, no cache        %8.1f ms   with the cache / without, run by run: median %.2f "
+                "(%.2f to %.2f)\n",
+                uncached, quantile(keeping_ratios, 0.5), quantile(keeping_ratios, 0),
+                quantile(keeping_ratios, 1));
     std::printf(
         "reopen, cache warm          %8.1f ms   (median of %d)   ratio to the first load %.3f (aim 0.15)\n",
         reopen, reopen_runs, reopen / first);

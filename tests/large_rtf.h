@@ -2,11 +2,13 @@
 
 // RTF documents beyond what the help window shows whole, made on the spot rather than kept as large
 // files: a word without a space, a font table of many faces, tables nested deep, a table of many
-// rows, many paragraphs, large pictures; and ordinary text of the same length to compare them with.
+// rows, many paragraphs, documents too tall, large pictures; and ordinary text of the same length
+// to compare them with.
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QStringList>
 
@@ -56,16 +58,25 @@ inline QByteArray nested_tables_rtf(int levels)
     return rtf_document(body + "\\cell\\row");
 }
 
-// A table of `rows` rows of two cells: "a0" "b0", "a1" "b1" and so on.
-inline QByteArray table_rows_rtf(int rows)
+// A table of `rows` rows of two cells: "a0" "b0", "a1" "b1" and so on; its cells padded by
+// `padding` twips.
+inline QByteArray table_rows_rtf(int rows, int padding = 0)
 {
+    const QByteArray definition = "\\trowd\\trgaph" + QByteArray::number(padding) + "\\cellx2000\\cellx4000";
     QByteArray body;
     for (int row = 0; row < rows; ++row) {
         const QByteArray number = QByteArray::number(row);
-        body +=
-            "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a" + number + "\\cell b" + number + "\\cell\\row\n";
+        body += definition + "\\pard\\intbl a" + number + "\\cell b" + number + "\\cell\\row\n";
     }
     return rtf_document(body);
+}
+
+inline QString table_rows_text(int rows)
+{
+    QStringList cells;
+    for (int row = 0; row < rows; ++row)
+        cells << QStringLiteral("a%1").arg(row) << QStringLiteral("b%1").arg(row);
+    return cells.join(u'\n');
 }
 
 inline QString paragraph_text(int number)
@@ -82,6 +93,30 @@ inline QByteArray paragraphs_rtf(int count)
     return rtf_document(body);
 }
 
+// Documents of a few kilobytes that the layout would make taller than Qt can lay out: paragraphs
+// after the largest spacing a paragraph can have, paragraphs in the largest font, a word in the
+// largest font, a word in a table cell a tenth of an inch wide; and table_rows_rtf() with the
+// largest padding.
+inline QByteArray spaced_paragraphs_rtf(int count)
+{
+    return rtf_document(QByteArray("\\pard\\sb31680 a\\par\n").repeated(count));
+}
+
+inline QByteArray large_font_paragraphs_rtf(int count)
+{
+    return rtf_document(QByteArray("\\fs3276 a\\par\n").repeated(count));
+}
+
+inline QByteArray large_font_word_rtf(qsizetype letters)
+{
+    return rtf_document("\\fs3276 " + word_of(letters));
+}
+
+inline QByteArray word_in_narrow_cell_rtf(qsizetype letters)
+{
+    return rtf_document("\\trowd\\cellx150\\pard\\intbl " + word_of(letters) + "\\cell\\row");
+}
+
 inline QByteArray png_of(const QImage &image)
 {
     QByteArray png;
@@ -95,6 +130,29 @@ inline QByteArray png_of(const QImage &image)
 inline QByteArray picture_rtf(const QByteArray &png)
 {
     return "{\\pict\\pngblip " + png.toHex() + "}";
+}
+
+// A screenshot of a window, as a guide shows them: a light background, panels, and lines of short
+// dark strokes standing for text; at 1920 × 1080, a PNG of a few hundred kilobytes.
+inline QImage screenshot(QSize size, int seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(236, 236, 236));
+    QPainter painter(&image);
+    quint32 state = quint32(seed) * 2654435761u + 1;
+    const auto next = [&state](int bound) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % quint32(bound));
+    };
+    for (int panel = 0; panel < 12; ++panel)
+        painter.fillRect(next(size.width()), next(size.height()), 100 + next(600), 60 + next(400),
+                         QColor(200 + next(56), 200 + next(56), 200 + next(56)));
+    painter.setPen(QColor(30, 30, 30));
+    for (int y = 12; y < size.height(); y += 18) {
+        for (int x = 8 + next(40); x < size.width() - 40; x += 4 + next(12))
+            painter.drawLine(x, y + next(3), x + 1 + next(6), y + 6 + next(4));
+    }
+    return image;
 }
 
 // Words of two to ten letters, paragraphs of about a thousand characters, `characters` in all.

@@ -19,6 +19,10 @@
 
 #include "toolkit/platform/errors.h"
 
+// The exit code of a test program that could not run here as a whole, which ctest reports as
+// skipped (tests/CMakeLists.txt): beyond the count of failures that Qt Test returns.
+constexpr int skipped_test_exit_code = NEXPO_SKIPPED_TEST_CODE;
+
 // The user's cache folder, where the program keeps the wall's pictures as shown, is one of the
 // test program's own for its run: no test reads what another run left there, nor writes into
 // the real one. A test that needs another sets XDG_CACHE_HOME itself.

@@ -5,11 +5,11 @@
 // a test starts offscreen instead and skips, saying why. A test that skipped exits with the code
 // that ctest reports as skipped (SKIP_RETURN_CODE in tests/CMakeLists.txt), never as passed.
 
+#include "testutils.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
-
-constexpr int skipped_test_exit_code = 77;
 
 inline bool &x11_test_skipped()
 {

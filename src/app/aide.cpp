@@ -9,9 +9,13 @@
 #include "toolkit/platform/ui_style.h"
 
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTimer>
+#include <QtMath>
 
 #include <utility>
 
@@ -28,15 +32,27 @@ QString omissions_text(const QString &help_path, const RtfOmissions &omissions)
                                 "l'aide n'en montre que le début.")
                      .arg(help_path);
     }
-    if (omissions.pictures == 1) {
+    if (omissions.large_pictures == 1) {
         lines << QStringLiteral("Une image du fichier d'aide \"%1\" est trop grande pour être montrée : "
                                 "un cadre gris tient sa place.")
                      .arg(help_path);
-    } else if (omissions.pictures > 1) {
+    } else if (omissions.large_pictures > 1) {
         lines << QStringLiteral("%1 images du fichier d'aide \"%2\" sont trop grandes pour être montrées : "
                                 "un cadre gris tient la place de chacune.")
-                     .arg(omissions.pictures)
+                     .arg(omissions.large_pictures)
                      .arg(help_path);
+    }
+    if (omissions.pictures_beyond_the_others == 1) {
+        lines << QStringLiteral(
+                     "Le fichier d'aide \"%1\" a trop d'images pour que l'aide les montre toutes : "
+                     "un cadre gris tient la place de l'une d'elles.")
+                     .arg(help_path);
+    } else if (omissions.pictures_beyond_the_others > 1) {
+        lines << QStringLiteral(
+                     "Le fichier d'aide \"%1\" a trop d'images pour que l'aide les montre toutes : "
+                     "un cadre gris tient la place de %2 d'entre elles.")
+                     .arg(help_path)
+                     .arg(omissions.pictures_beyond_the_others);
     }
     return lines.join(u'\n');
 }
@@ -59,9 +75,24 @@ public:
         addScrollBarWidget(above_scroll_bar, Qt::AlignTop);
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Base);
+        // The reader keeps a document short enough for Qt to lay out down to a width of text: a
+        // box narrower would lay it out taller, beyond what Qt's layout finishes.
+        const qreal narrowest_text = narrowest_rtf_text_width + 2 * document()->documentMargin();
+        setMinimumWidth(qCeil(narrowest_text) + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
     }
 
 protected:
+    // Copied or dragged, a long word comes as the file wrote it: an address pasted into a browser
+    // works.
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        const QTextDocumentFragment selection = textCursor().selection();
+        auto *data = new QMimeData;
+        data->setText(rtf_text_as_written(selection.toPlainText()));
+        data->setHtml(rtf_text_as_written(selection.toHtml()));
+        return data;
+    }
+
     // Shown the first time, the box brings its cursor into view: at the start of a guide that
     // starts with a picture taller than the window, that would scroll down to the picture's foot.
     void showEvent(QShowEvent *event) override
@@ -84,6 +115,7 @@ Taide::Taide(const QString &help_path)
     setWindowTitle(QStringLiteral("aide"));
     setFont(ui_font());
     setAttribute(Qt::WA_QuitOnClose, false);
+    setMinimumWidth(JvRichEdit1->minimumWidth());
     set_outer_geometry(this, QRect(196, 91, 917, 616));
 
     JvRichEdit1->setObjectName(QStringLiteral("JvRichEdit1"));
@@ -106,7 +138,21 @@ void Taide::load_help(const QString &help_path)
     // The guide opens on its first page.
     JvRichEdit1->moveCursor(QTextCursor::Start);
     if (omissions.any())
-        show_information(this, omissions_text(QFileInfo(help_path).absoluteFilePath(), omissions));
+        m_left_out = omissions_text(QFileInfo(help_path).absoluteFilePath(), omissions);
+}
+
+// Told over the window once it shows, rather than at start-up over the splash.
+void Taide::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_left_out.isEmpty())
+        QTimer::singleShot(0, this, guarded(this, &Taide::tell_what_is_left_out));
+}
+
+void Taide::tell_what_is_left_out()
+{
+    if (!m_left_out.isEmpty())
+        show_information(this, std::exchange(m_left_out, QString()));
 }
 
 void Taide::ProButton1Click()

@@ -10,7 +10,8 @@ class QTextEdit;
 // refused before it is read.
 constexpr qint64 plus_grande_aide = qint64(32) << 20;
 
-// The help window: the help file, read once when the window is made.
+// The help window: the help file, read once when the window is made. What the window could not
+// show of it is told when the window first shows.
 class Taide : public QWidget
 {
     Q_OBJECT
@@ -25,7 +26,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void load_help(const QString &help_path);
+    void tell_what_is_left_out();
+
+    QString m_left_out; // the message, until it is told
 };

@@ -85,6 +85,8 @@ protected:
             open_menu_bar();
             return true;
         }
+        if (QAction *command = command_of_menu_bar_in_hand())
+            return follow_in_menu_bar(command, key);
         return false;
     }
 
@@ -108,6 +110,56 @@ private:
         const QWidget *focus = QApplication::focusWidget();
         if (!focus || !focus->isVisible())
             pages->tabBar()->setFocus(Qt::ShortcutFocusReason);
+    }
+
+    // A command of the menu bar itself ("Aide"), reached by the arrows from a menu: Qt's menu bar
+    // closes the menu and leaves the command lit, while the keys go back to the control that had
+    // them. A command lit under the mouse is the mouse's.
+    QAction *command_of_menu_bar_in_hand() const
+    {
+        QAction *item = m_window.JvMainMenu1->activeAction();
+        if (!item || item->menu() || QApplication::activePopupWidget() || m_window.JvMainMenu1->underMouse())
+            return nullptr;
+        return item;
+    }
+
+    // The keys of a menu, on that command: Entrée or space gives it, as a click does, the arrows go
+    // on to the menus beside it, Échap leaves the menu bar.
+    bool follow_in_menu_bar(QAction *command, const QKeyEvent &key)
+    {
+        QMenuBar *bar = m_window.JvMainMenu1;
+        switch (key.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            bar->setActiveAction(nullptr);
+            if (command->isEnabled())
+                command->trigger();
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            bar->setActiveAction(beside(command, key.key() == Qt::Key_Right ? 1 : -1));
+            return true;
+        case Qt::Key_Escape:
+            bar->setActiveAction(nullptr);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The menu or command of the menu bar `step` places from `item`, past those hidden or off.
+    QAction *beside(QAction *item, int step) const
+    {
+        const QList<QAction *> items = m_window.JvMainMenu1->actions();
+        const qsizetype count = items.size();
+        qsizetype at = items.indexOf(item);
+        for (qsizetype tried = 0; tried < count; ++tried) {
+            at = (at + step + count) % count;
+            if (items[at]->isVisible() && items[at]->isEnabled() && !items[at]->isSeparator())
+                return items[at];
+        }
+        return item;
     }
 
     void open_menu_bar()

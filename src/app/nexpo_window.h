@@ -2,10 +2,12 @@
 
 #include "toolkit/dialogs/dialogs.h"
 #include "wall/ecran_projecteur.h"
+#include "wall/mesures_mur.h"
 #include "wall/perspective.h"
 #include "wall/wall_state.h"
 
 #include <QMainWindow>
+#include <QRegion>
 #include <memory>
 #include <optional>
 
@@ -39,7 +41,6 @@ class Tmur_plein_ecran;
 class WallHistory;
 class WallScene;
 class WallView;
-struct mesures_image;
 
 // The main window: the wall, the details view, the artwork editing tab, the
 // calibration and the about tab. The program ends when it closes.
@@ -184,7 +185,7 @@ public:
     Panel *ProPanel9;
     Label *Label11;
     QComboBox *ComboBox1;
-    Label *Label12; // on "Affichage" while the wall is also full screen
+    Label *ou_est_le_mur; // on "Affichage" while the wall is also full screen
     Tmur_plein_ecran *mur_plein_ecran;
     ControlRectangle *RectangleControle = nullptr;
     // The user's choice, kept in the settings file; the primary screen stands in for it while
@@ -217,6 +218,18 @@ public:
     // The wall (wall/wall_view.cpp).
     void ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
                       const QString &path);
+    // What placing a picture tells once it stands: that its file cannot be read and the damage
+    // of a file read in part, as "Ajouter " does; that it cannot be read only; or nothing.
+    enum class avis_image
+    {
+        lecture_et_dommages,
+        lecture,
+        aucun
+    };
+    // ajoute_image, telling what `avis` says: its file read through the cache of shown pictures
+    // at the picture's size, off the window's thread, which paints meanwhile.
+    PictureItem *place_et_lit(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
+                              const QString &path, avis_image avis);
     // ajoute_image before its picture is shown: the picture placed on the wall, named and
     // numbered, and the counter advanced; it stays see-through until montre_image gives it its
     // pixels.
@@ -225,9 +238,9 @@ public:
     // `shown` empty when its file could not be read, the place left on the wall with its frame.
     // Why it could not be read is the caller's to tell: "Ajouter " at once, a load in its report.
     void montre_image(PictureItem *picture, const QString &path, const QImage &shown);
-    // The part of the wall that the tab shows, in the wall's pixels: the pictures there are shown
-    // first.
-    QRect partie_visible_du_mur() const;
+    // The parts of the wall that its views show, in the wall's pixels: the tab's, and the
+    // projector's while the wall is shown full screen. The pictures there are shown first.
+    QRegion parties_visibles_du_mur() const;
     void ProButton1Click();
     void JvImage1Click(PictureItem *picture);
     void jvimage1MouseLeave();
@@ -325,6 +338,7 @@ private:
     void make_history();
     void make_measures();
     void dessine_mesures(QPainter &painter) const;
+    void oublie_les_mesures();
     void make_screen_choice();
     void make_perspective();
     void montre_mur_plein_ecran();
@@ -345,6 +359,11 @@ private:
     bool m_details_read = false;
     // Where the details view decodes one picture after another.
     std::shared_ptr<PictureMemory> m_details_memory;
+    // The selected picture's measures as computed last, while `m_mesures_a_jour`: a paint of the
+    // tab and the screen reader read them there until the selection, a picture, the area or the
+    // ruler changes.
+    mutable std::optional<mesures_image> m_mesures;
+    mutable bool m_mesures_a_jour = false;
     // The notice's going with the picture it tells of.
     QMetaObject::Connection m_notice_suit_l_image;
     // The file the picture export wrote last, in whose folder its dialog opens again.

@@ -6,6 +6,8 @@
 
 namespace {
 
+const QString zone_sans_taille_courte = QStringLiteral("zone de projection sans taille");
+
 // `r` as seen from side `cote` turned to the right: the rule for the right side then serves all
 // four.
 QRectF tourne_a_droite(const QRectF &r, cote_mur cote)
@@ -135,6 +137,7 @@ mesures_image mesure_image(const QRect &image, const QList<QRect> &autres, const
                            quint16 pixels_metre)
 {
     const QRectF cadre(image);
+    const bool a_une_aire = zone && !zone->isEmpty();
     QList<QRectF> voisins;
     voisins.reserve(autres.size());
     for (const QRect &autre : autres)
@@ -153,18 +156,28 @@ mesures_image mesure_image(const QRect &image, const QList<QRect> &autres, const
                 {trait_mesure::Sorte::voisine, ligne_vers_voisine(cadre, voisins[voisine->indice], cote),
                  en_centimetres(*mesure.voisine)};
         }
-        if (zone) {
+        if (a_une_aire) {
             const auto [ligne, pixels] = ligne_vers_bord(cadre, QSizeF(*zone), cote);
             mesure.bord = cm(pixels);
             mesures.traits += {trait_mesure::Sorte::bord, ligne, en_centimetres(*mesure.bord)};
         }
     }
-    if (zone) {
+    const QLineF centre(cadre.center(), cadre.center());
+    if (a_une_aire) {
         mesures.centre = cm(hauteur_du_centre(cadre, zone->height()));
-        mesures.traits += {trait_mesure::Sorte::centre, QLineF(cadre.center(), cadre.center()),
+        mesures.traits += {trait_mesure::Sorte::centre, centre,
                            QStringLiteral("centre à %1 du bas").arg(en_centimetres(*mesures.centre))};
+    } else {
+        mesures.traits += {trait_mesure::Sorte::sans_zone, centre, zone_sans_taille_courte};
     }
     return mesures;
+}
+
+QString zone_sans_taille(const QString &ce_qu_elle_sert)
+{
+    return QStringLiteral("%1 : donnez-lui une taille, des nombres entiers plus grands que 0 dans Hauteur et "
+                          "Largeur de l'onglet « Calibrage ».")
+        .arg(ce_qu_elle_sert);
 }
 
 QString texte_mesures(const mesures_image &mesures)
@@ -183,5 +196,8 @@ QString texte_mesures(const mesures_image &mesures)
     if (mesures.centre)
         phrases
             << QStringLiteral("Centre à %1 du bas de la projection.").arg(en_centimetres(*mesures.centre));
+    else
+        phrases << zone_sans_taille(
+            QStringLiteral("Les mesures vont jusqu'aux bords de la zone de projection"));
     return phrases.join(u' ');
 }

@@ -63,9 +63,10 @@ struct trait_mesure
 {
     enum class Sorte
     {
-        voisine, // from the picture's edge to its neighbour's, across the middle of what they share
-        bord,    // from the picture's edge to the area's, through the picture's centre
-        centre   // the picture's centre, a point
+        voisine,  // from the picture's edge to its neighbour's, across the middle of what they share
+        bord,     // from the picture's edge to the area's, through the picture's centre
+        centre,   // the picture's centre, a point
+        sans_zone // the picture's centre, a point, beside which the area is said to be of no size
     };
     Sorte sorte;
     QLineF ligne;
@@ -79,11 +80,18 @@ struct mesures_image
     QList<trait_mesure> traits;
 };
 
+// What a command that needs the projection area tells when it has no size: `ce_qu_elle_sert`,
+// what the area serves there ("La vue d'ensemble montre la zone de projection"), then how to give
+// it one.
+QString zone_sans_taille(const QString &ce_qu_elle_sert);
+
 // The measures of the picture at `image` among the other pictures `autres`, on a projection area
-// of `zone` (width, height) when it is known, at `pixels_metre` (not 0).
+// of `zone` (width, height) when it is known, at `pixels_metre` (not 0). An area 0 or fewer pixels
+// high or wide is none: its edges and its bottom would be measured from nowhere.
 mesures_image mesure_image(const QRect &image, const QList<QRect> &autres, const std::optional<QSize> &zone,
                            quint16 pixels_metre);
 
 // The same for a screen reader: "À gauche : 12,5 cm jusqu'à l'image voisine, 30,0 cm jusqu'au bord
-// de la projection. À droite : … Centre à 120,0 cm du bas de la projection."
+// de la projection. À droite : … Centre à 120,0 cm du bas de la projection.", and without an area,
+// that its edges and the centre's height are not measured, and why.
 QString texte_mesures(const mesures_image &mesures);

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -165,8 +166,12 @@ void Tnexpo::montre_details(bool sur_commande)
         Jvdetails->clear();
         m_details_file = file;
         m_details_read = false;
+        // A picture that cannot be decoded leaves the view empty: the memory of the one before
+        // goes back to the system rather than being held for a picture that may never come.
+        auto release = qScopeGuard([this] { m_details_memory->release(); });
         Jvdetails->set_image(
             wait_for_work([path, memory = m_details_memory] { return decode_jpeg(path, *memory); }));
+        release.dismiss();
         m_details_read = true;
         damage = jpeg_damage(Jvdetails->image());
     } else if (!m_details_read) {

@@ -15,6 +15,7 @@
 #include "wall/control_rectangle.h"
 #include "wall/control_rectangle_size.h"
 #include "wall/full_screen_wall.h"
+#include "wall/mesures_mur.h"
 #include "wall/wall_scene.h"
 #include "wall/wall_scene_view.h"
 
@@ -29,10 +30,6 @@
 #include <QShortcut>
 
 namespace {
-
-const QString zone_sans_taille =
-    QStringLiteral("La vue d'ensemble montre la zone de projection : donnez-lui une taille, des nombres "
-                   "entiers plus grands que 0 dans Hauteur et Largeur de l'onglet « Calibrage ».");
 
 // The settings file's keys for the choice; older files have neither.
 const QString name_key = QStringLiteral("EcranProjecteur_Nom");
@@ -110,12 +107,11 @@ void Tnexpo::make_projection()
     connect(Murpleinecran1, &QAction::toggled, leave, &QShortcut::setEnabled);
     connect(leave, &QShortcut::activated, this, guarded(this, &Tnexpo::ramene_mur));
 
-    // Below the toolbar and the export panel, above the notice, where they leave it in sight; on
-    // a plate of its own over the wall's colour and pictures.
-    Label12 = make_label(TabSheet1, "Label12", QString(), {16, 296});
-    Label12->setAutoFillBackground(true);
-    Label12->setMargin(4);
-    Label12->hide();
+    // At the end of the menu bar, where it covers neither the wall nor the measures drawn over it.
+    ou_est_le_mur = make_label(JvMainMenu1, "ou_est_le_mur", QString(), {});
+    ou_est_le_mur->setMargin(2);
+    JvMainMenu1->setCornerWidget(ou_est_le_mur, Qt::TopRightCorner);
+    ou_est_le_mur->hide();
 
     for (QLineEdit *field : {Edit5, Edit6}) {
         connect(field, &QLineEdit::textChanged, this, guarded(this, &Tnexpo::suit_le_rectangle));
@@ -221,7 +217,7 @@ void Tnexpo::montre_mur_plein_ecran()
     }
     mur_plein_ecran->show_on(ecran);
     dit_ou_est_le_mur(ecran);
-    Label12->show();
+    ou_est_le_mur->show();
     Murpleinecran1->setChecked(true);
 }
 
@@ -235,11 +231,11 @@ void Tnexpo::remplit_ecran(const ConnectedScreen &ecran)
 void Tnexpo::dit_ou_est_le_mur(const ConnectedScreen &ecran)
 {
     const int numero = int(current_screen().screens().indexOf(ecran)) + 1;
-    Label12->setText(
-        QStringLiteral("Le mur est aussi affiché en plein écran sur « %1 ».\n« Mur plein écran » "
+    ou_est_le_mur->setText(
+        QStringLiteral("Le mur est aussi affiché en plein écran sur « %1 ». « Mur plein écran » "
                        "(F11) ou Échap y met fin.")
             .arg(libelle_ecran(ecran, numero)));
-    Label12->adjustSize();
+    ou_est_le_mur->adjustSize();
 }
 
 void Tnexpo::ramene_mur()
@@ -247,7 +243,7 @@ void Tnexpo::ramene_mur()
     if (!mur_plein_ecran->isVisible())
         return;
     mur_plein_ecran->hide_wall();
-    Label12->hide();
+    ou_est_le_mur->hide();
     // The frame's corner and the client size, as they were: whatever frame the window system
     // draws, the window comes back exactly.
     if (m_place_avant_plein_ecran) {
@@ -271,7 +267,8 @@ void Tnexpo::Vuedensemble1Click()
     Vuedensemble1->setChecked(false);
     const QSize projecteur = aire_du_projecteur();
     if (projecteur.isEmpty()) {
-        show_information(this, zone_sans_taille);
+        show_information(this,
+                         zone_sans_taille(QStringLiteral("La vue d'ensemble montre la zone de projection")));
         return;
     }
     vue_mur->set_overview(QRect(QPoint(0, 0), projecteur));
@@ -315,10 +312,11 @@ void Tnexpo::Rectangledecontrole1Click()
 }
 
 // The projector's picture on the wall, from the resolution on "Calibrage": a field that holds
-// no whole number is told as "Ajouter " tells it.
+// no whole number is told, the height's first.
 QSize Tnexpo::aire_du_projecteur() const
 {
-    return QSize(lecture_stricte(Edit6->text()), lecture_stricte(Edit5->text()));
+    const qint32 hauteur = lecture_stricte(Edit5->text());
+    return QSize(lecture_stricte(Edit6->text()), hauteur);
 }
 
 // The rectangle follows the ruler, and the resolution as it is read or typed; while a field holds

@@ -114,7 +114,7 @@ private:
     const int m_row;
 };
 
-// ">>": the stacking of every picture before and after.
+// ">>": the stacking of the pictures it moved, before and after.
 class StackingCommand : public QUndoCommand
 {
 public:
@@ -234,7 +234,18 @@ void WallHistory::restack(const std::function<void()> &bring_forward)
     record_gesture();
     QHash<qint32, qreal> before = stacking();
     bring_forward();
-    push(new StackingCommand(*this, std::move(before), stacking()));
+    QHash<qint32, qreal> after = stacking();
+    // Only the pictures whose place in the stacking changed, a few of a large wall: the others
+    // are where they were whenever this change is undone or redone.
+    for (auto z = before.begin(); z != before.end();) {
+        if (after.value(z.key()) == *z) {
+            after.remove(z.key());
+            z = before.erase(z);
+        } else {
+            ++z;
+        }
+    }
+    push(new StackingCommand(*this, std::move(before), std::move(after)));
 }
 
 // Not under a drag, which would take the picture back where the mouse holds it.
@@ -354,9 +365,11 @@ std::optional<KeptPicture> WallHistory::take_off(qint32 numero)
     PictureItem *picture = picture_numbered(numero);
     if (!picture)
         return std::nullopt;
-    KeptPicture kept{
-        numero,           picture->bounds(),       picture->zValue(), chemin_image_numero(wall(), numero),
-        picture->image(), picture->empty_caption()};
+    KeptPicture kept{numero, picture->bounds(), picture->zValue(), chemin_image_numero(wall(), numero)};
+    if (!picture->is_empty())
+        kept.shown = KeptPicture::Shown::pixels;
+    else if (picture->shows_empty_frame())
+        kept.shown = KeptPicture::Shown::empty_frame;
     // As "Supprimer " leaves the toolbar.
     if (m_window.selected_picture() == picture) {
         m_window.cyResizer2->detach();
@@ -374,17 +387,16 @@ void WallHistory::put_back(const KeptPicture &kept)
         return;
     const QRect &at = kept.bounds;
     qint32 numero = kept.numero;
-    if (kept.pixels.isNull() && kept.caption.isEmpty()) {
-        // Taken off while a load had not shown it yet: it is read now.
-        m_window.ajoute_image(at.left(), at.top(), at.width(), at.height(), numero, kept.file);
-    } else {
-        PictureItem *picture = m_window.pose_image(at.left(), at.top(), at.width(), at.height(), numero);
-        picture->set_empty_caption(kept.caption);
-        if (!kept.pixels.isNull())
-            picture->set_decoded_file(kept.file, kept.pixels);
-    }
-    if (PictureItem *picture = picture_numbered(kept.numero))
-        picture->setZValue(kept.z);
+    // Told again only what the user has not been told: a picture that showed its pixels and
+    // whose file has gone since comes back as its frame, and says why.
+    Tnexpo::avis_image avis = Tnexpo::avis_image::lecture_et_dommages;
+    if (kept.shown == KeptPicture::Shown::pixels)
+        avis = Tnexpo::avis_image::lecture;
+    else if (kept.shown == KeptPicture::Shown::empty_frame)
+        avis = Tnexpo::avis_image::aucun;
+    PictureItem *picture =
+        m_window.place_et_lit(at.left(), at.top(), at.width(), at.height(), numero, kept.file, avis);
+    picture->setZValue(kept.z);
 }
 
 QHash<qint32, qreal> WallHistory::stacking() const

@@ -3,7 +3,6 @@
 #include "wall/historique_mur.h"
 
 #include <QHash>
-#include <QImage>
 #include <QObject>
 #include <QRect>
 #include <QUndoStack>
@@ -13,15 +12,25 @@
 class PictureItem;
 class Tnexpo;
 
-// A picture taken off the wall, as it stood there, to be put back under its number.
+// A picture taken off the wall, as it stood there, to be put back under its number. Its pixels
+// are not kept: a wall where large pictures come and go would hold them all until the next load.
+// It is read again when it comes back, at the size it had, from the cache of shown pictures.
 struct KeptPicture
 {
+    enum class Shown
+    {
+        nothing_yet, // a load had not read it yet
+        pixels,      // its file's picture, damaged or not
+        empty_frame  // the frame of a file that could not be read
+    };
+
     qint32 numero = 0;
     QRect bounds;
     qreal z = 0;
-    QString file;    // its picture file, as the wall found it
-    QImage pixels;   // what it showed; none for a file that could not be read, or not read yet
-    QString caption; // what it showed without pixels
+    QString file; // its picture file, as the wall found it
+    // What it showed when it was taken off: what the user has been told of its file already, and
+    // is not told again when it comes back.
+    Shown shown = Shown::nothing_yet;
 };
 
 // The history of the wall's changes, for "Annuler" and "Rétablir": "Ajouter ", a move or a resize

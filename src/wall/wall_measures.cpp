@@ -79,34 +79,53 @@ void Tnexpo::make_measures()
             on ? std::function<void(QPainter &)>([this](QPainter &painter) { dessine_mesures(painter); })
                : nullptr);
     });
-    // The measures follow the picture, the selection, the projection area and the calibration.
-    const auto follow = [this] {
-        if (Mesures1->isChecked())
-            vue_mur->viewport()->update();
-    };
-    connect(cyResizer2, &ResizerItem::bounds_changed, this, follow);
-    connect(cyResizer2, &ResizerItem::selection_changed, this, follow);
+    // The measures follow the picture, the selection, the other pictures, the projection area
+    // and the calibration.
+    connect(cyResizer2, &ResizerItem::bounds_changed, this, &Tnexpo::oublie_les_mesures);
+    connect(cyResizer2, &ResizerItem::selection_changed, this, &Tnexpo::oublie_les_mesures);
+    connect(scene_mur, &WallScene::picture_added, this, [this](PictureItem *picture) {
+        oublie_les_mesures();
+        connect(picture, &PictureItem::bounds_changed, this, &Tnexpo::oublie_les_mesures);
+        connect(picture, &QObject::destroyed, this, &Tnexpo::oublie_les_mesures);
+    });
     for (QLineEdit *field : {Edit5, Edit6})
-        connect(field, &QLineEdit::textChanged, this, follow);
-    connect(JvShape1, &Shape::width_changed, this, follow);
+        connect(field, &QLineEdit::textChanged, this, &Tnexpo::oublie_les_mesures);
+    connect(JvShape1, &Shape::width_changed, this, &Tnexpo::oublie_les_mesures);
 }
 
+void Tnexpo::oublie_les_mesures()
+{
+    m_mesures_a_jour = false;
+    if (Mesures1->isChecked())
+        vue_mur->viewport()->update();
+}
+
+// Computed once for each change, not at each paint: the other pictures are sorted and walked
+// through, thousands on a large wall.
 std::optional<mesures_image> Tnexpo::mesures_de_la_selection() const
 {
-    const PictureItem *selected = selected_picture();
-    if (!Mesures1 || !Mesures1->isChecked() || !selected || mur.pixels_metre == 0)
+    if (!Mesures1 || !Mesures1->isChecked())
         return std::nullopt;
+    if (m_mesures_a_jour)
+        return m_mesures;
+    m_mesures_a_jour = true;
+    m_mesures.reset();
+    const PictureItem *selected = selected_picture();
+    if (!selected || mur.pixels_metre == 0)
+        return m_mesures;
     QList<QRect> others;
     for (const PictureItem *picture : wall_pictures())
         if (picture != selected)
             others << picture->bounds();
-    // Without a whole number in Hauteur or Largeur, the gaps between pictures alone.
+    // Without a whole number in Hauteur or Largeur, the gaps between pictures alone, as for an
+    // area of no size.
     std::optional<QSize> area;
     try {
         area = aire_du_projecteur();
     } catch (const AppError &) {
     }
-    return mesure_image(selected->bounds(), others, area, mur.pixels_metre);
+    m_mesures = mesure_image(selected->bounds(), others, area, mur.pixels_metre);
+    return m_mesures;
 }
 
 QString Tnexpo::texte_des_mesures() const
@@ -141,6 +160,8 @@ void Tnexpo::dessine_mesures(QPainter &painter) const
             draw_stroke(painter, QLineF(line.p1() - QPointF(0, cross), line.p1() + QPointF(0, cross)),
                         Qt::SolidLine);
             break;
+        case trait_mesure::Sorte::sans_zone:
+            break;
         }
     }
     QFont font = vue_mur->font();
@@ -148,6 +169,8 @@ void Tnexpo::dessine_mesures(QPainter &painter) const
     painter.setFont(font);
     for (const trait_mesure &trait : mesures->traits) {
         const QLineF line = shown.map(trait.ligne);
-        draw_plate(painter, trait.texte, line.center(), trait.sorte == trait_mesure::Sorte::centre);
+        draw_plate(painter, trait.texte, line.center(),
+                   trait.sorte == trait_mesure::Sorte::centre ||
+                       trait.sorte == trait_mesure::Sorte::sans_zone);
     }
 }

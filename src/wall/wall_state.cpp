@@ -63,10 +63,22 @@ const QString &ligne_image(const QStringList &liste_mur, qint32 n)
     return liste_mur[n];
 }
 
+std::optional<place_ligne> lit_place(const QString &ligne)
+{
+    try {
+        return place_ligne{str_to_int(haut_ligne(ligne)), str_to_int(gauche_ligne(ligne))};
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
 void place_image(QStringList &liste_mur, qint32 n, qint32 haut, qint32 gauche)
 {
     verifie_indice(liste_mur, n);
-    liste_mur[n] = compose_ligne(chemin_ligne(liste_mur[n]), haut, gauche);
+    QString &ligne = liste_mur[n];
+    const std::optional<place_ligne> lue = lit_place(ligne);
+    if (!lue || lue->haut != haut || lue->gauche != gauche)
+        ligne = compose_ligne(chemin_ligne(ligne), haut, gauche);
 }
 
 void efface_image(QStringList &liste_mur, qint32 n)

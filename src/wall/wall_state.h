@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The wall as the main window keeps it. Line n of `liste_mur` belongs to the picture numbered n,
 // whose control on the wall is named "jvimage" followed by n. A picture line is
@@ -37,6 +38,16 @@ QString gauche_ligne(const QString &ligne);
 
 QString compose_ligne(const QString &chemin, qint32 haut, qint32 gauche);
 
+struct place_ligne
+{
+    qint32 haut;
+    qint32 gauche;
+};
+
+// The top and left of a picture line "path;top;left", both whole numbers by the strict reading, as
+// a load places its picture; nothing for a line of any other form.
+std::optional<place_ligne> lit_place(const QString &ligne);
+
 // The line format has no escape: a path holding ";" would be cut short on reading. Wall files
 // are Windows-1252: a path with a character outside it would come back as another path.
 bool chemin_enregistrable(const QString &chemin);
@@ -45,7 +56,9 @@ bool chemin_enregistrable(const QString &chemin);
 // the two operations that change line n.
 const QString &ligne_image(const QStringList &liste_mur, qint32 n);
 
-// Rewrites the top and left of picture n; its path stays.
+// Rewrites the top and left of picture n; its path stays. A line whose top and left read as that
+// place already keeps its text: a wall file written by hand ("+0354", " 12") is saved again as it
+// was read until its picture really moves.
 void place_image(QStringList &liste_mur, qint32 n, qint32 haut, qint32 gauche);
 
 // Leaves a blank line in the place of picture n; no other line moves.

@@ -13,6 +13,7 @@
 #include "toolkit/pictures/shown_cache.h"
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/off_thread.h"
+#include "wall/full_screen_wall.h"
 #include "wall/wall_history.h"
 #include "wall/wall_keyboard.h"
 #include "wall/wall_scene.h"
@@ -154,13 +155,22 @@ QList<PictureItem *> Tnexpo::wall_pictures() const
     return scene_mur->pictures();
 }
 
-QRect Tnexpo::partie_visible_du_mur() const
+QRegion Tnexpo::parties_visibles_du_mur() const
 {
-    return vue_mur->visible_wall();
+    QRegion shown(vue_mur->visible_wall());
+    if (mur_plein_ecran->isVisible())
+        shown += mur_plein_ecran->view()->visible_wall();
+    return shown;
 }
 
 void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
                           const QString &path)
+{
+    place_et_lit(left, top, width, height, counter, path, avis_image::lecture_et_dommages);
+}
+
+PictureItem *Tnexpo::place_et_lit(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter,
+                                  const QString &path, avis_image avis)
 {
     QImage shown;
     QString why_unread;
@@ -170,12 +180,15 @@ void Tnexpo::ajoute_image(qint32 left, qint32 top, qint32 width, qint32 height, 
         // Told once the control stands on the wall.
         why_unread = reason.message();
     }
-    montre_image(pose_image(left, top, width, height, counter), path, shown);
-    if (shown.isNull())
+    PictureItem *picture = pose_image(left, top, width, height, counter);
+    montre_image(picture, path, shown);
+    if (shown.isNull() && avis != avis_image::aucun)
         show_information(this, picture_not_read + u'\n' + why_unread);
     // Shown as far as it decodes, the picture of a damaged file is told once it stands.
-    if (const QString damage = jpeg_damage(shown); !damage.isEmpty())
+    if (const QString damage = jpeg_damage(shown);
+        !damage.isEmpty() && avis == avis_image::lecture_et_dommages)
         show_information(this, damage);
+    return picture;
 }
 
 PictureItem *Tnexpo::pose_image(qint32 left, qint32 top, qint32 width, qint32 height, qint32 &counter)
@@ -228,8 +241,9 @@ void Tnexpo::ProButton1Click()
     }
     const qint32 height = size.hauteur;
     const qint32 width = size.largeur;
-    const qint32 top = decalage_centre(lecture_stricte(Edit5->text()), height);
-    const qint32 left = decalage_centre(lecture_stricte(Edit6->text()), width);
+    const QSize projecteur = aire_du_projecteur();
+    const qint32 top = decalage_centre(projecteur.height(), height);
+    const qint32 left = decalage_centre(projecteur.width(), width);
     // A picture that no screen could show at its size is not placed at all: its control would
     // cover the whole wall.
     try {

@@ -91,20 +91,20 @@ std::optional<qint64> taille_du_cache(const QString &texte)
     return megaoctets << 20;
 }
 
-bool en_vue(const ligne_preparee &ligne, const QRect &partie_visible)
+bool en_vue(const ligne_preparee &ligne, const QRegion &parties_visibles)
 {
     const image_mur &image = ligne.image;
-    return QRect(image.gauche, image.haut, image.taille.largeur, image.taille.hauteur)
-        .intersects(partie_visible);
+    return parties_visibles.intersects(
+        QRect(image.gauche, image.haut, image.taille.largeur, image.taille.hauteur));
 }
 
-QList<qint32> ordre_de_decodage(const QList<ligne_preparee> &lignes, const QRect &partie_visible)
+QList<qint32> ordre_de_decodage(const QList<ligne_preparee> &lignes, const QRegion &parties_visibles)
 {
     QList<qint32> en_vue_d_abord, ensuite;
     for (qint32 numero = 0; numero < lignes.size(); ++numero) {
         const ligne_preparee &ligne = lignes[numero];
         if (ligne.etat == ligne_preparee::Etat::image)
-            (en_vue(ligne, partie_visible) ? en_vue_d_abord : ensuite).append(numero);
+            (en_vue(ligne, parties_visibles) ? en_vue_d_abord : ensuite).append(numero);
     }
     return en_vue_d_abord + ensuite;
 }

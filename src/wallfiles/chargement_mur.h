@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,7 @@
 
 // Loading a wall splits in three: each line is read on a worker thread (its description, which
 // gives its place and size), then its picture is decoded at the size it will show, those in the
-// visible part of the wall first; meanwhile the window's thread places the lines in the order of
+// parts of the wall that its views show first; meanwhile the window's thread places the lines in the order of
 // the wall file, under their numbers.
 
 struct ligne_preparee
@@ -50,12 +51,12 @@ ligne_preparee prepare_ligne(const QStringList &liste_mur, qint32 numero, const 
 // progress stops, and the picture comes back empty.
 affichage_prepare decode_ligne(const image_mur &image, const std::atomic<bool> *annule = nullptr) noexcept;
 
-// True when the picture of `ligne` shows, in part at least, in `partie_visible` of the wall.
-bool en_vue(const ligne_preparee &ligne, const QRect &partie_visible);
+// True when the picture of `ligne` shows, in part at least, in `parties_visibles` of the wall.
+bool en_vue(const ligne_preparee &ligne, const QRegion &parties_visibles);
 
 // The numbers of the picture lines of `lignes`, in the order their pictures are decoded: those
-// that show in `partie_visible` first, then the others, each group in the order of the file.
-QList<qint32> ordre_de_decodage(const QList<ligne_preparee> &lignes, const QRect &partie_visible);
+// that show in `parties_visibles` first, then the others, each group in the order of the file.
+QList<qint32> ordre_de_decodage(const QList<ligne_preparee> &lignes, const QRegion &parties_visibles);
 
 // The key of the settings file that bounds the cache of shown pictures, in megabytes (of 2^20
 // bytes): a line the user adds there. Without it the bound is default_shown_cache_bound; 0 leaves

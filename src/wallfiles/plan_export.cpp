@@ -2,7 +2,6 @@
 // the team who hangs the real works prints.
 
 #include "app/nexpo_window.h"
-#include "artwork/description.h"
 #include "toolkit/formats/file_io.h"
 #include "toolkit/formats/file_save.h"
 #include "toolkit/pictures/shown_picture.h"
@@ -109,10 +108,17 @@ void Tnexpo::Plandaccrochage1Click()
         show_information(this, mur_sans_image);
         return;
     }
-    // The projection area as "Ajouter " reads it, where it centres the pictures.
-    const QSize zone(lecture_stricte(Edit6->text()), lecture_stricte(Edit5->text()));
+    // The projection area, where "Ajouter " centres the pictures.
+    const QSize zone = aire_du_projecteur();
     if (mur.pixels_metre == 0) {
         show_information(this, regle_nulle);
+        return;
+    }
+    // Its edges and its bottom are where the plan measures from.
+    if (zone.isEmpty()) {
+        show_information(
+            this, zone_sans_taille(QStringLiteral(
+                      "Le plan d'accrochage mesure les images jusqu'aux bords de la zone de projection")));
         return;
     }
     JvSaveDialog2.request.filter = QStringLiteral("Document PDF (*.pdf)|*.pdf");

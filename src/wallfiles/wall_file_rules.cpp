@@ -1,7 +1,6 @@
 #include "wallfiles/wall_file_rules.h"
 
 #include "artwork/description.h"
-#include "toolkit/formats/conversions.h"
 #include "toolkit/platform/errors.h"
 
 #include <QDir>
@@ -28,23 +27,6 @@ QString dossier_reel(const QString &dossier)
     const QDir folder(dossier.isEmpty() ? QStringLiteral(".") : dossier);
     const QString canonical = folder.canonicalPath();
     return canonical.isEmpty() ? QDir::cleanPath(folder.absolutePath()) : canonical;
-}
-
-struct place_ligne
-{
-    qint32 haut;
-    qint32 gauche;
-};
-
-// The top and left of a picture line "path;top;left", both whole numbers by the strict reading;
-// nothing for a line of any other form.
-std::optional<place_ligne> lit_place(const QString &ligne)
-{
-    try {
-        return place_ligne{str_to_int(haut_ligne(ligne)), str_to_int(gauche_ligne(ligne))};
-    } catch (const AppError &) {
-        return std::nullopt;
-    }
 }
 
 // One side of an artwork on the wall, from its size line `texte` of the description `fichier`.

@@ -103,7 +103,7 @@ class PoseMur
 public:
     explicit PoseMur(Tnexpo &fenetre)
         : m_fenetre(fenetre), m_lignes(qint32(fenetre.mur.liste_mur.size())),
-          m_partie_visible(fenetre.partie_visible_du_mur()),
+          m_parties_visibles(fenetre.parties_visibles_du_mur()),
           m_progression(QStringLiteral("Chargement du mur…"), QStringLiteral("Annuler"), 0, m_lignes,
                         &fenetre)
     {
@@ -154,8 +154,9 @@ public:
 private:
     Tnexpo &m_fenetre;
     const qint32 m_lignes;
-    // Where the wall is seen when the load starts: the lines there show first.
-    const QRect m_partie_visible;
+    // Where the wall is seen when the load starts, on the tab and on the projector: the lines
+    // there show first.
+    const QRegion m_parties_visibles;
     // Set by "Annuler", for the decodes on the pool.
     std::atomic<bool> m_annule{false};
     // Destroyed before the flag and after the rest: it waits for the decodes that are still
@@ -200,7 +201,7 @@ private:
         if (m_fini || m_decodages_lances)
             return;
         m_lues = m_lecture.future().results();
-        m_ordre = ordre_de_decodage(m_lues, m_partie_visible);
+        m_ordre = ordre_de_decodage(m_lues, m_parties_visibles);
         for (qsizetype rang = 0; rang < m_ordre.size(); ++rang)
             m_rang.insert(m_ordre[rang], rang);
         m_decodages_lances = true;
@@ -241,7 +242,7 @@ private:
             return false;
         const ligne_preparee ligne = lignes.resultAt(m_suivante);
         const bool image = ligne.etat == ligne_preparee::Etat::image;
-        if (image && en_vue(ligne, m_partie_visible)) {
+        if (image && en_vue(ligne, m_parties_visibles)) {
             // Shown as it is placed.
             const qsizetype rang = m_rang.value(m_suivante);
             if (!m_decodages_lances || !m_decodage.future().isResultReadyAt(rang))

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -256,6 +257,8 @@ private slots:
     void keys_change_tabs_from_anywhere();
     void f10_opens_the_menu_bar_data();
     void f10_opens_the_menu_bar();
+    void commands_of_the_menu_bar_from_the_keyboard_data();
+    void commands_of_the_menu_bar_from_the_keyboard();
     void focus_mark_stands_out_data();
     void focus_mark_stands_out();
     void mark_follows_the_control();
@@ -352,6 +355,52 @@ void tst_keyboard_focus::f10_opens_the_menu_bar()
     QTRY_VERIFY(window.Edition1->isVisible());
     QTest::keyClick(window.Edition1, Qt::Key_Escape);
     QTRY_VERIFY(!window.Edition1->isVisible());
+}
+
+void tst_keyboard_focus::commands_of_the_menu_bar_from_the_keyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("help_given");
+    QTest::addColumn<QString>("menu_open"); // after the key, empty for none
+    QTest::newRow("Entrée") << int(Qt::Key_Return) << 1 << QString();
+    QTest::newRow("Entrée of the keypad") << int(Qt::Key_Enter) << 1 << QString();
+    QTest::newRow("space") << int(Qt::Key_Space) << 1 << QString();
+    QTest::newRow("Échap") << int(Qt::Key_Escape) << 0 << QString();
+    QTest::newRow("left") << int(Qt::Key_Left) << 0 << u"Projection"_qs;
+    QTest::newRow("right") << int(Qt::Key_Right) << 0 << u"Fichiers"_qs;
+}
+
+// "Aide" is a command of the menu bar itself, not a menu: reached by the arrows from a menu, it
+// takes the keys of a menu, and the control that had the focus gets none of them.
+void tst_keyboard_focus::commands_of_the_menu_bar_from_the_keyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, help_given);
+    QFETCH(QString, menu_open);
+    SecondaryWindows secondary;
+    Wall wall(true);
+    Tnexpo &window = wall.window;
+    window.set_secondary_windows(&secondary.loupe, &secondary.aide, &secondary.cahier);
+    focus_on(window, QStringLiteral("ProButton9"));
+    QSignalSpy help(window.Aide1, &QAction::triggered);
+    QSignalSpy button(window.ProButton9, &QAbstractButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QTRY_VERIFY(window.Chargerunmur1->isVisible());
+    QTest::keyClick(window.Chargerunmur1, Qt::Key_Left);
+    QTRY_COMPARE(window.JvMainMenu1->activeAction(), window.Aide1);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(help.count(), help_given);
+    QCOMPARE(secondary.aide.isVisible(), help_given == 1);
+    QCOMPARE(button.count(), 0);
+    if (menu_open.isEmpty()) {
+        QCOMPARE(window.JvMainMenu1->activeAction(), nullptr);
+    } else {
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(window.JvMainMenu1->activeAction()->text(), menu_open);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    }
 }
 
 void tst_keyboard_focus::focus_mark_stands_out_data()

@@ -5,6 +5,7 @@
 #include "app/nexpo_window.h"
 #include "app/splash_screen.h"
 #include "app/startup.h"
+#include "large_rtf.h"
 #include "magnifier/lentille_form.h"
 #include "notebook/cahier.h"
 #include "testutils.h"
@@ -44,6 +45,7 @@ public:
     ~WorkingFolder() { QDir::setCurrent(m_previous); }
 
     QString path(const QString &name) const { return m_sandbox.path(name); }
+    QString write(const QString &name, const QByteArray &bytes) const { return m_sandbox.write(name, bytes); }
 
 private:
     Sandbox m_sandbox;
@@ -71,6 +73,7 @@ private slots:
     void popup_menu_opens_on_a_right_click_in_the_tabs();
     void popup_fichiers_does_nothing();
     void help_is_read_once();
+    void what_the_help_leaves_out_is_told_when_it_opens();
     void help_window_hides_on_close();
     void secondary_windows_show_the_same_instance_data();
     void secondary_windows_show_the_same_instance();
@@ -244,6 +247,30 @@ void tst_startup::help_is_read_once()
     QVERIFY(windows->aide->isVisible());
     QCOMPARE(windows->aide->JvRichEdit1->toPlainText(), text);
     QVERIFY(dialogs.messages.isEmpty());
+}
+
+// Not at start-up, over the splash: when "Aide" first opens the help window.
+void tst_startup::what_the_help_leaves_out_is_told_when_it_opens()
+{
+    WorkingFolder folder(true);
+    const QString help = folder.write(QStringLiteral("help.rtf"), spaced_paragraphs_rtf(4500));
+    ScriptedDialogs dialogs;
+    const auto windows = start_nexpo(folder.path(QStringLiteral("videoproj.ini")));
+    QCoreApplication::processEvents();
+    QVERIFY(dialogs.messages.isEmpty());
+
+    const QString too_long =
+        QStringLiteral("Le fichier d'aide \"%1\" est trop long pour être montré en entier : "
+                       "l'aide n'en montre que le début.")
+            .arg(help);
+    windows->nexpo->Aide1->trigger();
+    QTRY_COMPARE(dialogs.message_texts(), QStringList{too_long});
+    QCOMPARE(dialogs.messages.first().kind, MessageKind::Information);
+    QTest::mouseClick(windows->aide->ProButton1, Qt::LeftButton);
+    windows->nexpo->Aide1->trigger();
+    QVERIFY(windows->aide->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(dialogs.message_texts(), QStringList{too_long});
 }
 
 void tst_startup::help_window_hides_on_close()

@@ -147,6 +147,8 @@ private slots:
     void item_decoded_again_when_its_size_changes();
     void item_drawn_scaled_until_decoded_again();
     void item_decoded_again_only_for_other_pixels();
+    void item_resized_before_its_pixels_came_data();
+    void item_resized_before_its_pixels_came();
     void own_size_from_the_top_left_corner();
     void auto_size_takes_the_picture_size();
     void unreadable_file_leaves_it_empty();
@@ -295,6 +297,50 @@ void tst_picture_control::item_decoded_again_only_for_other_pixels()
         QCOMPARE(item.image().size(), resize.held);
         decoded_again.clear();
     }
+}
+
+void tst_picture_control::item_resized_before_its_pixels_came_data()
+{
+    // petite.jpg is 120 × 90.
+    QTest::addColumn<QSize>("decoded_for");
+    QTest::addColumn<QSize>("resized_to");
+    QTest::addColumn<QSize>("held");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("larger") << QSize(60, 40) << QSize(100, 75) << QSize(100, 75) << true;
+    QTest::newRow("smaller") << QSize(100, 75) << QSize(60, 45) << QSize(60, 45) << true;
+    QTest::newRow("larger, past its file at both sizes")
+        << QSize(300, 200) << QSize(400, 300) << QSize(120, 90) << false;
+    QTest::newRow("resized back to the size decoded for")
+        << QSize(60, 40) << QSize(60, 40) << QSize(60, 40) << false;
+}
+
+// A wall picture resized while its pixels were decoded is decoded again at its new size once they
+// come, when that size asks for other pixels: it does not stay blurred, or hold more than it
+// shows.
+void tst_picture_control::item_resized_before_its_pixels_came()
+{
+    QFETCH(QSize, decoded_for);
+    QFETCH(QSize, resized_to);
+    QFETCH(QSize, held);
+    QFETCH(bool, decoded);
+    Sandbox sandbox;
+    const QString path = solid_jpeg(sandbox.path(QStringLiteral("petite.jpg")), QSize(120, 90), Qt::darkRed);
+    PictureItem item;
+    item.set_bounds(QRect(QPoint(20, 10), decoded_for));
+    const QImage pixels = decode_for_display(path, decoded_for);
+    item.set_bounds(QRect(QPoint(20, 10), QSize(90, 90)));
+    item.set_bounds(QRect(QPoint(20, 10), resized_to));
+    QSignalSpy decoded_again(&item, &PictureItem::decoded_again);
+    const int decodes = decodes_started;
+
+    item.set_decoded_file(path, pixels);
+    if (decoded)
+        QVERIFY(decoded_again.wait());
+    else
+        QVERIFY(!decoded_again.wait(4 * PictureItem::sharpen_delay_ms));
+    QCOMPARE(decodes_started - decodes, decoded ? 1 : 0);
+    QCOMPARE(item.image().size(), held);
+    QCOMPARE(largest_difference(drawn(item), shown_at(path, resized_to, held)), 0);
 }
 
 void tst_picture_control::own_size_from_the_top_left_corner()

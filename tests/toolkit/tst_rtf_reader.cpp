@@ -43,6 +43,16 @@ QStringList lines_of(QTextDocument &document, qreal width)
     return lines;
 }
 
+// Qt's layout never ends on a document taller than this, in pixels.
+constexpr qreal qt_layout_height_limit = 1 << 23;
+
+// The height of `document` laid out with its lines `width` wide.
+qreal laid_out_height(QTextDocument &document, qreal width)
+{
+    document.setTextWidth(width + 2 * document.documentMargin());
+    return document.documentLayout()->documentSize().height();
+}
+
 // The same document without the zero-width spaces of the reader: as Qt lays out what was written.
 std::unique_ptr<QTextDocument> without_breaks(const QTextDocument &document)
 {
@@ -129,12 +139,22 @@ QList<QTextImageFormat> pictures_of(const QTextDocument &document)
     QList<QTextImageFormat> pictures;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
+            // Pictures of the same format stand in one fragment.
             if (it.fragment().charFormat().isImageFormat())
-                pictures.append(it.fragment().charFormat().toImageFormat());
+                pictures.append(QList<QTextImageFormat>(it.fragment().length(),
+                                                        it.fragment().charFormat().toImageFormat()));
         }
     }
     return pictures;
 }
+
+// What a picture shows, and the colour of a picture left out.
+QImage image_of(const QTextDocument &document, const QTextImageFormat &picture)
+{
+    return document.resource(QTextDocument::ImageResource, QUrl(picture.name())).value<QImage>();
+}
+
+const QColor grey_box(0xC0, 0xC0, 0xC0);
 
 bool near(const QColor &a, const QColor &b)
 {
@@ -172,12 +192,15 @@ private slots:
     void malformed_input();
     void long_words_read_as_written_data();
     void long_words_read_as_written();
+    void long_word_in_the_largest_font();
     void documents_beyond_the_bounds_data();
     void documents_beyond_the_bounds();
     void table_of_many_rows();
     void tables_nested_deep();
     void pictures_beyond_the_bounds_data();
     void pictures_beyond_the_bounds();
+    void pictures_share_a_memory_data();
+    void pictures_share_a_memory();
 };
 
 // Whole documents: what shows and what does not (header, footer, footnote, document
@@ -677,8 +700,7 @@ void tst_rtf_reader::pictures()
     const QTextImageFormat &picture = pictures[index];
     QCOMPARE(QSizeF(picture.width(), picture.height()), size);
 
-    const QImage image =
-        document.resource(QTextDocument::ImageResource, QUrl(picture.name())).value<QImage>();
+    const QImage image = image_of(document, picture);
     QVERIFY(!image.isNull());
     const QColor shown = image.pixelColor(image.width() / 2, image.height() / 2);
     if (colour.isValid()) {
@@ -889,6 +911,17 @@ void tst_rtf_reader::long_words_read_as_written()
         QCOMPARE(lines_of(document, width), lines_of(*as_written, width));
 }
 
+// Where a letter may be wider than a line, Qt lays the rest of a long word out as one line as wide
+// as the word: the reader's breaks keep many letters on each line, never one a line.
+void tst_rtf_reader::long_word_in_the_largest_font()
+{
+    QTextDocument document;
+    QVERIFY(!read_rtf(large_font_word_rtf(1000), &document).any());
+    const QStringList lines = lines_of(document, narrowest_rtf_text_width);
+    QCOMPARE(lines.join(QString()), QString::fromLatin1(word_of(1000)));
+    QVERIFY2(lines.size() * 8 <= 1000, qPrintable(QString::number(lines.size())));
+}
+
 // What the help window shows of a document too large for it: the document whole, or its start
 // and that the rest is left out; never anything else than what the document says.
 void tst_rtf_reader::documents_beyond_the_bounds_data()
@@ -919,6 +952,19 @@ void tst_rtf_reader::documents_beyond_the_bounds_data()
         << 30'000;
     QTest::newRow("a million line breaks") << rtf_document(QByteArray("ligne\\line ").repeated(1'000'000))
                                            << u"ligne\n"_qs.repeated(1'000'000) << false << 100'000;
+    const QString letters_a = QStringList(4500, u"a"_qs).join(u'\n');
+    QTest::newRow("4,500 paragraphs after the largest spacing")
+        << spaced_paragraphs_rtf(4500) << letters_a << false << 2000;
+    QTest::newRow("4,000 paragraphs in the largest font")
+        << large_font_paragraphs_rtf(4000) << letters_a.left(7999) << false << 2000;
+    QTest::newRow("a word of 1,000 letters in the largest font")
+        << large_font_word_rtf(1000) << QString::fromLatin1(word_of(1000)) << true << 0;
+    QTest::newRow("a word of 4,000 letters in the largest font")
+        << large_font_word_rtf(4000) << QString::fromLatin1(word_of(4000)) << false << 1000;
+    QTest::newRow("a word of 1.4 million letters in a cell a tenth of an inch wide")
+        << word_in_narrow_cell_rtf(1'400'000) << QString::fromLatin1(word_of(1'400'000)) << false << 100'000;
+    QTest::newRow("5,000 table rows with the largest padding")
+        << table_rows_rtf(5000, 31680) << table_rows_text(5000) << false << 2000;
 }
 
 void tst_rtf_reader::documents_beyond_the_bounds()
@@ -931,14 +977,18 @@ void tst_rtf_reader::documents_beyond_the_bounds()
     QTextDocument document;
     const RtfOmissions omissions = read_rtf(rtf, &document);
     QCOMPARE(omissions.end, !whole);
-    QCOMPARE(omissions.pictures, 0);
+    QCOMPARE(omissions.large_pictures + omissions.pictures_beyond_the_others, 0);
     const QString shown = text_read(document);
     if (whole) {
         QCOMPARE(shown, text);
     } else {
-        QVERIFY2(text.startsWith(shown), "the start of the document");
+        // A table stands between two empty paragraphs.
+        QVERIFY2(text.startsWith(shown.trimmed()), "the start of the document");
         QVERIFY2(shown.size() >= least, qPrintable(QString::number(shown.size())));
     }
+    // The window lays out what it shows, at its narrowest too.
+    const qreal height = laid_out_height(document, narrowest_rtf_text_width);
+    QVERIFY2(height < qt_layout_height_limit, qPrintable(QString::number(height)));
 }
 
 // The first rows, in their order and whole.
@@ -987,7 +1037,7 @@ void tst_rtf_reader::pictures_beyond_the_bounds_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QSizeF>("size");
     QTest::addColumn<QColor>("colour");
-    QTest::addColumn<int>("left_out");
+    QTest::addColumn<int>("too_large");
 
     const QColor red(200, 30, 30);
     const auto png = [](QSize size, QColor colour) {
@@ -998,7 +1048,6 @@ void tst_rtf_reader::pictures_beyond_the_bounds_data()
     QImage white_8192(8192, 8192, QImage::Format_Mono);
     white_8192.fill(1);
     const QByteArray red_4096 = png(QSize(4096, 4096), red);
-    const QByteArray red_2000 = picture_rtf(png(QSize(2000, 2000), red));
 
     QTest::newRow("8192 x 8192, shown at the widest page")
         << rtf_document(picture_rtf(png_of(white_8192)) + "fin") << 0 << QSizeF(2112, 2112) << QColor() << 1;
@@ -1007,10 +1056,6 @@ void tst_rtf_reader::pictures_beyond_the_bounds_data()
     QTest::newRow("4096 x 4096, shown an inch wide")
         << rtf_document("{\\pict\\pngblip\\picwgoal1440\\pichgoal720 " + red_4096.toHex() + "}") << 0
         << QSizeF(96, 48) << red << 0;
-    QTest::newRow("the first pictures that the memory of pictures holds")
-        << rtf_document(red_2000.repeated(10)) << 3 << QSizeF(2000, 2000) << red << 6;
-    QTest::newRow("and the others") << rtf_document(red_2000.repeated(10)) << 4 << QSizeF(2000, 2000)
-                                    << QColor() << 6;
 }
 
 void tst_rtf_reader::pictures_beyond_the_bounds()
@@ -1019,18 +1064,18 @@ void tst_rtf_reader::pictures_beyond_the_bounds()
     QFETCH(int, index);
     QFETCH(QSizeF, size);
     QFETCH(QColor, colour);
-    QFETCH(int, left_out);
+    QFETCH(int, too_large);
 
     QTextDocument document;
     const RtfOmissions omissions = read_rtf(rtf, &document);
     QVERIFY(!omissions.end);
-    QCOMPARE(omissions.pictures, left_out);
+    QCOMPARE(omissions.large_pictures, too_large);
+    QCOMPARE(omissions.pictures_beyond_the_others, 0);
     const QList<QTextImageFormat> pictures = pictures_of(document);
     QVERIFY(index < pictures.size());
     const QTextImageFormat &picture = pictures[index];
     QCOMPARE(QSizeF(picture.width(), picture.height()), size);
-    const QImage image =
-        document.resource(QTextDocument::ImageResource, QUrl(picture.name())).value<QImage>();
+    const QImage image = image_of(document, picture);
     QVERIFY(!image.isNull());
     QVERIFY2(image.width() <= 2 * size.width() && image.height() <= 2 * size.height(),
              "kept at its size shown");
@@ -1038,7 +1083,52 @@ void tst_rtf_reader::pictures_beyond_the_bounds()
     if (colour.isValid())
         QVERIFY2(near(shown, colour), qPrintable(shown.name()));
     else
-        QCOMPARE(shown, QColor(0xC0, 0xC0, 0xC0));
+        QCOMPARE(shown, grey_box);
+}
+
+// The pictures of a document share a memory: a guide of screenshots is shown whole; of more
+// pictures than the memory holds, the first are shown and the others stay grey boxes of their
+// size, told apart from pictures too large on their own.
+void tst_rtf_reader::pictures_share_a_memory_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("whole");
+
+    QByteArray screenshots;
+    for (int seed = 0; seed < 10; ++seed)
+        screenshots += picture_rtf(png_of(screenshot(QSize(1920, 1080), seed))) + "\\par\n";
+    QImage red(2000, 2000, QImage::Format_RGB32);
+    red.fill(QColor(200, 30, 30));
+    QTest::newRow("ten screenshots of 1920 x 1080") << rtf_document(screenshots) << 10 << true;
+    QTest::newRow("forty pictures of 2000 x 2000")
+        << rtf_document(picture_rtf(png_of(red)).repeated(40)) << 40 << false;
+}
+
+void tst_rtf_reader::pictures_share_a_memory()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, count);
+    QFETCH(bool, whole);
+
+    QTextDocument document;
+    const RtfOmissions omissions = read_rtf(rtf, &document);
+    QVERIFY(!omissions.end);
+    QCOMPARE(omissions.large_pictures, 0);
+    const QList<QTextImageFormat> pictures = pictures_of(document);
+    QCOMPARE(pictures.size(), count);
+    QList<bool> grey;
+    for (const QTextImageFormat &picture : pictures) {
+        const QImage image = image_of(document, picture);
+        grey << (image.pixelColor(image.width() / 2, image.height() / 2) == grey_box);
+    }
+    const int shown = int(grey.indexOf(true) < 0 ? count : grey.indexOf(true));
+    QCOMPARE(grey.count(true), count - shown); // the first pictures
+    QCOMPARE(omissions.pictures_beyond_the_others, count - shown);
+    if (whole)
+        QCOMPARE(shown, count);
+    else
+        QVERIFY2(shown > 1 && shown < count, qPrintable(QString::number(shown)));
 }
 
 QTEST_MAIN(tst_rtf_reader)

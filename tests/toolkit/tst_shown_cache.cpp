@@ -12,9 +12,14 @@
 
 #include <QDateTime>
 #include <QDirIterator>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +88,61 @@ bool same_pixels(const QImage &one, const QImage &other)
            one.convertToFormat(QImage::Format_RGB32) == other.convertToFormat(QImage::Format_RGB32);
 }
 
+// `entry` with `producer` in the place of its own, as long, and the checksum of its header made
+// again for it: as a build of the program that names itself so would have made it.
+QByteArray with_producer(QByteArray entry, const QByteArray &producer)
+{
+    const qsizetype at = entry.indexOf(shown_cache_producer());
+    entry.replace(at, producer.size(), producer);
+    // The header's length is its fourth field; its checksum, its last four bytes, is taken with
+    // the pixels' checksum, at 80, zero.
+    const quint32 header_bytes = qFromLittleEndian<quint32>(entry.constData() + 12);
+    QByteArray header = entry.left(header_bytes - 4);
+    std::fill_n(header.data() + 80, 4, '\0');
+    const quint32 checksum = qToLittleEndian(
+        quint32(crc32_z(0, reinterpret_cast<const Bytef *>(header.constData()), header.size())));
+    std::copy_n(reinterpret_cast<const char *>(&checksum), 4, entry.data() + header_bytes - 4);
+    return entry;
+}
+
+// The bytes of the entries of `folder`.
+qint64 entry_bytes_in(const QString &folder)
+{
+    qint64 bytes = 0;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList({QStringLiteral("*.shown")}, QDir::Files))
+        bytes += entry.size();
+    return bytes;
+}
+
+// Two pipes between the test and its children: each child tells on `ready` that it has kept its
+// first picture, then waits until `go` closes to keep the others.
+struct Turns
+{
+    int ready[2];
+    int go[2];
+};
+
+// A copy of the program in a child process, which keeps `picture` for each of `files` in a cache
+// of `folder`, taking the turns of `turns`. Gives the child's id.
+pid_t keeping_copy(const QString &folder, qint64 bound, const QStringList &files, const QImage &picture,
+                   const Turns &turns)
+{
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    // The ends the test holds: `go` closes once the test closes its own end.
+    ::close(turns.ready[0]);
+    ::close(turns.go[1]);
+    ShownCache cache(folder, bound);
+    char signal = 'k';
+    for (qsizetype n = 0; n < files.size(); ++n) {
+        cache.keep(*shown_cache_key(files[n], picture.size()), picture);
+        if (n == 0 && (::write(turns.ready[1], &signal, 1) != 1 || ::read(turns.go[0], &signal, 1) != 0))
+            ::_exit(1);
+    }
+    ::_exit(cache.counts().kept == files.size() ? 0 : 2);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ShownCacheFile)
@@ -102,6 +162,7 @@ private slots:
     void least_recently_used_first_data();
     void least_recently_used_first();
     void the_bound_of_a_folder();
+    void the_bound_holds_for_copies_writing_at_once();
     void nothing_kept_beyond_a_quarter_of_the_bound();
 };
 
@@ -217,6 +278,7 @@ void tst_shown_cache::a_damaged_entry_is_decoded_again_data()
     QTest::newRow("a letter of the damage it tells changed") << "damage told";
     QTest::newRow("the magic changed") << "magic";
     QTest::newRow("the layout of another version") << "layout";
+    QTest::newRow("made by another build, its checksums right") << "producer";
     QTest::newRow("cut in its header") << "cut header";
     QTest::newRow("cut in its pixels") << "cut pixels";
     QTest::newRow("a byte more") << "longer";
@@ -257,7 +319,13 @@ void tst_shown_cache::a_damaged_entry_is_decoded_again()
         bytes[0] = 'X';
     else if (damage == QLatin1String("layout"))
         bytes[8] = char(bytes[8] + 1);
-    else if (damage == QLatin1String("cut header"))
+    else if (damage == QLatin1String("producer")) {
+        // Its checksum made again as it was made.
+        QCOMPARE(with_producer(bytes, shown_cache_producer()), bytes);
+        QByteArray other_build = shown_cache_producer();
+        other_build.back() = other_build.back() == '0' ? '1' : '0';
+        bytes = with_producer(bytes, other_build);
+    } else if (damage == QLatin1String("cut header"))
         bytes.truncate(50);
     else if (damage == QLatin1String("cut pixels"))
         bytes.chop(1);
@@ -412,6 +480,52 @@ void tst_shown_cache::the_bound_of_a_folder()
             found << QFileInfo(pictures[n]).baseName();
     QCOMPARE(found, QStringList({"a", "c", "d"}));
     QCOMPARE(files_in(folder).size(), 3);
+}
+
+// Copies of the program that keep pictures in one folder at once each count their own writes:
+// each looks at the folder again as it writes, so that together they fill it little beyond the
+// bound, not to as many bounds as there are copies.
+void tst_shown_cache::the_bound_holds_for_copies_writing_at_once()
+{
+    Sandbox sandbox;
+    const QString folder = sandbox.path(QStringLiteral("cache"));
+    QImage picture(shown, shown_format);
+    picture.fill(Qt::red);
+    constexpr int copies = 4;
+    constexpr int entries_in_the_bound = 64;
+    // Each copy writes a little less than the bound.
+    constexpr int entries_each = entries_in_the_bound - 4;
+    QList<QStringList> files(copies);
+    for (int copy = 0; copy < copies; ++copy)
+        for (int n = 0; n < entries_each; ++n)
+            files[copy] << sandbox.write(QStringLiteral("oeuvres/%1-%2.jpg").arg(copy).arg(n), "x");
+    const qint64 entry_bytes = shown_cache_entry(*shown_cache_key(files[0][0], shown), picture).size();
+    const qint64 bound = entries_in_the_bound * entry_bytes;
+
+    Turns turns;
+    QVERIFY(::pipe(turns.ready) == 0 && ::pipe(turns.go) == 0);
+    QList<pid_t> children;
+    for (int copy = 0; copy < copies; ++copy)
+        children << keeping_copy(folder, bound, files[copy], picture, turns);
+    ::close(turns.ready[1]);
+    ::close(turns.go[0]);
+    // Every copy has counted what the folder holds before any goes on.
+    char signal;
+    for (int copy = 0; copy < copies; ++copy)
+        QCOMPARE(::read(turns.ready[0], &signal, 1), 1);
+    ::close(turns.go[1]);
+    ::close(turns.ready[0]);
+    for (const pid_t child : children) {
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    const qint64 held = entry_bytes_in(folder);
+    QVERIFY2(held <= bound + copies * (bound / 8 + entry_bytes),
+             qPrintable(QStringLiteral("%1 bounds").arg(double(held) / bound)));
+    QVERIFY(held >= bound / 2);
 }
 
 void tst_shown_cache::nothing_kept_beyond_a_quarter_of_the_bound()

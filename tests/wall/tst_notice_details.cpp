@@ -22,6 +22,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <cerrno>
+#include <sys/mman.h>
+
 namespace {
 
 const QColor quadrant_colours[] = {QColor(200, 30, 30), QColor(30, 200, 30), QColor(30, 30, 200),
@@ -111,6 +114,14 @@ public:
 
 const QStringList earlier_texts{"Ancien :  Autrefois    1800", "Hauteur 35cm  Largeur 45cm ",
                                 "Localisation : Ailleurs"};
+
+// Whether the page at `address`, where a mapping starts, is still mapped in the program: a
+// mapping made after it was given back lies at the top of the hole it left, not at its start.
+bool mapped(const void *address)
+{
+    unsigned char resident;
+    return ::mincore(const_cast<void *>(address), 1, &resident) == 0 || errno != ENOMEM;
+}
 
 } // namespace
 
@@ -436,6 +447,8 @@ void tst_notice_details::details_of_a_picture_that_cannot_be_read()
     Tnexpo &window = wall.window;
     wall.add_and_select(wall.documented(QStringLiteral("vase.jpg"), QSize(320, 240)));
     QTest::mouseClick(window.ProButton7, Qt::LeftButton);
+    const uchar *vase_memory = window.Jvdetails->image().constBits();
+    QVERIFY(mapped(vase_memory));
     wall.choose_tab(0);
 
     const QString broken = wall.sandbox.write(QStringLiteral("faux.jpg"), "pas une image");
@@ -454,6 +467,8 @@ void tst_notice_details::details_of_a_picture_that_cannot_be_read()
     QCOMPARE(wall.messages(), QStringList({not_placed, unreadable}));
     QVERIFY(window.Jvdetails->is_empty());
     QVERIFY(!window.cyResizer3->isVisible());
+    // The memory the vase was decoded in is given back, not kept for a picture that did not come.
+    QVERIFY(!mapped(vase_memory));
 
     // Told once: a return to the tab says nothing more and shows nothing.
     wall.choose_tab(0);

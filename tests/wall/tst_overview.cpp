@@ -321,7 +321,7 @@ void tst_overview::follows_the_tab_and_the_fields()
     QVERIFY(!window.Vuedensemble1->isChecked());
     QVERIFY(tab->transform().isIdentity());
     QVERIFY(tab->overview().isEmpty());
-    QCOMPARE(window.partie_visible_du_mur(), QRect(QPoint(0, 0), tab->viewport()->size()));
+    QCOMPARE(window.parties_visibles_du_mur(), QRegion(QRect(QPoint(0, 0), tab->viewport()->size())));
     // Off, the fields leave the tab at 1:1.
     window.Edit6->setText(QStringLiteral("1000"));
     QVERIFY(tab->transform().isIdentity());
@@ -404,7 +404,7 @@ void tst_overview::a_new_picture_is_in_sight()
     QVERIFY(added);
     QCOMPARE(added->bounds(), QRect(1460, 1160, 80, 80));
     QVERIFY(!QRect(QPoint(0, 0), wall.tab()->viewport()->size()).intersects(added->bounds()));
-    QVERIFY(window.partie_visible_du_mur().contains(added->bounds()));
+    QVERIFY(QRegion(added->bounds()).subtracted(window.parties_visibles_du_mur()).isEmpty());
     WallView *tab = wall.tab();
     QVERIFY(near(shown_colour(tab, tab->shown_at(added->bounds()).center()), Qt::green));
     QCOMPARE(window.mur.liste_mur.last(), compose_ligne(green, 1160, 1460));

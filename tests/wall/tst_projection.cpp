@@ -244,8 +244,14 @@ void tst_projection::screens_followed()
     QCOMPARE(projected(window)->scene(), window.scene_mur);
     QVERIFY(projected(window)->isVisible());
     QVERIFY(window.vue_mur->isVisible());
-    QVERIFY(!window.Label12->isHidden());
-    QVERIFY(window.Label12->text().contains(listed.at(wall_screen == projector.geometry ? 1 : 0)));
+    QVERIFY(!window.ou_est_le_mur->isHidden());
+    QVERIFY(window.ou_est_le_mur->text().contains(listed.at(wall_screen == projector.geometry ? 1 : 0)));
+    // Whole, and beside the wall rather than over it.
+    const auto on_screen = [](const QWidget *control) {
+        return QRect(control->mapToGlobal(QPoint()), control->size());
+    };
+    QVERIFY(!on_screen(window.ou_est_le_mur).intersects(on_screen(window.vue_mur)));
+    QVERIFY(window.ou_est_le_mur->width() >= window.ou_est_le_mur->sizeHint().width());
 
     // 20 × 30 cm at 200 pixels a metre.
     wall.add(wall.documented(QStringLiteral("a.jpg"), 20, 30));
@@ -259,7 +265,7 @@ void tst_projection::screens_followed()
     QTest::keyClick(window.mur_plein_ecran, Qt::Key_Escape);
     QVERIFY(!window.mur_plein_ecran->isVisible());
     QVERIFY(!window.Murpleinecran1->isChecked());
-    QVERIFY(window.Label12->isHidden());
+    QVERIFY(window.ou_est_le_mur->isHidden());
     QVERIFY(!projected(window)->isVisible());
     QVERIFY(window.vue_mur->isVisible());
     QCOMPARE(wall.picture(0)->bounds(), centred);

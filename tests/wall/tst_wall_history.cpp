@@ -6,6 +6,7 @@
 
 #include "app/accessibility.h"
 #include "history_wall.h"
+#include "toolkit/pictures/shown_cache.h"
 #include "wall/full_screen_wall.h"
 
 #include <QMenu>
@@ -23,6 +24,12 @@ private slots:
     void removed_picture_back_under_its_number_data();
     void removed_picture_back_under_its_number();
     void undone_add_gives_its_number_again();
+    void removed_pictures_keep_no_pixels();
+    void picture_put_back_read_at_its_size();
+    void what_a_picture_put_back_tells_data();
+    void what_a_picture_put_back_tells();
+    void lines_of_a_loaded_wall_given_back_as_written_data();
+    void lines_of_a_loaded_wall_given_back_as_written();
     void arrows_apart_are_changes_apart();
     void load_starts_an_empty_history();
     void keys_from_either_view_data();
@@ -183,6 +190,165 @@ void tst_wall_history::undone_add_gives_its_number_again()
     QVERIFY(window.mur.liste_mur[2].startsWith(other + u';'));
     // The undone picture cannot come back over the new one.
     QVERIFY(!window.Retablir1->isEnabled());
+}
+
+// The history keeps what a removed picture was, not its pixels: a wall where large pictures come
+// and go would hold them all. They are read again when it comes back.
+void tst_wall_history::removed_pictures_keep_no_pixels()
+{
+    HistoryWall wall;
+    Tnexpo &window = wall.window;
+    PictureItem *removed = wall.picture(1);
+    const QString file = window.mur.liste_mur[1].section(u';', 0, 0);
+    // Pixels that tell when the last copy of them goes.
+    bool released = false;
+    std::vector<uchar> bytes(removed->bounds().width() * removed->bounds().height() * 4, 0x40);
+    removed->set_decoded_file(file, QImage(
+                                        bytes.data(), removed->bounds().width(), removed->bounds().height(),
+                                        QImage::Format_RGB32,
+                                        [](void *flag) { *static_cast<bool *>(flag) = true; }, &released));
+    wall.select(1);
+    QTest::mouseClick(window.ProButton5, Qt::LeftButton);
+    QVERIFY(!wall.picture(1));
+    QVERIFY(released);
+
+    window.Annuler1->trigger();
+    QVERIFY(wall.picture(1));
+    QCOMPARE(wall.picture(1)->image(), cached_for_display(file, wall.picture(1)->bounds().size()));
+    QVERIFY(wall.dialogs.messages.isEmpty());
+}
+
+// Resized, then removed before its file was decoded again at its new size: it comes back sharp,
+// read at the size it had.
+void tst_wall_history::picture_put_back_read_at_its_size()
+{
+    HistoryWall wall;
+    Tnexpo &window = wall.window;
+    QTest::mouseClick(window.CheckBox1, Qt::LeftButton);
+    QVERIFY(!window.CheckBox1->isChecked());
+    const QString file = wall.documented(QStringLiteral("grande.jpg"), 30, 30, QSize(600, 600));
+    wall.add(file);
+    wall.select(3);
+    QCOMPARE(wall.picture(3)->image().size(), QSize(60, 60));
+    const QSize frame = window.cyResizer2->bounds().size();
+    wall.drag_frame(handle_box(frame, ResizerPart::BottomRight).center(), QPoint(120, 120));
+    QCOMPARE(wall.picture(3)->bounds().size(), QSize(180, 180));
+    QTest::mouseClick(window.ProButton5, Qt::LeftButton);
+
+    window.Annuler1->trigger();
+    PictureItem *back = wall.picture(3);
+    QVERIFY(back);
+    QCOMPARE(back->bounds().size(), QSize(180, 180));
+    QCOMPARE(back->image(), cached_for_display(file, QSize(180, 180)));
+    window.Annuler1->trigger();
+    QCOMPARE(back->bounds().size(), QSize(60, 60));
+    QVERIFY(wall.dialogs.messages.isEmpty());
+}
+
+void tst_wall_history::what_a_picture_put_back_tells_data()
+{
+    QTest::addColumn<QString>("undone");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<bool>("gone_meanwhile");
+    QTest::addColumn<bool>("shown_back");
+    QTest::addColumn<QStringList>("told_back");
+    const QStringList unread{QStringLiteral("Echec de la lecture de l'image\n")};
+    for (const char *undone : {"removal", "add"}) {
+        const auto row = [&](const char *what) -> QTestData & {
+            return QTest::addRow("%s undone: %s", undone, what) << QString::fromLatin1(undone);
+        };
+        row("a picture") << "good" << false << true << QStringList();
+        row("a picture whose file went away meanwhile") << "good" << true << false << unread;
+        row("a damaged file, told when it was added") << "damaged" << false << true << QStringList();
+        row("the frame of a file that cannot be read, told when it was added")
+            << "unreadable" << false << false << QStringList();
+    }
+}
+
+// A picture put back (a removal undone, an "Ajouter " undone and redone) tells what the user has
+// not been told yet: a damaged or unreadable file was told when the picture was added, and is not
+// told again at each undo; a picture that showed its pixels and whose file went away since comes
+// back as its frame, and says why.
+void tst_wall_history::what_a_picture_put_back_tells()
+{
+    QFETCH(QString, undone);
+    QFETCH(QString, picture);
+    QFETCH(bool, gone_meanwhile);
+    QFETCH(bool, shown_back);
+    QFETCH(QStringList, told_back);
+    HistoryWall wall;
+    Tnexpo &window = wall.window;
+    const QString file = wall.documented(QStringLiteral("d.jpg"), 20, 20);
+    if (picture == QLatin1String("damaged")) {
+        const QByteArray jpeg = read_bytes(fixture(QStringLiteral("jpeg/quadrants.jpg")));
+        wall.sandbox.write(QStringLiteral("d.jpg"), jpeg.left(jpeg.size() / 2));
+    } else if (picture == QLatin1String("unreadable")) {
+        wall.sandbox.write(QStringLiteral("d.jpg"), "not a picture");
+    }
+    wall.add(file);
+    QCOMPARE(wall.dialogs.messages.size(), picture == QLatin1String("good") ? 0 : 1);
+    const QStringList before = wall_state(window);
+
+    if (undone == QLatin1String("removal")) {
+        wall.select(3);
+        QTest::mouseClick(window.ProButton5, Qt::LeftButton);
+    } else {
+        window.Annuler1->trigger();
+    }
+    QVERIFY(!wall.picture(3));
+    if (gone_meanwhile)
+        QVERIFY(QFile::remove(file));
+    wall.dialogs.messages.clear();
+    if (undone == QLatin1String("removal"))
+        window.Annuler1->trigger();
+    else
+        window.Retablir1->trigger();
+
+    PictureItem *back = wall.picture(3);
+    QVERIFY(back);
+    QCOMPARE(!back->is_empty(), shown_back);
+    QCOMPARE(back->shows_empty_frame(), !shown_back);
+    QStringList told;
+    for (const QString &text : wall.dialogs.message_texts())
+        told << text.left(text.indexOf(u'\n') + 1);
+    QCOMPARE(told, told_back);
+    if (!gone_meanwhile)
+        QCOMPARE(wall_state(window), before);
+}
+
+void tst_wall_history::lines_of_a_loaded_wall_given_back_as_written_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a picture selected") << QString();
+    QTest::newRow("a picture dragged, the drag undone") << "drag";
+    QTest::newRow("arrow presses undone") << "arrows";
+    QTest::newRow("a picture resized, the resize undone") << "resize";
+}
+
+// A wall file written by hand, or by another program, gives its lines in its own way ("+0354",
+// " 12"): selecting a picture does not write them again, and an undo gives them back as they were,
+// so that the wall saves as it was loaded.
+void tst_wall_history::lines_of_a_loaded_wall_given_back_as_written()
+{
+    QFETCH(QString, change);
+    HistoryWall wall;
+    const QByteArray written = crlf({"a.jpg;+0334;0462", "b.jpg; 344; 452", "c.jpg;354;+482", ""});
+    wall.load(wall.sandbox.write(QStringLiteral("main.mur"), written));
+    QVERIFY2(wall.dialogs.messages.isEmpty(), qPrintable(wall.dialogs.message_texts().join('\n')));
+    QCOMPARE(wall.picture_names(), (QStringList{"jvimage0", "jvimage1", "jvimage2"}));
+    const QStringList loaded = wall_state(wall.window);
+
+    if (change.isEmpty()) {
+        for (int number : {0, 1, 2})
+            wall.select(number);
+        QCOMPARE(wall.saved(), written);
+        return;
+    }
+    wall.change(change);
+    QVERIFY(wall.saved() != written);
+    wall.window.Annuler1->trigger();
+    QCOMPARE(wall_state(wall.window), loaded);
+    QCOMPARE(wall.saved(), written);
 }
 
 // Arrow presses are one change while nothing comes between them: a click, another key, the focus

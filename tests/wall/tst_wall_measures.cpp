@@ -31,7 +31,7 @@ QStringList said(const mesures_image &mesures)
 
 QString drawn(const trait_mesure &trait)
 {
-    const char *sorts[] = {"voisine", "bord", "centre"};
+    const char *sorts[] = {"voisine", "bord", "centre", "sans_zone"};
     return QStringLiteral("%1 %2,%3 → %4,%5 %6")
         .arg(QLatin1String(sorts[int(trait.sorte)]))
         .arg(trait.ligne.x1())
@@ -90,9 +90,12 @@ private slots:
     void distances();
     void lines_that_show_them();
     void read_aloud();
+    void without_an_area_data();
+    void without_an_area();
     void shown_on_the_tab_not_the_projector_data();
     void shown_on_the_tab_not_the_projector();
     void follow_the_picture_for_the_screen_reader();
+    void follow_the_wall();
 };
 
 void tst_wall_measures::initTestCase()
@@ -137,6 +140,13 @@ void tst_wall_measures::distances_data()
                                    << QStringList{"gauche : voisine 30,0, bord —",
                                                   "droite : voisine —, bord —", "haut : voisine —, bord —",
                                                   "bas : voisine —, bord —", "centre —"};
+    // Hauteur or Largeur 0 or fewer: no edge and no bottom to measure from.
+    const QStringList gaps_alone{"gauche : voisine 30,0, bord —", "droite : voisine —, bord —",
+                                 "haut : voisine —, bord —", "bas : voisine —, bord —", "centre —"};
+    QTest::newRow("an area 0 pixel high")
+        << QRect(100, 100, 100, 100) << QList<QRect>{{0, 120, 40, 40}} << QSize(1024, 0) << 200 << gaps_alone;
+    QTest::newRow("an area of negative width") << QRect(100, 100, 100, 100) << QList<QRect>{{0, 120, 40, 40}}
+                                               << QSize(-1024, 768) << 200 << gaps_alone;
     QTest::newRow("314 pixels a metre, to the millimetre")
         << QRect(0, 0, 157, 100) << QList<QRect>{{160, 10, 10, 10}} << QSize(314, 314) << 314
         << QStringList{"gauche : voisine —, bord 0,0", "droite : voisine 1,0, bord 50,0",
@@ -150,7 +160,7 @@ void tst_wall_measures::distances()
     QFETCH(QSize, area);
     QFETCH(int, pixels_metre);
     QFETCH(QStringList, expected);
-    const std::optional<QSize> known = area.isValid() ? std::optional<QSize>(area) : std::nullopt;
+    const std::optional<QSize> known = area == QSize() ? std::nullopt : std::optional<QSize>(area);
     QCOMPARE(said(mesure_image(picture, others, known, quint16(pixels_metre))), expected);
 }
 
@@ -179,9 +189,34 @@ void tst_wall_measures::read_aloud()
                             "projection. En haut : aucune image voisine, 150,0 cm jusqu'au bord de la "
                             "projection. En bas : aucune image voisine, 184,0 cm jusqu'au bord de la "
                             "projection. Centre à 209,0 cm du bas de la projection."));
-    QCOMPARE(texte_mesures(mesure_image(QRect(400, 300, 100, 100), {}, std::nullopt, 200)),
-             QStringLiteral("À gauche : aucune image voisine. À droite : aucune image voisine. En haut : "
-                            "aucune image voisine. En bas : aucune image voisine."));
+}
+
+void tst_wall_measures::without_an_area_data()
+{
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<QSize>("area");
+    QTest::newRow("Hauteur or Largeur no whole number") << false << QSize();
+    QTest::newRow("an area 0 pixel wide") << true << QSize(0, 768);
+    QTest::newRow("an area of negative height") << true << QSize(1024, -768);
+}
+
+// The gaps alone, and beside the centre why the edges are not measured, read aloud as well.
+void tst_wall_measures::without_an_area()
+{
+    QFETCH(bool, known);
+    QFETCH(QSize, area);
+    const mesures_image mesures = mesure_image(QRect(400, 300, 100, 100), {{560, 250, 80, 80}},
+                                               known ? std::optional<QSize>(area) : std::nullopt, 200);
+    QStringList lines;
+    for (const trait_mesure &trait : mesures.traits)
+        lines << drawn(trait);
+    QCOMPARE(lines, (QStringList{"voisine 500,315 → 560,315 30,0 cm",
+                                 "sans_zone 450,350 → 450,350 zone de projection sans taille"}));
+    QCOMPARE(texte_mesures(mesures),
+             QStringLiteral("À gauche : aucune image voisine. À droite : 30,0 cm jusqu'à l'image voisine. "
+                            "En haut : aucune image voisine. En bas : aucune image voisine. Les mesures vont "
+                            "jusqu'aux bords de la zone de projection : donnez-lui une taille, des nombres "
+                            "entiers plus grands que 0 dans Hauteur et Largeur de l'onglet « Calibrage »."));
 }
 
 void tst_wall_measures::shown_on_the_tab_not_the_projector_data()
@@ -252,6 +287,57 @@ void tst_wall_measures::follow_the_picture_for_the_screen_reader()
     QCOMPARE(on_the_tab->text(QAccessible::Description),
              QStringLiteral("Titre : ") + accessible_place(wall.picture(0)->bounds()) + QStringLiteral(". ") +
                  window.texte_des_mesures());
+}
+
+// The measures are computed once for each change, not at each paint: each change they depend on
+// gives new ones, read after the old ones were.
+void tst_wall_measures::follow_the_wall()
+{
+    MeasuredWall wall;
+    Tnexpo &window = wall.window;
+    window.Mesures1->trigger();
+    const auto said_right = [&window] {
+        return window.texte_des_mesures().section(QStringLiteral(". "), 1, 1);
+    };
+    QCOMPARE(said_right(), QStringLiteral("À droite : 35,0 cm jusqu'à l'image voisine, 231,0 cm jusqu'au "
+                                          "bord de la projection"));
+
+    // Another picture moved back by "Annuler", a still selected.
+    wall.select(1);
+    wall.drag_frame(QPoint(10, 10), QPoint(20, 0));
+    wall.select(0);
+    QVERIFY(said_right().startsWith(QStringLiteral("À droite : 45,0 cm")));
+    window.Annuler1->trigger();
+    QCOMPARE(wall.picture(0), window.selected_picture());
+    QVERIFY(said_right().startsWith(QStringLiteral("À droite : 35,0 cm")));
+
+    // Another picture removed, put back by "Annuler" and removed again by "Rétablir".
+    wall.select(1);
+    QTest::mouseClick(window.ProButton5, Qt::LeftButton);
+    wall.select(0);
+    QVERIFY(said_right().startsWith(QStringLiteral("À droite : aucune image voisine")));
+    window.Annuler1->trigger();
+    QCOMPARE(wall.picture(0), window.selected_picture());
+    QVERIFY(said_right().startsWith(QStringLiteral("À droite : 35,0 cm")));
+    window.Retablir1->trigger();
+    QCOMPARE(wall.picture(0), window.selected_picture());
+    QVERIFY(said_right().startsWith(QStringLiteral("À droite : aucune image voisine")));
+    window.Annuler1->trigger();
+
+    // The area, of no size and then of a size again.
+    window.Edit5->setText(QStringLiteral("0"));
+    QVERIFY(
+        window.texte_des_mesures().endsWith(QStringLiteral("Les mesures vont jusqu'aux bords de la zone de "
+                                                           "projection : donnez-lui une taille, des "
+                                                           "nombres entiers plus grands que 0 dans "
+                                                           "Hauteur et Largeur de l'onglet « Calibrage ».")));
+    window.Edit5->setText(QStringLiteral("768"));
+    QVERIFY(
+        window.texte_des_mesures().endsWith(QStringLiteral("Centre à 192,0 cm du bas de la projection.")));
+
+    // The ruler: 400 pixels a metre halve every distance.
+    window.JvShape1->set_width(400);
+    QVERIFY(said_right().startsWith(QStringLiteral("À droite : 17,5 cm")));
 }
 
 QTEST_MAIN(tst_wall_measures)

@@ -341,7 +341,7 @@ void tst_wall_scene::pictures_out_of_view_are_not_drawn()
     const QString picture = wall.documented(QStringLiteral("petit.jpg"), 10, 10);
     for (int n = 0; n < 60; ++n)
         wall.add(picture);
-    const QRect shown = window.partie_visible_du_mur();
+    const QRect shown = window.vue_mur->visible_wall();
     // Ten in view, in a row at the top; the others far to the right of it.
     for (int n = 0; n < 60; ++n) {
         const QPoint place = n < 10 ? QPoint(10 + n * 30, 100) : QPoint(shown.right() + 100 + n * 30, 100);
@@ -429,10 +429,25 @@ void tst_wall_scene::visible_part_of_the_wall()
 {
     WallWindow wall;
     Tnexpo &window = wall.window;
-    QCOMPARE(window.partie_visible_du_mur(), QRect(QPoint(0, 0), window.vue_mur->viewport()->size()));
+    QCOMPARE(window.parties_visibles_du_mur(),
+             QRegion(QRect(QPoint(0, 0), window.vue_mur->viewport()->size())));
     QCOMPARE(window.vue_mur->size(), window.ProPanel4->size());
     window.vue_mur->setTransform(QTransform::fromScale(0.25, 0.25));
-    QCOMPARE(window.partie_visible_du_mur(), QRect(QPoint(0, 0), window.vue_mur->viewport()->size() * 4));
+    const QRect tab(QPoint(0, 0), window.vue_mur->viewport()->size() * 4);
+    QCOMPARE(window.parties_visibles_du_mur(), QRegion(tab));
+
+    // The projector's view beside it while the wall is shown full screen: from a point of the wall
+    // that the tab does not show.
+    window.Murpleinecran1->trigger();
+    WallView *projected = window.mur_plein_ecran->view();
+    QVERIFY(QTest::qWaitForWindowExposed(window.mur_plein_ecran));
+    projected->setTransform(QTransform::fromTranslate(-(tab.right() + 100), -50));
+    const QRect on_the_projector(QPoint(tab.right() + 100, 50), projected->viewport()->size());
+    QCOMPARE(projected->visible_wall(), on_the_projector);
+    QCOMPARE(window.parties_visibles_du_mur(), QRegion(tab) + on_the_projector);
+    window.Murpleinecran1->trigger();
+    QVERIFY(!window.mur_plein_ecran->isVisible());
+    QCOMPARE(window.parties_visibles_du_mur(), QRegion(tab));
 }
 
 QTEST_MAIN(tst_wall_scene)

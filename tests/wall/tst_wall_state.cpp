@@ -23,6 +23,8 @@ private slots:
     void storable_path();
     void removed_picture_keeps_its_place();
     void missing_line();
+    void place_written_only_when_it_changes_data();
+    void place_written_only_when_it_changes();
     void picture_number_data();
     void picture_number();
     void picture_number_refused_data();
@@ -166,6 +168,38 @@ void tst_wall_state::missing_line()
     QCOMPARE(liste_mur, before);
 }
 
+void tst_wall_state::place_written_only_when_it_changes_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<qint32>("top");
+    QTest::addColumn<qint32>("left");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("as the program writes it, in place") << "c.jpg;354;482" << 354 << 482 << "c.jpg;354;482";
+    QTest::newRow("a sign and a zero before the top, in place")
+        << "c.jpg;+0354;482" << 354 << 482 << "c.jpg;+0354;482";
+    QTest::newRow("spaces before both, in place")
+        << "D:\\expo\\c.jpg; -12; 7" << -12 << 7 << "D:\\expo\\c.jpg; -12; 7";
+    QTest::newRow("minus zero, in place") << "c.jpg;-0;00" << 0 << 0 << "c.jpg;-0;00";
+    QTest::newRow("moved down a pixel") << "c.jpg;+0354;482" << 355 << 482 << "c.jpg;355;482";
+    QTest::newRow("moved left a pixel") << "c.jpg;+0354;482" << 354 << 481 << "c.jpg;354;481";
+    QTest::newRow("top and left swapped") << "c.jpg;482;354" << 354 << 482 << "c.jpg;354;482";
+    QTest::newRow("a line that does not read as a place")
+        << "c.jpg;354;482;1" << 354 << 482 << "c.jpg;354;482";
+}
+
+// A line that reads as the picture's place already keeps its text, so that a wall file written by
+// hand or by another program is saved as it was read until its picture moves.
+void tst_wall_state::place_written_only_when_it_changes()
+{
+    QFETCH(QString, line);
+    QFETCH(qint32, top);
+    QFETCH(qint32, left);
+    QFETCH(QString, written);
+    QStringList liste_mur{"a.jpg;1;2", line};
+    place_image(liste_mur, 1, top, left);
+    QCOMPARE(liste_mur, (QStringList{"a.jpg;1;2", written}));
+}
+
 void tst_wall_state::picture_number_data()
 {
     QTest::addColumn<QString>("name");
@@ -259,9 +293,6 @@ void tst_wall_state::centred_place()
     QCOMPARE(decalage_centre(projector, picture), place);
 }
 
-QTEST_GUILESS_MAIN(tst_wall_state)
-#include "tst_wall_state.moc"
-
 void tst_wall_state::line_change_undone_and_redone_data()
 {
     QTest::addColumn<QStringList>("lines");
@@ -331,3 +362,6 @@ void tst_wall_state::line_change_refused()
     QCOMPARE(mur.liste_mur, before.liste_mur);
     QCOMPARE(mur.compteur_images, 3);
 }
+
+QTEST_GUILESS_MAIN(tst_wall_state)
+#include "tst_wall_state.moc"

@@ -4,6 +4,7 @@
 // system can be mounted here (not root, no loop device, no driver).
 
 #include "fat_volume.h"
+#include "testutils.h"
 #include "wallfiles/stopped_export.h"
 
 #include <QApplication>
@@ -132,8 +133,7 @@ int main(int argc, char **argv)
         return *child;
     tst_export_on_fat test;
     const int failures = QTest::qExec(&test, argc, argv);
-    // CTest's code for a test that was skipped.
-    return failures == 0 && test.all_skipped() ? 77 : failures;
+    return failures == 0 && test.all_skipped() ? skipped_test_exit_code : failures;
 }
 
 #include "tst_export_on_fat.moc"

@@ -157,7 +157,9 @@ private slots:
     void a_wall_beyond_the_area_on_a3();
     void what_cannot_be_read_keeps_its_row();
     void commands_in_the_menus();
+    void nothing_to_plan_data();
     void nothing_to_plan();
+    void resolution_that_is_no_number();
     void replacing_a_file_that_is_no_pdf_data();
     void replacing_a_file_that_is_no_pdf();
     void destination_that_cannot_be_written_data();
@@ -362,17 +364,62 @@ void tst_plan_export::commands_in_the_menus()
     QCOMPARE(wall.dialogs.file_requests.last().file_name, QStringLiteral("salle.pdf"));
 }
 
+void tst_plan_export::nothing_to_plan_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("message");
+    const QString no_size = QStringLiteral(
+        "Le plan d'accrochage mesure les images jusqu'aux bords de la zone de projection : donnez-lui une "
+        "taille, des nombres entiers plus grands que 0 dans Hauteur et Largeur de l'onglet « Calibrage ».");
+    QTest::newRow("no picture on the wall")
+        << true << "768"
+        << "1024"
+        << "Le mur ne porte aucune image : il n'y a pas de plan d'accrochage à faire.";
+    QTest::newRow("an area 0 pixel high") << false << "0"
+                                          << "1024" << no_size;
+    QTest::newRow("an area of negative width") << false << "768"
+                                               << "-1024" << no_size;
+}
+
+// Told before the file is asked for; nothing is written.
 void tst_plan_export::nothing_to_plan()
 {
+    QFETCH(bool, removed);
+    QFETCH(QString, height);
+    QFETCH(QString, width);
+    QFETCH(QString, message);
     WallWindow wall;
     wall.add(wall.documented("vase.jpg", 20, 30));
     wall.select(0);
-    QTest::mouseClick(wall.window.ProButton5, Qt::LeftButton);
+    if (removed)
+        QTest::mouseClick(wall.window.ProButton5, Qt::LeftButton);
+    wall.window.Edit5->setText(height);
+    wall.window.Edit6->setText(width);
+    wall.dialogs.answer_file(wall.sandbox.path("plan.pdf"));
     wall.window.Plandaccrochage1->trigger();
-    QCOMPARE(wall.dialogs.message_texts(),
-             QStringList{"Le mur ne porte aucune image : il n'y a pas de plan d'accrochage à faire."});
+    QCOMPARE(wall.dialogs.message_texts(), QStringList{message});
     QCOMPARE(wall.dialogs.messages.first().kind, MessageKind::Information);
     QCOMPARE(wall.dialogs.file_requests.size(), 1); // the picture's, none for the plan
+    QVERIFY(!QFileInfo::exists(wall.sandbox.path("plan.pdf")));
+}
+
+// The plan reads the projector's resolution as "Ajouter " does: a field that holds no whole
+// number is told the same, the height's first, and nothing is asked or written.
+void tst_plan_export::resolution_that_is_no_number()
+{
+    WallWindow wall;
+    wall.add(wall.documented("vase.jpg", 20, 30));
+    wall.window.Edit6->setText(QStringLiteral("1O24"));
+    wall.window.Edit5->setText(QStringLiteral("76B"));
+    const int file_requests = int(wall.dialogs.file_requests.size());
+    wall.window.Plandaccrochage1->trigger();
+    wall.add(wall.documented("pot.jpg", 20, 30));
+    const QString told = QStringLiteral("'76B' n'est pas une valeur entière correcte.");
+    QCOMPARE(wall.dialogs.message_texts(), QStringList({told, told}));
+    QCOMPARE(wall.dialogs.file_requests.size(), file_requests + 1); // the picture's, none for the plan
+    QCOMPARE(wall.window.mur.liste_mur.size(), 1);
 }
 
 void tst_plan_export::replacing_a_file_that_is_no_pdf_data()

@@ -10,6 +10,7 @@
 #include "toolkit/pictures/jpeg.h"
 #include "toolkit/pictures/shown_cache.h"
 #include "toolkit/pictures/shown_picture.h"
+#include "wall/full_screen_wall.h"
 #include "wall_window.h"
 #include "wallfiles/chargement_mur.h"
 
@@ -213,6 +214,9 @@ private slots:
     void reopened_from_the_cache_data();
     void reopened_from_the_cache();
     void visible_pictures_decoded_first();
+    void decode_order_of_the_parts_in_view_data();
+    void decode_order_of_the_parts_in_view();
+    void pictures_on_the_projector_decoded_first();
     void pictures_out_of_view_that_had_not_come_at_annuler();
     void unreadable_pictures_are_told_in_the_report();
     void the_window_between_placements();
@@ -1008,7 +1012,7 @@ void tst_wall_files::reopened_from_the_cache()
 void tst_wall_files::visible_pictures_decoded_first()
 {
     WallWindow wall;
-    const QRect visible = wall.window.partie_visible_du_mur();
+    const QRect visible = wall.window.parties_visibles_du_mur().boundingRect();
     QVERIFY(visible.width() > 400);
     // Lines 0 and 1 out of view, past the right of the wall, line 3 blank, then lines in view,
     // line 5 only by a strip at the wall's right.
@@ -1051,13 +1055,81 @@ void tst_wall_files::visible_pictures_decoded_first()
     QVERIFY(wall.dialogs.messages.isEmpty());
 }
 
+void tst_wall_files::decode_order_of_the_parts_in_view_data()
+{
+    // Lines 0 to 3 are pictures 100 × 50 at these left sides, on the wall's top; line 4 is blank.
+    QTest::addColumn<QRegion>("in_view");
+    QTest::addColumn<QList<qint32>>("order");
+    const QList<qint32> in_the_file{0, 1, 2, 3};
+    QTest::newRow("none in view") << QRegion() << in_the_file;
+    QTest::newRow("one view") << QRegion(270, 0, 300, 100) << QList<qint32>{2, 3, 0, 1};
+    // Lines 1 and 2 lie between the two views, in no part of the wall that either shows.
+    QTest::newRow("two views apart") << (QRegion(0, 0, 100, 100) + QRegion(400, 0, 200, 100))
+                                     << QList<qint32>{0, 3, 1, 2};
+    QTest::newRow("two views over each other")
+        << (QRegion(150, 0, 200, 100) + QRegion(300, 0, 200, 20)) << QList<qint32>{1, 2, 3, 0};
+}
+
+// The pictures in any of the wall's views are decoded first, then the others, each group in the
+// order of the file: a picture between two views is in neither.
+void tst_wall_files::decode_order_of_the_parts_in_view()
+{
+    QFETCH(QRegion, in_view);
+    QFETCH(QList<qint32>, order);
+    QList<ligne_preparee> lines;
+    for (const int left : {0, 160, 280, 420}) {
+        ligne_preparee line;
+        line.etat = ligne_preparee::Etat::image;
+        line.image.gauche = left;
+        line.image.taille.largeur = 100;
+        line.image.taille.hauteur = 50;
+        lines << line;
+    }
+    lines << ligne_preparee();
+    QCOMPARE(ordre_de_decodage(lines, in_view), order);
+}
+
+// With the wall shown full screen, the pictures that the projector shows are decoded with those
+// the tab shows, before the others, though the tab does not show them.
+void tst_wall_files::pictures_on_the_projector_decoded_first()
+{
+    WallWindow wall;
+    wall.window.Murpleinecran1->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(wall.window.mur_plein_ecran));
+    const QRect tab = wall.window.vue_mur->visible_wall();
+    // The projector shows a part of the wall to the right of what the tab shows.
+    WallView *projected = wall.window.mur_plein_ecran->view();
+    projected->setTransform(QTransform::fromTranslate(-(tab.right() + 100), 0));
+    const QRect on_the_projector = projected->visible_wall();
+    QVERIFY(on_the_projector.width() > 200 && on_the_projector.height() > 100);
+    // Line 0 in neither view, line 1 on the projector alone, line 2 on the tab.
+    const QList<int> lefts{on_the_projector.right() + 100, on_the_projector.left() + 20, 40};
+    QStringList lines;
+    QList<JDIMENSION> widths;
+    for (int line = 0; line < lefts.size(); ++line) {
+        const int width = 100 + line;
+        wall.documented(QStringLiteral("expo/oeuvre%1.jpg").arg(line), 20, 30, QSize(width, 40));
+        lines << QStringLiteral("oeuvre%1.jpg;%2;%3").arg(line).arg(20).arg(lefts[line]);
+        widths << JDIMENSION(width);
+    }
+    const QString wall_file = wall.sandbox.write(QStringLiteral("expo/mur.mur"), crlf(lines));
+    const OneCore one_core;
+    const qsizetype start = widths_decoded_so_far();
+    wall.load(wall_file);
+
+    QCOMPARE(widths_decoded_since(start), QList<JDIMENSION>({widths[1], widths[2], widths[0]}));
+    QCOMPARE(wall.picture_names(), QStringList({"jvimage0", "jvimage1", "jvimage2"}));
+    check_pictures_shown(wall);
+    QVERIFY(wall.dialogs.messages.isEmpty());
+}
+
 // "Annuler" once the first picture in view stands on the wall: the pictures out of view placed
 // before it, whose pictures were to come after those in view, go with the load; nothing of them
 // was shown.
 void tst_wall_files::pictures_out_of_view_that_had_not_come_at_annuler()
 {
     WallWindow wall;
-    const QRect visible = wall.window.partie_visible_du_mur();
+    const QRect visible = wall.window.parties_visibles_du_mur().boundingRect();
     QStringList lines;
     for (int n = 0; n < 6; ++n) {
         wall.documented(QStringLiteral("expo/oeuvre%1.jpg").arg(n), 20, 30, QSize(1600, 1200));
@@ -1086,7 +1158,7 @@ void tst_wall_files::unreadable_pictures_are_told_in_the_report()
 {
     WallWindow wall;
     PlacingWatch watch(wall);
-    const QRect visible = wall.window.partie_visible_du_mur();
+    const QRect visible = wall.window.parties_visibles_du_mur().boundingRect();
     const QByteArray whole = read_bytes(fixture(QStringLiteral("jpeg/quadrants.jpg")));
     wall.documented(QStringLiteral("expo/a.jpg"), 20, 30);
     const QString missing = wall.sandbox.path(QStringLiteral("expo/absente.jpg"));

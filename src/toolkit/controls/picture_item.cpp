@@ -56,12 +56,7 @@ void PictureItem::set_bounds(const QRect &bounds)
     if (bounds.size() != m_size) {
         prepareGeometryChange();
         m_size = bounds.size();
-        // Decoded again only for other pixels: a picture larger than its file holds the same
-        // pixels at every larger size.
-        if (!m_path.isEmpty() && !m_image.isNull() && !m_size.isEmpty() && held_for(m_size) != m_image.size())
-            m_sharpen.start();
-        else
-            m_sharpen.stop();
+        sharpen_when_needed();
     }
     setPos(bounds.topLeft());
     emit bounds_changed();
@@ -70,12 +65,23 @@ void PictureItem::set_bounds(const QRect &bounds)
 void PictureItem::set_decoded_file(const QString &path, QImage shown)
 {
     require_window_thread(this, "PictureItem::set_decoded_file");
-    m_sharpen.stop();
     m_redecode.cancel();
     m_path = path;
     m_image = std::move(shown);
     m_file_size = shown_file_size(m_image);
+    // Resized while its pixels were on their way, it holds those of its former size.
+    sharpen_when_needed();
     update();
+}
+
+// Decoded again a moment from now only for other pixels: a picture larger than its file holds
+// the same pixels at every larger size.
+void PictureItem::sharpen_when_needed()
+{
+    if (!m_path.isEmpty() && !m_image.isNull() && !m_size.isEmpty() && held_for(m_size) != m_image.size())
+        m_sharpen.start();
+    else
+        m_sharpen.stop();
 }
 
 // The pixels a decode for `shown` gives: those of its file, or fewer when `shown` is smaller. A

@@ -9,7 +9,8 @@
 // at the size it shows it, in the format the screen draws as it is, so that drawing it at its own
 // scale is a copy, or at the size of its file when it shows it larger, enlarged as it is drawn. A
 // moment after its size last changed, when the new size asks for other pixels, its file is
-// decoded again for it, on Qt's thread pool, so that an enlarged picture stays sharp and a
+// decoded again for it, on Qt's thread pool (as it is when it was resized before the pixels of
+// its former size came), so that an enlarged picture stays sharp and a
 // reduced one holds no more than it shows; one larger than its file, which holds all its pixels,
 // is not decoded again for a larger size still. Until then, and for good if the file can no
 // longer be read, what it holds is drawn scaled.
@@ -86,6 +87,7 @@ protected:
 private:
     void paint_empty_frame(QPainter &painter, const QFont &font) const;
     QSize held_for(const QSize &shown) const;
+    void sharpen_when_needed();
     void sharpen();
     void take_sharper();
 

@@ -231,13 +231,6 @@ void save_whole_file(const QString &path, const QByteArray &bytes, WriteFailure 
     file.put_in_place();
 }
 
-void save_remakeable_file(const QString &path, const QByteArray &bytes)
-{
-    WholeFileWriter file(path, Durability::Remakeable);
-    file.write(bytes.constData(), bytes.size());
-    file.commit();
-}
-
 void remove_stale_temporaries(const QString &folder)
 {
     QDirIterator entries(folder,

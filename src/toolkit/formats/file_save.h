@@ -59,9 +59,6 @@ private:
     std::unique_ptr<HeldTemporary> m_temporary;
 };
 
-// `bytes` written whole as a Remakeable file at `path`.
-void save_remakeable_file(const QString &path, const QByteArray &bytes);
-
 // Writes all `length` bytes from `data` to the open file `descriptor`; false, with errno set, when
 // that fails.
 bool write_all(int descriptor, const char *data, qsizetype length);

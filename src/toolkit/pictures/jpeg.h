@@ -87,6 +87,8 @@ public:
     // over new memory, which is kept in its place. Its pixels are not set. A null picture when
     // the system has no memory left.
     QImage picture(const QSize &size);
+    // Gives the memory kept back to the system; a picture made over it keeps it until it goes.
+    void release() { m_mapping.reset(); }
 
 private:
     struct Mapping;

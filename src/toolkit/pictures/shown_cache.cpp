@@ -15,10 +15,13 @@
 #include <QtEndian>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it completes.
+#include <jerror.h>
 #include <lcms2.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <exception>
 #include <sys/stat.h>
 
@@ -36,17 +39,45 @@ constexpr quint32 most_producer_bytes = 1024;
 constexpr quint32 most_texts_bytes = 1024 * 1024;
 constexpr quint32 checksum_bytes = 4;
 
-// What made the pixels: a picture decoded by another version of the program or of the libraries
-// it decodes with may differ, however little.
-QByteArray producer()
+// The name of the file of the loaded library that holds `symbol`, links followed, and its size:
+// libjpeg tells no version of its own build at run time, and another build of a library is
+// another file.
+QByteArray loaded_library(const void *symbol)
 {
-    return QByteArrayLiteral("nexpo ") + QByteArray::number(shown_pixels_version) + " libjpeg-turbo " +
-           QByteArray::number(LIBJPEG_TURBO_VERSION_NUMBER) + " lcms " + QByteArray::number(LCMS_VERSION);
+    Dl_info library;
+    if (::dladdr(symbol, &library) == 0 || library.dli_fname == nullptr)
+        return QByteArrayLiteral("?");
+    const QFileInfo file(QFileInfo(QFile::decodeName(library.dli_fname)).canonicalFilePath());
+    return QFile::encodeName(file.fileName()) + ' ' + QByteArray::number(file.size());
 }
 
-quint32 checksum(const char *bytes, qint64 count)
+// What libjpeg says of itself at run time: its version and its copyright, which names the year
+// of its release.
+QByteArray running_libjpeg()
 {
-    return quint32(crc32_z(0, reinterpret_cast<const Bytef *>(bytes), size_t(count)));
+    jpeg_error_mgr messages;
+    jpeg_std_error(&messages);
+    return QByteArray(messages.jpeg_message_table[JMSG_VERSION]) + ' ' +
+           messages.jpeg_message_table[JMSG_COPYRIGHT] + ' ' +
+           loaded_library(reinterpret_cast<const void *>(&jpeg_std_error));
+}
+
+quint32 checksum(const char *bytes, qint64 count, quint32 so_far = 0)
+{
+    return quint32(crc32_z(so_far, reinterpret_cast<const Bytef *>(bytes), size_t(count)));
+}
+
+// The pixels of `picture`, as an entry holds them, given to `take` in the fewest pieces: its
+// rows in one piece when nothing lies between them.
+template <typename Take> void pixel_pieces(const QImage &picture, const Take &take)
+{
+    const qsizetype line = qsizetype(picture.width()) * 4;
+    if (picture.bytesPerLine() == line) {
+        take(reinterpret_cast<const char *>(picture.constBits()), line * picture.height());
+        return;
+    }
+    for (int y = 0; y < picture.height(); ++y)
+        take(reinterpret_cast<const char *>(picture.constScanLine(y)), line);
 }
 
 // The fixed part of a header, in the order of the file, every number little-endian.
@@ -189,12 +220,6 @@ bool plausible(const FixedHeader &header, const ShownCacheKey &key)
            header.format == quint32(shown_format) && header.bytes_per_line == quint32(header.width) * 4;
 }
 
-// The reservation's memory is counted for as long as the entry's bytes are held.
-std::optional<DecodeBudget::Reservation> reserve(qint64 bytes, const std::atomic<bool> *cancelled)
-{
-    return decode_budget().reserve(bytes, cancelled);
-}
-
 std::atomic<qint64> user_cache_bound{default_shown_cache_bound};
 
 } // namespace
@@ -232,16 +257,29 @@ QString shown_cache_entry_name(const ShownCacheKey &key)
            entry_suffix;
 }
 
-QByteArray shown_cache_entry(const ShownCacheKey &key, const QImage &picture)
+QByteArray shown_cache_producer()
+{
+    static const QByteArray made_by =
+        QByteArrayLiteral("nexpo ") + QByteArray::number(shown_pixels_version) + " Qt " + qVersion() +
+        " libjpeg-turbo " + QByteArray::number(LIBJPEG_TURBO_VERSION_NUMBER) + ' ' + running_libjpeg() +
+        " lcms " + QByteArray::number(cmsGetEncodedCMMversion());
+    return made_by;
+}
+
+QByteArray shown_cache_header(const ShownCacheKey &key, const QImage &picture)
 {
     const QByteArray path = key.path.toUtf8();
-    const QByteArray made_by = producer();
+    const QByteArray made_by = shown_cache_producer();
     const QByteArray texts = texts_of(picture);
     const qint64 line = qint64(picture.width()) * 4;
     const quint32 header_bytes =
         quint32(fixed_header_bytes + path.size() + made_by.size() + texts.size()) + checksum_bytes;
+    quint32 pixels_checksum = 0;
+    pixel_pieces(picture, [&pixels_checksum](const char *bytes, qsizetype length) {
+        pixels_checksum = checksum(bytes, length, pixels_checksum);
+    });
     QByteArray entry;
-    entry.reserve(qsizetype(header_bytes + line * picture.height()));
+    entry.reserve(qsizetype(header_bytes));
     Writer writer(entry);
     entry.append(entry_magic, sizeof entry_magic);
     writer.number(entry_layout);
@@ -257,7 +295,8 @@ QByteArray shown_cache_entry(const ShownCacheKey &key, const QImage &picture)
     writer.number(qint32(picture.height()));
     writer.number(quint32(picture.format()));
     writer.number(quint32(line));
-    // The pixels' checksum is written in its place once the pixels are there.
+    // The header's checksum is taken with the pixels' checksum zero, so that the reader can
+    // check the header before it reads the pixels.
     const qsizetype pixels_checksum_at = entry.size();
     writer.number(quint32(0));
     writer.number(quint32(path.size()));
@@ -267,12 +306,15 @@ QByteArray shown_cache_entry(const ShownCacheKey &key, const QImage &picture)
     writer.bytes(made_by);
     writer.bytes(texts);
     writer.number(checksum(entry.constData(), entry.size()));
-    const qsizetype pixels_at = entry.size();
-    for (int y = 0; y < picture.height(); ++y)
-        entry.append(reinterpret_cast<const char *>(picture.constScanLine(y)), qsizetype(line));
-    const quint32 pixels_checksum =
-        qToLittleEndian(checksum(entry.constData() + pixels_at, entry.size() - pixels_at));
-    std::copy_n(reinterpret_cast<const char *>(&pixels_checksum), 4, entry.data() + pixels_checksum_at);
+    const quint32 little_checksum = qToLittleEndian(pixels_checksum);
+    std::copy_n(reinterpret_cast<const char *>(&little_checksum), 4, entry.data() + pixels_checksum_at);
+    return entry;
+}
+
+QByteArray shown_cache_entry(const ShownCacheKey &key, const QImage &picture)
+{
+    QByteArray entry = shown_cache_header(key, picture);
+    pixel_pieces(picture, [&entry](const char *bytes, qsizetype length) { entry.append(bytes, length); });
     return entry;
 }
 
@@ -301,14 +343,15 @@ std::optional<QImage> read_shown_cache_entry(OrdinaryFile &entry, const ShownCac
     Reader parts(head);
     parts.bytes(fixed_header_bytes);
     if (QString::fromUtf8(parts.bytes(header.path_bytes)) != key.path ||
-        parts.bytes(header.producer_bytes) != producer())
+        parts.bytes(header.producer_bytes) != shown_cache_producer())
         return std::nullopt;
     const std::optional<QList<std::pair<QString, QString>>> texts =
         texts_from(parts.bytes(header.texts_bytes));
     if (!texts)
         return std::nullopt;
 
-    const std::optional<DecodeBudget::Reservation> memory = reserve(pixel_bytes, cancelled);
+    // Counted for as long as the picture is being read.
+    const std::optional<DecodeBudget::Reservation> memory = decode_budget().reserve(pixel_bytes, cancelled);
     if (!memory)
         return std::nullopt;
     const QSize size(header.width, header.height);
@@ -383,17 +426,21 @@ void ShownCache::keep(const ShownCacheKey &key, const QImage &picture)
         4 * qint64(picture.width()) * picture.height() > bound / 4)
         return;
     try {
-        const std::optional<DecodeBudget::Reservation> memory =
-            reserve(4 * qint64(picture.width()) * picture.height() + most_texts_bytes, nullptr);
-        if (!memory)
-            return;
-        const QByteArray entry = shown_cache_entry(key, picture);
+        const QByteArray header = shown_cache_header(key, picture);
         // Private to the user, as the desktop's rules ask of the folders it makes for them.
         QDir().mkpath(QFileInfo(m_folder).absolutePath());
         ::mkdir(QFile::encodeName(m_folder).constData(), 0700);
-        save_remakeable_file(QDir(m_folder).filePath(shown_cache_entry_name(key)), entry);
+        // Written from the picture's own pixels: no copy of them is made.
+        WholeFileWriter entry(QDir(m_folder).filePath(shown_cache_entry_name(key)), Durability::Remakeable);
+        entry.write(header.constData(), header.size());
+        qint64 bytes = header.size();
+        pixel_pieces(picture, [&](const char *pixels, qsizetype length) {
+            entry.write(pixels, length);
+            bytes += length;
+        });
+        entry.commit();
         ++m_kept;
-        count_kept(entry.size());
+        count_kept(bytes);
     } catch (const std::exception &) {
         // A folder full or read-only keeps nothing: the picture is decoded again next time.
     }
@@ -402,13 +449,16 @@ void ShownCache::keep(const ShownCacheKey &key, const QImage &picture)
 void ShownCache::count_kept(qint64 bytes)
 {
     const std::lock_guard<std::mutex> lock(m_usage_mutex);
-    if (!m_usage) {
+    m_kept_since_counted += bytes;
+    // Other copies of the program write in the folder too, each counting its own writes: the
+    // folder is counted again after every eighth of the bound written here, so that together
+    // they fill it little beyond the bound.
+    if (!m_usage || m_kept_since_counted >= m_bound / 8 || *m_usage + bytes > m_bound) {
         m_usage = remove_least_recently_used();
+        m_kept_since_counted = 0;
         return;
     }
     *m_usage += bytes;
-    if (*m_usage > m_bound)
-        m_usage = remove_least_recently_used();
 }
 
 // What the folder holds once the least recently used entries beyond the bound are gone.

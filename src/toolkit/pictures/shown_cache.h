@@ -38,7 +38,6 @@ struct ShownCacheKey
     quint64 device = 0;
 
     bool operator==(const ShownCacheKey &other) const;
-    bool operator!=(const ShownCacheKey &other) const { return !(*this == other); }
 };
 
 // The key of the picture of the file at `path` as it stands now, shown at `shown`; none when it
@@ -49,11 +48,19 @@ std::optional<ShownCacheKey> shown_cache_key(const QString &path, const QSize &s
 // the entry of a file changed since replaces the stale one.
 QString shown_cache_entry_name(const ShownCacheKey &key);
 
+// What made an entry's pixels, written in it: a picture decoded by another build of the program,
+// or with another build of the libraries it decodes and converts with, may differ however
+// little, and so is decoded again. It names the version of the pixels the program makes, and the
+// versions of Qt, libjpeg and LittleCMS as they run, not only those it was built against.
+QByteArray shown_cache_producer();
+
 // The bytes of an entry of `picture` (in shown_format) for `key`: a header that holds a magic, the
-// versions of the layout and of the pixels, the key, the picture's size and format, its texts
-// (the damage of its file) and two checksums, the header's and the pixels'; then the pixels, row
-// after row.
+// versions of the layout and of the pixels, the key, the picture's size and format, its producer,
+// its texts (the damage of its file) and two checksums, the header's and the pixels'; then the
+// pixels, row after row.
 QByteArray shown_cache_entry(const ShownCacheKey &key, const QImage &picture);
+// The header alone, the pixels' checksum in it.
+QByteArray shown_cache_header(const ShownCacheKey &key, const QImage &picture);
 
 // The picture that `entry`, open at its start, holds for `key`: none when it holds another key,
 // was made by another version, or is damaged or cut short; the header is checked before the
@@ -119,10 +126,12 @@ private:
     std::atomic<qint64> m_kept{0};
     std::atomic<qint64> m_removed{0};
     // What the folder holds, as far as this object knows: read from the folder at the first
-    // write, then counted with each write, and read again at each removal, since other copies of
-    // the program write there too.
+    // write, then counted with each write, and read again at each removal and after every eighth
+    // of the bound written since it was last read, since other copies of the program write there
+    // too.
     std::mutex m_usage_mutex;
     std::optional<qint64> m_usage;
+    qint64 m_kept_since_counted = 0;
 };
 
 // The default bound of the cache of the user's cache folder: 1 GiB holds some 4,000 pictures

@@ -1,7 +1,5 @@
 #include "toolkit/formats/rtf/content_bounds.h"
 
-#include "toolkit/formats/rtf/limits.h"
-
 #include <algorithm>
 
 namespace rtf {
@@ -46,6 +44,14 @@ bool ContentBounds::take_cells(qint64 cells, int level)
     if (!cells_fit(cells, level))
         return false;
     m_cells += layouts_of(cells, level);
+    return true;
+}
+
+bool ContentBounds::take_height(qreal pixels)
+{
+    if (pixels > height_left())
+        return false;
+    m_height += pixels;
     return true;
 }
 

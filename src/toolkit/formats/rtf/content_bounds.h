@@ -1,8 +1,10 @@
 #pragma once
 
 // What the document has taken so far of the bounds on its content. Text is taken as far as it
-// fits, a piece or a cell whole or not at all; once something did not fit, the reader leaves the
-// rest of the file out.
+// fits, a piece, a cell or a height whole or not at all; once something did not fit, the reader
+// leaves the rest of the file out.
+
+#include "toolkit/formats/rtf/limits.h"
 
 #include <QtGlobal>
 
@@ -20,12 +22,16 @@ public:
     // `cells` more cells of a table nested in `level` - 1 others.
     bool cells_fit(qint64 cells, int level) const;
     bool take_cells(qint64 cells, int level);
+    // Pixels of the document's height, as paragraph_height.h tells it.
+    qreal height_left() const { return max_document_height - m_height; }
+    bool take_height(qreal pixels);
 
 private:
     qsizetype m_characters = 0;
     int m_pieces = 0;
     qint64 m_cells = 0;
     qint64 m_tab_measures = 0;
+    qreal m_height = 0;
 };
 
 } // namespace rtf

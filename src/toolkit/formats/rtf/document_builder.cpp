@@ -2,7 +2,9 @@
 
 #include "toolkit/formats/rtf/content_bounds.h"
 #include "toolkit/formats/rtf/header_tables.h"
+#include "toolkit/formats/rtf/limits.h"
 #include "toolkit/formats/rtf/long_words.h"
+#include "toolkit/formats/rtf/paragraph_height.h"
 
 #include <QTextDocument>
 
@@ -14,15 +16,22 @@ bool DocumentBuilder::end_paragraph(int level, const RowDefinition &row, Paragra
 {
     if (!move_to_level(level, row))
         return false;
+    const std::optional<qreal> line = narrowest_line(level, paragraph.format);
+    const qsizetype characters = characters_of(paragraph.runs);
+    const qsizetype kept = characters_within(paragraph, line, m_bounds->height_left());
+    if (kept < 0)
+        return false;
+    keep_characters(paragraph.runs, kept);
+    m_bounds->take_height(height_of(paragraph, line, kept));
     if (!m_block_available)
         m_cursor.insertBlock();
-    break_long_words(paragraph.runs);
+    break_long_words(paragraph.runs, letters_fit(paragraph, line) ? 1 : characters_between_breaks);
     for (const Run &run : std::as_const(paragraph.runs))
         insert_run(run);
     m_cursor.setBlockFormat(paragraph.format);
     m_cursor.setBlockCharFormat(paragraph.mark_format);
     m_block_available = false;
-    return true;
+    return kept == characters;
 }
 
 qsizetype characters_of(const QList<Run> &runs)
@@ -76,10 +85,11 @@ bool DocumentBuilder::move_to_level(int level, const RowDefinition &row)
 bool DocumentBuilder::enter_table(const RowDefinition &row)
 {
     const int level = int(m_tables.size()) + 1;
-    if ((!m_tables.empty() && !open_cell(m_tables.back())) || !m_bounds->take_cells(1, level))
+    const QTextTableFormat format = table_format(row, QTextTableFormat());
+    if ((!m_tables.empty() && !open_cell(m_tables.back())) || !m_bounds->take_cells(1, level) ||
+        !m_bounds->take_height(frame_height(format, 1)))
         return false;
-    m_tables.emplace_back(m_cursor.insertTable(1, 1, table_format(row, QTextTableFormat())), level,
-                          *m_bounds);
+    m_tables.emplace_back(m_cursor.insertTable(1, 1, format), level, *m_bounds);
     m_block_available = true;
     return true;
 }

@@ -2,7 +2,8 @@
 
 // Places the paragraphs read into the document: each where its properties put it when it ends,
 // in the text or in a cell of a table, tables nested in the cells of others. A cell beyond the
-// bounds on the document's content is refused, with the paragraph that would open it.
+// bounds on the document's content is refused, with the paragraph that would open it; of a
+// paragraph beyond its height, the start that fits is kept.
 
 #include "toolkit/formats/rtf/table_builder.h"
 
@@ -44,7 +45,8 @@ public:
     DocumentBuilder(QTextDocument *document, ContentBounds &bounds) : m_cursor(document), m_bounds(&bounds) {}
 
     // `level` is the table nesting of the paragraph, 0 outside tables; a table it opens takes
-    // its format from `row`. False when the cell it would open does not fit.
+    // its format from `row`. False when the cell it would open does not fit, or the paragraph
+    // is taller than the document has height left: then what fits of its start is placed.
     bool end_paragraph(int level, const RowDefinition &row, Paragraph paragraph);
     // The cell of the table at `level`, where the paragraph just ended went.
     void end_cell(int level);

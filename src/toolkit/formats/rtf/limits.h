@@ -23,14 +23,17 @@ constexpr int max_half_points = 3276; // 1638 points, Word's largest font size
 constexpr int default_half_points = 24;
 
 // Pictures. The pictures of a document that are decoded have so many pixels of their own at the
-// most, all together: a picture beyond what they have left is not decoded, and stays a grey box.
-// Qt reads a JPEG reduced, but some kinds of PNG whole, which it then converts to reduce them: a
-// PNG has fewer pixels at the most, and the reading of one may take so many megabytes. Each picture
-// is kept at no more than the size it is shown at, within what the pictures have left of the bytes.
+// most, all together, which keeps the time they take to read within a second or so; and they hold
+// so many bytes, the one being read included: beside the most that the text of a document takes
+// (some 160 MB for a word of 1.5 million letters), the window stays within 300 MB. A picture
+// beyond what they have left is not decoded, and stays a grey box. Qt reads a JPEG reduced, but a
+// PNG whole, which it then reduces: a PNG has fewer pixels at the most. Each picture is kept at no
+// more than the size it is shown at, within what the pictures have left of the bytes (see
+// PictureReader::bytes_while_read).
 constexpr qint64 max_picture_pixels = 8192 * 8192;
 constexpr qint64 max_png_pixels = 4096 * 4096;
 constexpr int max_picture_reading_megabytes = 256;
-constexpr qint64 max_decoded_picture_bytes = 64 * 1024 * 1024;
+constexpr qint64 max_decoded_picture_bytes = 128 * 1024 * 1024;
 constexpr qsizetype max_picture_bytes = 16 * 1024 * 1024; // of its file, in the document
 
 // The content of the document: most of the time it takes goes into its layout, which Qt does
@@ -48,8 +51,15 @@ constexpr qint64 max_tab_measures = 32'000'000;
 // out once to learn its width, and again to place it.
 constexpr int max_table_cells = 20'000;
 // Qt measures a word up to its end for each line the word fills: past this many characters, a word
-// gets a break opportunity between each of its characters, as if it went on in another word.
+// gets break opportunities, as if it went on in other words.
 constexpr qsizetype max_unbroken_run = 256;
+// Where a letter may be wider than the line, the breaks in such a word come after so many
+// characters, so that a line holds that many at least.
+constexpr qsizetype characters_between_breaks = 16;
+// Qt's layout never ends on a document taller than about 8.4 million pixels: the paragraphs, as
+// tall as they can be at the narrowest the window lays them out (see paragraph_height.h), take
+// half of that at the most.
+constexpr qreal max_document_height = 4'000'000;
 
 // 1440 twips make an inch, which the text layout draws as 96 pixels.
 constexpr qreal twips_per_pixel = 15.0;

@@ -1,6 +1,7 @@
 #include "toolkit/formats/rtf/long_words.h"
 
 #include "toolkit/formats/rtf/limits.h"
+#include "toolkit/formats/rtf/rtf_reader.h"
 
 #include <QTextBoundaryFinder>
 
@@ -21,10 +22,10 @@ QString text_of(const QList<Run> &runs)
     return text;
 }
 
-// Where zero-width spaces go in `text`: between the characters of each word longer than
-// max_unbroken_run, past its first max_unbroken_run; a character being what the reader sees as
-// one, an accent with its letter.
-std::vector<qsizetype> break_positions(const QString &text)
+// Where zero-width spaces go in `text`: in each word longer than max_unbroken_run, past its
+// first max_unbroken_run characters, after every `characters_apart`; a character being what the
+// reader sees as one, an accent with its letter.
+std::vector<qsizetype> break_positions(const QString &text, qsizetype characters_apart)
 {
     std::vector<qsizetype> positions;
     QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
@@ -35,8 +36,11 @@ std::vector<qsizetype> break_positions(const QString &text)
             characters.setPosition(word_start + max_unbroken_run);
             qsizetype position =
                 characters.isAtBoundary() ? characters.position() : characters.toNextBoundary();
-            for (; position > 0 && position < word_end; position = characters.toNextBoundary())
-                positions.push_back(position);
+            for (qsizetype n = 0; position > 0 && position < word_end;
+                 position = characters.toNextBoundary(), ++n) {
+                if (n % characters_apart == 0)
+                    positions.push_back(position);
+            }
         }
         word_start = word_end;
     }
@@ -45,11 +49,11 @@ std::vector<qsizetype> break_positions(const QString &text)
 
 } // namespace
 
-void break_long_words(QList<Run> &runs)
+void break_long_words(QList<Run> &runs, qsizetype characters_apart)
 {
     if (characters_of(runs) <= max_unbroken_run)
         return;
-    const std::vector<qsizetype> positions = break_positions(text_of(runs));
+    const std::vector<qsizetype> positions = break_positions(text_of(runs), characters_apart);
     auto next = positions.begin();
     qsizetype run_start = 0;
     for (Run &run : runs) {
@@ -73,3 +77,8 @@ void break_long_words(QList<Run> &runs)
 }
 
 } // namespace rtf
+
+QString rtf_text_as_written(QString text)
+{
+    return text.remove(rtf::zero_width_space);
+}

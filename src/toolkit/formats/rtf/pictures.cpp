@@ -79,20 +79,26 @@ std::optional<QTextImageFormat> PictureReader::finish(const QTextCharFormat &for
 // A picture is read at its own size, or smaller when it is shown much smaller: at twice the size
 // it is shown at, which a screen of two device pixels a pixel draws sharp, or when the pictures
 // have not that much room left, at the size it is shown at. Drawn, it is stretched to that size.
+// A picture that the bounds cannot hold even alone is too large; one that they cannot hold beside
+// the pictures before it comes beyond them.
 QImage PictureReader::decode(QImageReader &reader, QSize own, QSizeF shown)
 {
     const auto read_size = [&](int scale) {
         return QSize(std::min(own.width(), qCeil(scale * shown.width())),
                      std::min(own.height(), qCeil(scale * shown.height())));
     };
-    const auto fits = [this](QSize size) {
-        return m_decoded_bytes + qint64(size.width()) * size.height() * 4 <= max_decoded_picture_bytes;
-    };
     const qint64 own_pixels = qint64(own.width()) * own.height();
-    const qint64 most_pixels = m_picture.kind == Kind::Png ? max_png_pixels : max_picture_pixels;
+    const auto fits = [&](QSize size) {
+        return m_decoded_bytes + bytes_while_read(reader, own, size) <= max_decoded_picture_bytes;
+    };
+    if (own_pixels > (m_picture.kind == Kind::Png ? max_png_pixels : max_picture_pixels) ||
+        bytes_while_read(reader, own, read_size(1)) > max_decoded_picture_bytes) {
+        ++m_too_large;
+        return {};
+    }
     const QSize size = fits(read_size(2)) ? read_size(2) : read_size(1);
-    if (own_pixels > most_pixels || own_pixels > max_picture_pixels - m_read_pixels || !fits(size)) {
-        ++m_left_out;
+    if (own_pixels > max_picture_pixels - m_read_pixels || !fits(size)) {
+        ++m_beyond_the_others;
         return {};
     }
     m_read_pixels += own_pixels;
@@ -102,6 +108,29 @@ QImage PictureReader::decode(QImageReader &reader, QSize own, QSizeF shown)
     const QImage image = reader.read();
     m_decoded_bytes += image.sizeInBytes();
     return image;
+}
+
+// The bytes a picture of `own` size read at `size` holds at the most while it is read. Qt reads a
+// PNG whole, at its own depth, and then reduces it. It reads a JPEG reduced by libjpeg to the
+// eighth of its size that is no smaller than `size`, twice `size` at the most or an eighth of
+// its own, at four bytes a pixel, and then reduces that to `size`.
+qint64 PictureReader::bytes_while_read(QImageReader &reader, QSize own, QSize size) const
+{
+    const auto pixels = [](QSize of) {
+        return qint64(of.width()) * of.height();
+    };
+    if (m_picture.kind == Kind::Png) {
+        const qint64 pixel_bytes =
+            std::max(4, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8);
+        return (pixels(own) + (size == own ? 0 : pixels(size))) * pixel_bytes;
+    }
+    if (size == own)
+        return pixels(own) * 4;
+    const auto decoded_side = [](int own_side, int side) {
+        return std::min(own_side, std::max(2 * side, (own_side + 7) / 8));
+    };
+    const QSize decoded(decoded_side(own.width(), size.width()), decoded_side(own.height(), size.height()));
+    return (pixels(decoded) + pixels(size)) * 4;
 }
 
 // \picwgoal and \pichgoal give the intended size in twips, \picscalex and \picscaley scale it;

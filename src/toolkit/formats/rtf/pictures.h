@@ -35,8 +35,10 @@ public:
     // At the picture's end: its image in `format`, or none when it would have no size.
     std::optional<QTextImageFormat> finish(const QTextCharFormat &format);
 
-    // The pictures left as grey boxes because they were too large for the bounds.
-    int left_out() const { return m_left_out; }
+    // The pictures left as grey boxes: too large for the bounds on a picture, or beyond what the
+    // pictures before them left of the bounds on all.
+    int too_large() const { return m_too_large; }
+    int beyond_the_others() const { return m_beyond_the_others; }
 
 private:
     enum class Kind
@@ -49,6 +51,7 @@ private:
     };
 
     QImage decode(QImageReader &reader, QSize own, QSizeF shown);
+    qint64 bytes_while_read(QImageReader &reader, QSize own, QSize size) const;
     QSizeF shown_size(QSize own) const;
     QString resource_name(QImage image);
 
@@ -74,7 +77,8 @@ private:
     int m_count = 0;
     qint64 m_read_pixels = 0;
     qint64 m_decoded_bytes = 0;
-    int m_left_out = 0;
+    int m_too_large = 0;
+    int m_beyond_the_others = 0;
     QString m_placeholder_name;
 };
 

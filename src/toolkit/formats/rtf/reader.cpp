@@ -131,7 +131,7 @@ RtfOmissions RtfReader::read()
          token = m_tokens.next())
         handle(token);
     finish();
-    return {m_end_left_out, m_pictures.left_out()};
+    return {m_end_left_out, m_pictures.too_large(), m_pictures.beyond_the_others()};
 }
 
 void RtfReader::handle(Token token)

@@ -14,6 +14,7 @@ std::optional<QTextTableCell> TableBuilder::open_cell()
         return std::nullopt;
     m_bounds->take_cells(cells_for_next_cell(), m_level);
     if (m_row_ended) {
+        m_bounds->take_height(height_of_next_row());
         ++m_row;
         m_row_ended = false;
         if (m_row >= m_table->rows())
@@ -30,7 +31,14 @@ std::optional<QTextTableCell> TableBuilder::open_cell()
 
 bool TableBuilder::next_cell_fits() const
 {
-    return m_bounds->cells_fit(cells_for_next_cell(), m_level);
+    return m_bounds->cells_fit(cells_for_next_cell(), m_level) &&
+           (!m_row_ended || height_of_next_row() <= m_bounds->height_left());
+}
+
+qreal TableBuilder::height_of_next_row() const
+{
+    const QTextTableFormat format = m_table->format();
+    return frame_height(format, m_row + 2) - frame_height(format, m_row + 1);
 }
 
 // A new row takes a cell for each column; a new column, one for each row.
@@ -53,6 +61,7 @@ bool TableBuilder::end_row(const RowDefinition &row, const ColorTable &colors)
 {
     if (m_row_ended)
         return true;
+    const bool formatted = m_formatted || format_table(row);
     const int missing_columns = int(row.cells.size()) - m_table->columns();
     const bool fits = missing_columns <= 0 || add_columns(missing_columns);
     if (fits) {
@@ -65,7 +74,7 @@ bool TableBuilder::end_row(const RowDefinition &row, const ColorTable &colors)
     m_row_ended = true;
     m_cell_open = false;
     m_column = 0;
-    return fits;
+    return formatted && fits;
 }
 
 void TableBuilder::finish()
@@ -85,14 +94,24 @@ bool TableBuilder::add_columns(int count)
     return true;
 }
 
-// The first row gives the table its format; the row with the most cells its column widths.
+// The first row gives the table its format: the rows so far take the height of its borders and
+// padding again. When that does not fit, the table keeps the format it was made with.
+bool TableBuilder::format_table(const RowDefinition &row)
+{
+    m_formatted = true;
+    const QTextTableFormat made_with = m_table->format();
+    const QTextTableFormat format = table_format(row, made_with);
+    const qreal more = frame_height(format, m_row + 1) - frame_height(made_with, m_row + 1);
+    if (more > 0 && !m_bounds->take_height(more))
+        return false;
+    m_table->setFormat(format);
+    return true;
+}
+
+// The row with the most cells gives the table its column widths.
 void TableBuilder::apply_row_definition(const RowDefinition &row, const ColorTable &colors)
 {
     const int defined = int(row.cells.size());
-    if (!m_formatted) {
-        m_table->setFormat(table_format(row, m_table->format()));
-        m_formatted = true;
-    }
     if (defined > m_width_cells) {
         set_column_widths(m_table, row);
         m_width_cells = defined;

@@ -2,8 +2,9 @@
 
 // A table being filled, cell after cell. Rows and columns grow as cells come, so rows of
 // different widths share one grid, the shorter ones padded with empty cells; past the column
-// limit, text goes into the last cell. Each cell the grid grows by is taken from the content
-// bounds: a cell that does not fit is refused, and the table stays as it was.
+// limit, text goes into the last cell. Each cell the grid grows by, and the height of each row's
+// frame, is taken from the content bounds: a cell that does not fit is refused, and the table
+// stays as it was.
 
 #include "toolkit/formats/rtf/table_definition.h"
 
@@ -33,7 +34,8 @@ public:
     bool next_cell_fits() const;
     void end_cell();
     // The row definition in force at \row shapes the row: Word repeats it just before \row.
-    // False when the columns it adds do not fit: the row then keeps the table's columns.
+    // False when the columns it adds do not fit: the row then keeps the table's columns; or when
+    // the height of the format it gives the table does not.
     bool end_row(const RowDefinition &row, const ColorTable &colors);
     // Merges still open are made and the rows added ahead removed.
     void finish();
@@ -48,6 +50,8 @@ private:
 
     // The cells the grid grows by when text goes on in the cell after the current one.
     qint64 cells_for_next_cell() const;
+    qreal height_of_next_row() const;
+    bool format_table(const RowDefinition &row);
     bool add_columns(int count);
     void apply_row_definition(const RowDefinition &row, const ColorTable &colors);
     void merge_cells(const RowDefinition &row);

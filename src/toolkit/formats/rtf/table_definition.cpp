@@ -1,6 +1,7 @@
 #include "toolkit/formats/rtf/table_definition.h"
 
 #include "toolkit/formats/rtf/limits.h"
+#include "toolkit/formats/rtf/paragraph_height.h"
 #include "toolkit/formats/rtf/words.h"
 
 #include <QTextTable>
@@ -66,6 +67,13 @@ QTextTableFormat table_format(const RowDefinition &row, QTextTableFormat format)
     // Collapsed borders make the layout look at the cells around each cell: only for borders drawn.
     format.setBorderCollapse(row.borders);
     return format;
+}
+
+qreal frame_height(const QTextTableFormat &format, int rows)
+{
+    const qreal table = format.topMargin() + format.bottomMargin() + 2 * (format.border() + format.padding());
+    const qreal row = 2 * (format.cellPadding() + format.border()) + default_line_height();
+    return table + rows * row;
 }
 
 void set_column_widths(QTextTable *table, const RowDefinition &row)

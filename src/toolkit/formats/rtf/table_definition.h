@@ -44,6 +44,11 @@ void note_cell_border_style(RowDefinition &row, std::string_view word);
 // `format` with the alignment, margin, padding and borders of `row`.
 QTextTableFormat table_format(const RowDefinition &row, QTextTableFormat format);
 
+// The height that a table of `rows` rows in `format` adds to the text of its cells, at the most:
+// its borders, the padding above and below the cells of each row, and the empty line of a cell
+// without text, for a row whose cells have less.
+qreal frame_height(const QTextTableFormat &format, int rows);
+
 // Column widths come from the cells' right edges, each measured from the previous one; a column
 // that no cell of the row defines takes the room left. The table has a width for each of its
 // columns, always.
