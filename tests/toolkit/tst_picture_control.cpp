@@ -10,6 +10,7 @@
 #include "toolkit/pictures/shown_picture.h"
 #include "toolkit/platform/errors.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
@@ -152,9 +153,58 @@ private slots:
     void own_size_from_the_top_left_corner();
     void auto_size_takes_the_picture_size();
     void unreadable_file_leaves_it_empty();
+    void empty_frame_follows_what_it_is_drawn_for_data();
+    void empty_frame_follows_what_it_is_drawn_for();
     void setters_refuse_another_thread_data();
     void setters_refuse_another_thread();
 };
+
+void tst_picture_control::empty_frame_follows_what_it_is_drawn_for_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("caption") << "caption";
+    QTest::newRow("size") << "size";
+    QTest::newRow("wall colour") << "wall colour";
+}
+
+// The empty frame drawn once is drawn again as a frame never drawn would be, once its caption, its
+// size or the wall's colour has changed; and at another place, as it was.
+void tst_picture_control::empty_frame_follows_what_it_is_drawn_for()
+{
+    QFETCH(QString, change);
+    QGraphicsScene wall;
+    wall.setBackgroundBrush(QColor(40, 40, 90));
+    auto *item = new PictureItem;
+    wall.addItem(item);
+    item->set_bounds(QRect(0, 0, 160, 90));
+    item->set_empty_caption(QStringLiteral("portrait de famille.jpg"));
+    const QImage first = drawn(*item);
+    QCOMPARE(drawn(*item), first);
+
+    if (change == QLatin1String("caption"))
+        item->set_empty_caption(QStringLiteral("paysage.jpg"));
+    else if (change == QLatin1String("size"))
+        item->set_bounds(QRect(0, 0, 120, 200));
+    else
+        wall.setBackgroundBrush(QColor(250, 240, 200));
+    auto *fresh = new PictureItem;
+    wall.addItem(fresh);
+    fresh->set_bounds(item->bounds());
+    fresh->set_empty_caption(item->empty_caption());
+    const QImage after = drawn(*item);
+    QVERIFY(after != first);
+    QCOMPARE(after, drawn(*fresh));
+
+    QImage placed(after.size() + QSize(10, 6), QImage::Format_RGB32);
+    placed.fill(Qt::white);
+    {
+        QPainter painter(&placed);
+        painter.translate(7, 3);
+        QStyleOptionGraphicsItem option;
+        item->paint(&painter, &option, nullptr);
+    }
+    QCOMPARE(placed.copy(QRect(QPoint(7, 3), after.size())), after);
+}
 
 void tst_picture_control::stretched_picture_fills_the_control()
 {

@@ -15,6 +15,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -94,6 +95,7 @@ QSize PictureItem::held_for(const QSize &shown) const
 void PictureItem::set_empty_caption(const QString &caption)
 {
     m_empty_caption = caption;
+    m_empty_frame = QImage();
     update();
 }
 
@@ -145,7 +147,15 @@ void PictureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
         return;
     ++s_paints;
     if (shows_empty_frame()) {
-        paint_empty_frame(*painter, widget ? widget->font() : QApplication::font());
+        const QFont font = widget ? widget->font() : QApplication::font();
+        // At 1:1 on whole pixels, as the views without a scale draw it, the frame drawn before is
+        // the same pixels.
+        const QTransform placed = painter->transform();
+        if (placed.type() <= QTransform::TxTranslate && placed.dx() == std::round(placed.dx()) &&
+            placed.dy() == std::round(placed.dy()))
+            painter->drawImage(QPointF(0, 0), empty_frame_drawn(font));
+        else
+            paint_empty_frame(*painter, font);
         return;
     }
     if (m_image.isNull())
@@ -165,7 +175,7 @@ void PictureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
 // colour, so that the caption keeps its contrast.
 void PictureItem::paint_empty_frame(QPainter &painter, const QFont &font) const
 {
-    const QColor background = scene() ? scene()->backgroundBrush().color() : QColor(Qt::white);
+    const QColor background = frame_background();
     const QColor ink = ink_for(background);
     const QRect area(QPoint(0, 0), m_size);
     painter.save();
@@ -186,6 +196,25 @@ void PictureItem::paint_empty_frame(QPainter &painter, const QFont &font) const
         painter.drawText(QRectF(inside), m_empty_caption, centred);
     }
     painter.restore();
+}
+
+QColor PictureItem::frame_background() const
+{
+    return scene() ? scene()->backgroundBrush().color() : QColor(Qt::white);
+}
+
+const QImage &PictureItem::empty_frame_drawn(const QFont &font) const
+{
+    const QColor background = frame_background();
+    if (m_empty_frame.size() != m_size || m_empty_frame_font != font ||
+        m_empty_frame_background != background) {
+        m_empty_frame = QImage(m_size, QImage::Format_RGB32);
+        m_empty_frame_font = font;
+        m_empty_frame_background = background;
+        QPainter drawn(&m_empty_frame);
+        paint_empty_frame(drawn, font);
+    }
+    return m_empty_frame;
 }
 
 void PictureItem::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QFutureWatcher>
 #include <QGraphicsObject>
 #include <QImage>
@@ -86,6 +87,11 @@ protected:
 
 private:
     void paint_empty_frame(QPainter &painter, const QFont &font) const;
+    // The wall's colour, which the empty frame is drawn on.
+    QColor frame_background() const;
+    // The empty frame as drawn at 1:1 in `font`: made again only when its caption, size, face or
+    // the wall's colour changed, so that a paint does not lay out its caption again.
+    const QImage &empty_frame_drawn(const QFont &font) const;
     QSize held_for(const QSize &shown) const;
     void sharpen_when_needed();
     void sharpen();
@@ -104,6 +110,9 @@ private:
     QTimer m_sharpen;
     QFutureWatcher<QImage> m_redecode;
     QString m_empty_caption;
+    mutable QImage m_empty_frame;
+    mutable QFont m_empty_frame_font;
+    mutable QColor m_empty_frame_background;
     bool m_covered = false;
 
     static quint64 s_paints;
