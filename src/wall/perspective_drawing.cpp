@@ -108,7 +108,7 @@ bool dessin_corrige::prepare(const QTransform &correction, const QSize &ecran)
     m_origine = etendue.topLeft();
     m_mur = QImage(etendue.size(), QImage::Format_RGB32);
     m_mur.fill(Qt::black);
-    m_table.resize(size_t(ecran.width()) * ecran.height());
+    m_table.reset(new source[size_t(ecran.width()) * ecran.height()]);
     if (!m_aides)
         m_aides = std::make_unique<BandWorkers>(
             std::clamp(QThread::idealThreadCount() - 1, 0, BandWorkers::most_helpers), 0);
@@ -140,7 +140,7 @@ void dessin_corrige::remplit_ligne(int y)
     const qint32 ligne = qint32(m_mur.bytesPerLine() / 4);
     const double dernier_x = (m_mur.width() - 2) * 128.0 + 127;
     const double dernier_y = (m_mur.height() - 2) * 128.0 + 127;
-    source *rempli = m_table.data() + size_t(y) * m_ecran.width();
+    source *rempli = m_table.get() + size_t(y) * m_ecran.width();
     const auto remplit = [&rempli, ligne, dernier_x, dernier_y](double x, double y) {
         const qint32 sx = qint32(std::clamp(x, 0.0, dernier_x));
         const qint32 sy = qint32(std::clamp(y, 0.0, dernier_y));
@@ -199,7 +199,7 @@ void dessin_corrige::remplit_ligne(int y)
 
 void dessin_corrige::oublie()
 {
-    m_table = {};
+    m_table.reset();
     m_mur = QImage();
     m_ecran = QSize();
 }
@@ -242,7 +242,7 @@ void dessin_corrige::dessine_lignes(const QRect &zone, QImage &vers, const QPoin
     for (int y = zone.top(); y <= zone.bottom(); ++y) {
         auto *pixel =
             reinterpret_cast<quint32 *>(vers.scanLine(y + decalage.y())) + zone.left() + decalage.x();
-        const source *depuis = m_table.data() + size_t(y) * m_ecran.width() + zone.left();
+        const source *depuis = m_table.get() + size_t(y) * m_ecran.width() + zone.left();
         for (int x = zone.left(); x <= zone.right(); ++x, ++pixel, ++depuis)
             *pixel = melange(mur + depuis->pixel, ligne, depuis->vers_x, depuis->vers_y);
     }

@@ -4,7 +4,6 @@
 #include <QRect>
 #include <QTransform>
 #include <memory>
-#include <vector>
 
 class BandWorkers;
 
@@ -29,7 +28,7 @@ public:
     // For a screen of `ecran` pixels that shows the wall through `correction`. False, and nothing
     // prepared, where it cannot: Qt's own drawing through the transform then serves.
     bool prepare(const QTransform &correction, const QSize &ecran);
-    bool pret() const { return !m_table.empty(); }
+    bool pret() const { return m_table != nullptr; }
     // Forgets the table and the wall's picture, which take some 30 MB for a screen of 1920 × 1080.
     void oublie();
 
@@ -66,7 +65,8 @@ private:
     void remplit_ligne(int y);
     void dessine_lignes(const QRect &zone, QImage &vers, const QPoint &decalage) const;
 
-    std::vector<source> m_table;
+    // A place for each pixel of the screen, row by row; each filled before it is read.
+    std::unique_ptr<source[]> m_table;
     std::unique_ptr<BandWorkers> m_aides;
     QTransform m_inverse;
     QImage m_mur;
