@@ -110,6 +110,7 @@ private slots:
     void corner_dragged_by_the_mouse();
     void refused_corner_goes_back_data();
     void refused_corner_goes_back();
+    void corner_that_takes_the_screen_beyond_the_horizon_goes_back();
     void grid_drawn_through_the_correction();
     void ways_out_data();
     void ways_out();
@@ -326,6 +327,35 @@ void tst_perspective_window::refused_corner_goes_back()
     QCOMPARE(form->coin(coin)->place(), reference_corners[coin] + (coin == 3 ? QPoint(5, 5) : QPoint()));
     QCOMPARE(form->transformation(), before);
     form->reject();
+}
+
+// Each corner brought where it goes, the last would put the screen's bottom left corner beyond
+// the wall's horizon, though the projection area's edges all stay at a finite place: refused, and
+// the correction stays that of the three corners before.
+void tst_perspective_window::corner_that_takes_the_screen_beyond_the_horizon_goes_back()
+{
+    FakeScreen screens;
+    screens.others = {projector};
+    WallWindow wall;
+    Tcorrection_perspective *form = opened(wall);
+    drag(form, 2, QPoint(2, 39));
+    drag(form, 1, QPoint(54, 38));
+    drag(form, 0, QPoint(36, -27));
+    QVERIFY(wall.dialogs.messages.isEmpty());
+    const QTransform before = form->transformation();
+    drag(form, 3, QPoint(30, -33));
+    QCOMPARE(
+        wall.dialogs.message_texts(),
+        QStringList{QStringLiteral(
+            "Avec ces coins, le coin bas gauche de l'écran du vidéoprojecteur serait au-delà de l'horizon "
+            "que "
+            "la correction donne au mur : l'écran n'y montrerait plus le mur. Rapprochez les coins de leur "
+            "place de départ.\nLe coin bas gauche revient où il était.")});
+    QCOMPARE(form->coin(3)->place(), reference_corners[3]);
+    QCOMPARE(form->transformation(), before);
+    QTest::mouseClick(form->Valider, Qt::LeftButton);
+    QVERIFY(wall.window.correction);
+    QCOMPARE(wall.window.correction->coins[3], reference_corners[3]);
 }
 
 // The projection area's outline and the 10 cm grid go where the correction puts them: the grid's
