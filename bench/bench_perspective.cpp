@@ -5,8 +5,10 @@
 // up about 15 degrees and a little sideways, the one the user makes with "Correction de
 // perspective…". Both views draw every picture at each repaint: the benchmark counts them, and
 // says so when they do not. The two take turns, so that a busy machine slows both alike; the
-// first of each is left out (the table made for the correction, the X server's shared memory).
-// The aim: a repaint with the correction within 2 times one without.
+// first of each is left out (the X server's shared memory). Each repaint is timed on the clock and
+// by the processor time of all the program's threads, helpers included: a correction drawn on more
+// cores than a plain view uses is no cheaper for taking less time. The aim: a repaint with the
+// correction within 2 times one without, on the clock and in processor time.
 //
 // The benchmark runs itself again under xvfb-run, on an X server of its own with a 1920 x 1080
 // screen, as a projector's.
@@ -76,6 +78,15 @@ correction_perspective tilted_projector(const ConnectedScreen &screen)
     return {screen.name, screen.pixels, pixels_metre, reference, corners};
 }
 
+// A repaint's time on the clock, the processor time of all the program's threads over it, and
+// the pictures it drew.
+struct Repaint
+{
+    double ms;
+    double cpu_ms;
+    quint64 paints;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,24 +122,27 @@ int main(int argc, char **argv)
         window.suit_la_correction();
         view->viewport()->repaint();
         const quint64 before = PictureItem::paint_count();
+        const double cpu_before = cpu_ms();
         const double time = elapsed_ms([view] { view->viewport()->repaint(); });
-        return std::pair{time, PictureItem::paint_count() - before};
+        return Repaint{time, cpu_ms() - cpu_before, PictureItem::paint_count() - before};
     };
-    const double table = elapsed_ms([&] { repaint_with(tilted); });
-    std::vector<double> plain, corrected;
+    const double first = elapsed_ms([&] { repaint_with(tilted); });
+    std::vector<double> plain, corrected, plain_cpu, corrected_cpu;
     quint64 fewest_plain = picture_count, fewest_corrected = picture_count;
     for (int run = 0; run < runs; ++run) {
-        const auto [plain_time, plain_paints] = repaint_with(std::nullopt);
-        const auto [corrected_time, corrected_paints] = repaint_with(tilted);
+        const Repaint without = repaint_with(std::nullopt);
+        const Repaint with = repaint_with(tilted);
         if (run == 0)
             continue;
-        plain.push_back(plain_time);
-        corrected.push_back(corrected_time);
-        fewest_plain = std::min(fewest_plain, plain_paints);
-        fewest_corrected = std::min(fewest_corrected, corrected_paints);
+        plain.push_back(without.ms);
+        corrected.push_back(with.ms);
+        plain_cpu.push_back(without.cpu_ms);
+        corrected_cpu.push_back(with.cpu_ms);
+        fewest_plain = std::min(fewest_plain, without.paints);
+        fewest_corrected = std::min(fewest_corrected, with.paints);
     }
     if (!view->draws_through_its_table())
-        std::printf("the corrected view did not draw through its table\n");
+        std::printf("the corrected view did not draw the correction itself\n");
     if (fewest_plain < picture_count || fewest_corrected < picture_count)
         std::printf("some repaints drew fewer pictures: at least %llu without the correction, %llu with it\n",
                     static_cast<unsigned long long>(fewest_plain),
@@ -138,9 +152,13 @@ int main(int argc, char **argv)
     const double without = quantile(plain, 0.5), with = quantile(corrected, 0.5);
     std::printf("projector's view, %d x %d, %d pictures of 60 x 40, a whole repaint, medians of %d\n",
                 screen.width(), screen.height(), picture_count, runs - 1);
+    const double without_cpu = quantile(plain_cpu, 0.5), with_cpu = quantile(corrected_cpu, 0.5);
     std::printf(
-        "           without a correction %7.2f ms   with one %7.2f ms   ratio %.2f (aim: at most 2)\n",
+        "  on the clock    without a correction %7.2f ms   with one %7.2f ms   ratio %.2f (aim: at most 2)\n",
         without, with, with / without);
-    std::printf("           the table made for the correction, with the first repaint: %.1f ms\n", table);
+    std::printf(
+        "  processor time  without a correction %7.2f ms   with one %7.2f ms   ratio %.2f (aim: at most 2)\n",
+        without_cpu, with_cpu, with_cpu / without_cpu);
+    std::printf("  the first repaint with the correction, which prepares it: %.1f ms\n", first);
     return 0;
 }

@@ -17,6 +17,8 @@ Tmur_plein_ecran::Tmur_plein_ecran(QWidget *owner, WallScene *wall)
     setFont(owner->font());
     m_view->setObjectName(QStringLiteral("vue_projecteur"));
     m_view->setAccessibleName(QStringLiteral("Mur"));
+    // The audience sees the mark only where the user works the wall from the keyboard there.
+    m_view->set_mark_after_keys_only(true);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(m_view);

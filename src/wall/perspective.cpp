@@ -2,6 +2,7 @@
 
 #include "toolkit/formats/centimetres.h"
 #include "wall/ecran_projecteur.h"
+#include "wall/perspective_drawing.h"
 
 #include <QPolygonF>
 #include <cmath>
@@ -47,6 +48,21 @@ const double plus_petit_rapport_au_repere = 0.1;
 double poids(const QTransform &transformation, const QPointF &point)
 {
     return transformation.m13() * point.x() + transformation.m23() * point.y() + transformation.m33();
+}
+
+QString refus_d_ecran(int coin)
+{
+    return QStringLiteral("Avec ces coins, le coin %1 de l'écran du vidéoprojecteur serait au-delà de "
+                          "l'horizon que la correction donne au mur : l'écran n'y montrerait plus le mur. "
+                          "Rapprochez les coins de leur place de départ.")
+        .arg(nom_du_coin(coin));
+}
+
+quadrilatere places_des_coins(const correction_perspective &correction)
+{
+    quadrilatere places;
+    std::copy(correction.coins.begin(), correction.coins.end(), places.begin());
+    return places;
 }
 
 // Below this many pixels a side, half a pixel at each corner is already a fortieth of the
@@ -136,7 +152,33 @@ std::optional<QString> quadrilatere_refuse(const quadrilatere &coins)
     }
 }
 
-calcul_correction calcule_correction(const QRectF &repere, const quadrilatere &coins, const QRectF &aire)
+namespace {
+
+// Of the screen's corners, the one where the inverse of `transformation` comes nearest to the
+// line it sends to infinity, or beyond it, against the reference's middle as the screen shows it;
+// none when every corner is far enough on the reference's side.
+std::optional<int> coin_d_ecran_refuse(const QTransform &transformation, const QPointF &milieu_montre,
+                                       const QSize &ecran)
+{
+    const QTransform inverse = transformation.inverted();
+    const double au_repere = poids(inverse, milieu_montre);
+    const quadrilatere coins = coins_du_rectangle(QRectF(QPointF(), QSizeF(ecran)));
+    std::optional<int> pire;
+    double plus_petit = plus_petit_rapport_au_repere;
+    for (int i = 0; i < 4; ++i) {
+        const double rapport = poids(inverse, coins[i]) / au_repere;
+        if (rapport < plus_petit) {
+            plus_petit = rapport;
+            pire = i;
+        }
+    }
+    return pire;
+}
+
+} // namespace
+
+calcul_correction calcule_correction(const QRectF &repere, const quadrilatere &coins, const QRectF &aire,
+                                     const QSize &ecran)
 {
     if (const std::optional<QString> refus = quadrilatere_refuse(coins))
         return {QTransform(), *refus};
@@ -152,6 +194,17 @@ calcul_correction calcule_correction(const QRectF &repere, const quadrilatere &c
                 return {QTransform(),
                         QStringLiteral("Avec ces coins, un bord de la zone de projection partirait à "
                                        "l'infini : rapprochez les coins de leur place de départ.")};
+    }
+    if (!ecran.isEmpty()) {
+        if (const std::optional<int> coin =
+                coin_d_ecran_refuse(transformation, transformation.map(repere.center()), ecran))
+            return {QTransform(), refus_d_ecran(*coin)};
+        if (!dessin_corrige::peut_dessiner(transformation, ecran))
+            return {QTransform(),
+                    QStringLiteral("Avec ces coins, l'écran du vidéoprojecteur montrerait une partie du "
+                                   "mur plus de %1 fois plus grande que lui : rapprochez les coins "
+                                   "de leur place de départ.")
+                        .arg(dessin_corrige::plus_grand_rapport)};
     }
     return {transformation, QString()};
 }
@@ -193,14 +246,20 @@ bool s_applique_a(const correction_perspective &correction, const ConnectedScree
     return ecran.name == correction.ecran && ecran.pixels == correction.resolution;
 }
 
+std::optional<QString> correction_refusee_sur(const correction_perspective &correction, const QSize &ecran)
+{
+    const calcul_correction calcul =
+        calcule_correction(correction.repere, places_des_coins(correction), QRectF(), ecran);
+    return calcul.refus.isEmpty() ? std::nullopt : std::optional(calcul.refus);
+}
+
 QTransform transformation_du_mur(const std::optional<correction_perspective> &correction,
                                  quint16 pixels_metre)
 {
     if (!correction)
         return QTransform();
-    quadrilatere coins;
-    std::copy(correction->coins.begin(), correction->coins.end(), coins.begin());
-    const calcul_correction calcul = calcule_correction(correction->repere, coins, QRectF());
+    const calcul_correction calcul =
+        calcule_correction(correction->repere, places_des_coins(*correction), QRectF(), QSize());
     if (!calcul.refus.isEmpty())
         return QTransform();
     QTransform echelle;
@@ -260,7 +319,7 @@ std::optional<correction_perspective> correction_des_textes(const QStringList &t
         places[i] = correction.coins[i];
     }
     if (correction.repere.isEmpty() ||
-        !calcule_correction(correction.repere, places, QRectF()).refus.isEmpty())
+        !calcule_correction(correction.repere, places, QRectF(), QSize()).refus.isEmpty())
         return std::nullopt;
     return correction;
 }

@@ -33,14 +33,19 @@ quadrilatere coins_du_rectangle(const QRectF &rectangle);
 // own order.
 std::optional<QString> quadrilatere_refuse(const quadrilatere &coins);
 
-// The transform that takes `repere` onto `coins`, or why it is refused: the reasons above, and a
-// transform that would send part of the projection area `aire` (in the same pixels) to infinity.
+// The transform that takes `repere` onto `coins`, or why it is refused: the reasons above, a
+// transform that would send part of the projection area `aire` (in the same pixels) to infinity,
+// and one that could not draw the wall on every pixel of a screen of `ecran` pixels: each pixel
+// of the screen shows the point of the wall the inverse takes it to, and the line the inverse
+// sends to infinity may not cross the screen, nor come near it. An empty `aire` or `ecran` is
+// not checked.
 struct calcul_correction
 {
     QTransform transformation;
     QString refus; // empty when the transform is accepted
 };
-calcul_correction calcule_correction(const QRectF &repere, const quadrilatere &coins, const QRectF &aire);
+calcul_correction calcule_correction(const QRectF &repere, const quadrilatere &coins, const QRectF &aire,
+                                     const QSize &ecran);
 
 // The reference of `centimetres` at `pixels_metre`, centred on a screen of `ecran` pixels: its
 // exact place, which the real-size rule does not truncate, so that its width in pixels stands
@@ -74,6 +79,11 @@ struct correction_perspective
 
 // The correction applies to the screen of that name at that resolution, and to no other.
 bool s_applique_a(const correction_perspective &correction, const ConnectedScreen &ecran);
+
+// Why `correction` cannot draw the wall on a screen of `ecran` pixels (the place windows take on
+// it), as calcule_correction refuses it; none when it can. A correction made before the screen's
+// edges were checked may not.
+std::optional<QString> correction_refusee_sur(const correction_perspective &correction, const QSize &ecran);
 
 // The wall's pixels as the projector's view draws them. The ruler may have changed since the
 // correction was made: the wall's pixels are then as many a metre as the ruler says now, and the

@@ -34,7 +34,7 @@ QString ecran_dit(const correction_perspective &correction)
 // reference's corners, so that the user starts from it; else the reference as it is drawn.
 std::array<QPoint, 4> coins_de_depart(const QRectF &repere,
                                       const std::optional<correction_perspective> &en_place,
-                                      quint16 pixels_metre, const QRectF &aire)
+                                      quint16 pixels_metre, const QRectF &aire, const QSize &ecran)
 {
     const quadrilatere dessine = coins_du_rectangle(repere);
     const QTransform transformation = transformation_du_mur(en_place, pixels_metre);
@@ -44,7 +44,7 @@ std::array<QPoint, 4> coins_de_depart(const QRectF &repere,
         coins[i] = transformation.map(dessine[i]).toPoint();
         places[i] = coins[i];
     }
-    if (!calcule_correction(repere, places, aire).refus.isEmpty())
+    if (!calcule_correction(repere, places, aire, ecran).refus.isEmpty())
         for (int i = 0; i < 4; ++i)
             coins[i] = dessine[i].toPoint();
     return coins;
@@ -107,8 +107,9 @@ void Tnexpo::Correctiondeperspective1Click()
     }
     const std::optional<correction_perspective> en_place =
         correction && s_applique_a(*correction, ecran) ? correction : std::nullopt;
-    correction_form->commence(ecran, *taille, mur.pixels_metre, repere,
-                              coins_de_depart(repere, en_place, mur.pixels_metre, aire), aire);
+    correction_form->commence(
+        ecran, *taille, mur.pixels_metre, repere,
+        coins_de_depart(repere, en_place, mur.pixels_metre, aire, ecran.geometry.size()), aire);
 }
 
 void Tnexpo::correction_formClose(int choix)
@@ -130,14 +131,23 @@ void Tnexpo::correction_formClose(int choix)
 // tells whether it does.
 void Tnexpo::suit_la_correction()
 {
-    const bool s_applique = correction && s_applique_a(*correction, ecran_projecteur());
+    const ConnectedScreen ecran = ecran_projecteur();
+    const bool pour_cet_ecran = correction && s_applique_a(*correction, ecran);
+    const std::optional<QString> refus =
+        pour_cet_ecran ? correction_refusee_sur(*correction, ecran.geometry.size()) : std::nullopt;
+    const bool s_applique = pour_cet_ecran && !refus;
     mur_plein_ecran->view()->set_correction(s_applique ? transformation_du_mur(correction, mur.pixels_metre)
                                                        : QTransform());
     if (!correction) {
         Label13->hide();
         return;
     }
-    if (s_applique)
+    if (refus)
+        Label13->setText(
+            QStringLiteral("La correction de perspective de cet écran ne peut pas y dessiner tout "
+                           "le mur : le mur est projeté sans correction.\nRefaites-la avec "
+                           "« Correction de perspective… » (menu « Projection »)."));
+    else if (s_applique)
         Label13->setText(
             QStringLiteral("Correction de perspective en place pour cet écran : le mur plein écran y "
                            "est projeté corrigé."));

@@ -13,17 +13,21 @@ class BandWorkers;
 // is then blended from the four pixels of that picture nearest to the place the correction takes
 // it from. Where each picture of the wall drawn through the transform would cost a division and
 // more for each of its pixels, a table made once for the correction leaves a look-up and a blend
-// for each pixel of the screen.
+// for each pixel of the screen; the table is made row by row, the places of a row following one
+// another by differences, a few milliseconds for a screen of 1920 × 1080.
 class dessin_corrige
 {
 public:
     dessin_corrige();
     ~dessin_corrige();
 
-    // For a screen of `ecran` pixels that shows the wall through `correction` (the wall's pixels
-    // to the screen's). False, and nothing prepared, when the screen would show the line that the
-    // correction sends to infinity, or a part of the wall more than `plus_grand_rapport` times its
-    // own area: Qt's own drawing through the transform then serves.
+    // A screen of `ecran` pixels can show the wall through `correction` (the wall's pixels to the
+    // screen's): the screen does not show the line that the correction sends to infinity, nor a
+    // part of the wall more than `plus_grand_rapport` times its own area.
+    static bool peut_dessiner(const QTransform &correction, const QSize &ecran);
+
+    // For a screen of `ecran` pixels that shows the wall through `correction`. False, and nothing
+    // prepared, where it cannot: Qt's own drawing through the transform then serves.
     bool prepare(const QTransform &correction, const QSize &ecran);
     bool pret() const { return !m_table.empty(); }
     // Forgets the table and the wall's picture, which take some 30 MB for a screen of 1920 × 1080.
@@ -42,8 +46,7 @@ public:
     // (x, y) + `decalage`.
     void dessine(const QRect &zone, QImage &vers, const QPoint &decalage = QPoint()) const;
     // The same on helper threads, as many as the cores allow, up to BandWorkers::most_helpers, while
-    // the caller goes on (drawing the next part of the wall, say): the blend is memory's work more
-    // than the processor's, which one core alone leaves waiting. The wall's picture where `zone`
+    // the caller goes on (drawing the next part of the wall, say). The wall's picture where `zone`
     // comes from, and `vers` where it goes, are the helpers' until `attend` returns.
     void commence(const QRect &zone, QImage &vers, const QPoint &decalage = QPoint()) const;
     void attend() const;
@@ -60,6 +63,7 @@ private:
         quint8 vers_y;
     };
 
+    void remplit_ligne(int y);
     void dessine_lignes(const QRect &zone, QImage &vers, const QPoint &decalage) const;
 
     std::vector<source> m_table;

@@ -1,5 +1,8 @@
 #include "wall/perspective_view.h"
 
+#include "toolkit/controls/picture_item.h"
+#include "wall/wall_scene.h"
+
 #include <QGraphicsScene>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -62,6 +65,13 @@ void PerspectiveWallView::paintEvent(QPaintEvent *event)
 {
     prepare();
     if (!m_dessin.pret()) {
+        // Through a projective transform, Qt draws the wall's colour on what it maps back to the
+        // wall only: the wall's colour first, so that no part of the screen keeps what it showed.
+        if (viewportTransform().type() == QTransform::TxProject) {
+            QPainter wall(viewport());
+            for (const QRect &zone : event->region())
+                wall.fillRect(zone, wall_scene()->wall_colour());
+        }
         WallView::paintEvent(event);
         return;
     }
@@ -77,8 +87,7 @@ void PerspectiveWallView::paintEvent(QPaintEvent *event)
         if (!backing)
             screen.drawImage(zone.topLeft(), m_own_picture, zone);
     }
-    // The focus mark, in the view's own pixels.
-    drawForeground(&screen, QRectF(viewport()->rect()));
+    draw_over(screen);
 }
 
 // The wall's picture is drawn in bands from the top down, a band left alone once drawn; each strip
@@ -101,6 +110,9 @@ void PerspectiveWallView::draw_zone(const QRect &zone, QImage &target, const QPo
     std::sort(strips.begin(), strips.end(),
               [](const Strip &a, const Strip &b) { return a.last_wall_row < b.last_wall_row; });
     const QRect needed = m_dessin.mur_pour(zone);
+    // The pictures that opaque ones above hide wherever the zone shows them are left out, as the
+    // views without a correction leave them.
+    const QList<PictureItem *> covered = cover_the_hidden(needed, needed.adjusted(-1, -1, 1, 1));
     qsizetype next = 0;
     for (int top = needed.top(); top <= needed.bottom(); top += band_rows) {
         const QRect band(needed.left(), top, needed.width(), std::min(band_rows, needed.bottom() - top + 1));
@@ -109,12 +121,15 @@ void PerspectiveWallView::draw_zone(const QRect &zone, QImage &target, const QPo
             flat.translate(-m_dessin.origine());
             flat.setClipRect(band);
             scene()->render(&flat, band, band, Qt::IgnoreAspectRatio);
+            draw_focus_mark_on_wall(flat);
         }
         for (; next < strips.size() && strips[next].last_wall_row <= band.bottom(); ++next)
             m_dessin.commence(strips[next].zone, target, offset);
     }
     for (; next < strips.size(); ++next)
         m_dessin.commence(strips[next].zone, target, offset);
+    for (PictureItem *picture : covered)
+        picture->set_covered(false);
 }
 
 // What the table and its pictures hold is given back while the view is not shown.

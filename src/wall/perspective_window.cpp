@@ -256,7 +256,7 @@ quadrilatere Tcorrection_perspective::places() const
 // last and the reference shows in red.
 void Tcorrection_perspective::follow_drag()
 {
-    const calcul_correction calcul = calcule_correction(m_repere, places(), m_aire);
+    const calcul_correction calcul = calcule_correction(m_repere, places(), m_aire, m_ecran.geometry.size());
     m_refused = !calcul.refus.isEmpty();
     if (!m_refused)
         m_transformation = calcul.transformation;
@@ -265,7 +265,7 @@ void Tcorrection_perspective::follow_drag()
 
 void Tcorrection_perspective::corner_put(CoinPerspective *coin, const QPoint &before)
 {
-    const calcul_correction calcul = calcule_correction(m_repere, places(), m_aire);
+    const calcul_correction calcul = calcule_correction(m_repere, places(), m_aire, m_ecran.geometry.size());
     if (!calcul.refus.isEmpty()) {
         coin->set_place(before);
         follow_drag();

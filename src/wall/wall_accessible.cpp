@@ -9,10 +9,13 @@
 #include "toolkit/dialogs/error_handler.h"
 #include "toolkit/platform/errors.h"
 #include "wall/accessible_texts.h"
+#include "wall/wall_state.h"
+
 #include "wall/control_rectangle.h"
 #include "wall/wall_scene.h"
 #include "wall/wall_scene_view.h"
 #include "wallfiles/wall_file_rules.h"
+#include <algorithm>
 
 #include <QAccessibleWidget>
 #include <QHash>
@@ -115,28 +118,30 @@ public:
     int childCount() const override
     {
         forget_the_gone();
-        return int(items().size());
+        return int(view()->wall_scene()->pictures().size() + over_pictures().size());
     }
 
     QAccessibleInterface *child(int index) const override
     {
-        const QList<QGraphicsObject *> shown = items();
-        return index >= 0 && index < shown.size() ? child_for(shown[index]) : nullptr;
+        const QList<PictureItem *> &pictures = view()->wall_scene()->pictures();
+        if (index >= 0 && index < pictures.size())
+            return child_for(pictures[index]);
+        const QList<QGraphicsObject *> over = over_pictures();
+        index -= int(pictures.size());
+        return index >= 0 && index < over.size() ? child_for(over[index]) : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         const auto *item = dynamic_cast<const WallItemAccessible *>(child);
-        return item ? int(items().indexOf(item->item())) : -1;
+        return item ? index_of(item->item()) : -1;
     }
 
     QAccessibleInterface *childAt(int x, int y) const override
     {
         const QPoint at = view()->viewport()->mapFromGlobal(QPoint(x, y));
-        const QList<QGraphicsObject *> shown = items();
         for (QGraphicsItem *under : view()->items(at)) {
-            if (auto *object = under->toGraphicsObject();
-                object && object->isVisible() && shown.contains(object))
+            if (auto *object = under->toGraphicsObject(); object && object->isVisible() && is_child(object))
                 return child_for(object);
         }
         return nullptr;
@@ -165,16 +170,32 @@ public:
     }
 
 private:
-    QList<QGraphicsObject *> items() const
+    // What stands over the pictures: the frame, and the control rectangle while it is shown.
+    QList<QGraphicsObject *> over_pictures() const
     {
-        QList<QGraphicsObject *> shown;
-        for (PictureItem *picture : view()->wall_scene()->pictures())
-            shown << picture;
-        shown << view()->wall_scene()->frame();
+        QList<QGraphicsObject *> over{view()->wall_scene()->frame()};
         if (const Tnexpo *main = main_window(); main && main->RectangleControle)
-            shown << main->RectangleControle;
-        return shown;
+            over << main->RectangleControle;
+        return over;
     }
+
+    // A picture's index is its place in the order of numbers.
+    int index_of(const QGraphicsObject *item) const
+    {
+        const QList<PictureItem *> &pictures = view()->wall_scene()->pictures();
+        if (const auto *picture = qgraphicsitem_cast<const PictureItem *>(item)) {
+            const qint32 number = numero_image(picture->objectName());
+            const auto place = std::lower_bound(pictures.begin(), pictures.end(), number,
+                                                [](const PictureItem *other, qint32 wanted) {
+                                                    return numero_image(other->objectName()) < wanted;
+                                                });
+            return place != pictures.end() && *place == picture ? int(place - pictures.begin()) : -1;
+        }
+        const qsizetype over = over_pictures().indexOf(item);
+        return over < 0 ? -1 : int(pictures.size() + over);
+    }
+
+    bool is_child(QGraphicsObject *item) const { return index_of(item) >= 0; }
 
     void forget_the_gone() const
     {

@@ -31,6 +31,12 @@ WallScene::WallScene(QObject *parent) : QGraphicsScene(parent), m_frame(new Resi
             });
 }
 
+// The items go while the scene still knows its pictures, each telling it as it goes.
+WallScene::~WallScene()
+{
+    clear();
+}
+
 QColor WallScene::wall_colour() const
 {
     return backgroundBrush().color();
@@ -42,12 +48,26 @@ void WallScene::set_wall_colour(const QColor &colour)
         setBackgroundBrush(colour);
 }
 
+// A picture's number is its name's, given before it is put on the wall; one put back by an undo
+// takes its place among the others again.
 void WallScene::add_picture(PictureItem *picture)
 {
     m_top += 1;
     picture->setZValue(m_top);
     addItem(picture);
+    const qint32 number = numero_image(picture->objectName());
+    const auto place = std::upper_bound(
+        m_pictures.begin(), m_pictures.end(), number,
+        [](qint32 wanted, const PictureItem *other) { return wanted < numero_image(other->objectName()); });
+    m_pictures.insert(place, picture);
+    connect(picture, &QObject::destroyed, this, &WallScene::forget_picture);
     emit picture_added(picture);
+}
+
+// Called once the picture is no more than a QObject: only its address is compared.
+void WallScene::forget_picture(QObject *gone)
+{
+    m_pictures.removeIf([gone](PictureItem *picture) { return static_cast<QObject *>(picture) == gone; });
 }
 
 void WallScene::add_over_pictures(QGraphicsItem *item)
@@ -56,29 +76,12 @@ void WallScene::add_over_pictures(QGraphicsItem *item)
     addItem(item);
 }
 
-QList<PictureItem *> WallScene::pictures() const
-{
-    // Numbers are given in the order the pictures are made; each name is read once.
-    QList<std::pair<qint32, PictureItem *>> numbered;
-    for (QGraphicsItem *item : items()) {
-        if (auto *picture = qgraphicsitem_cast<PictureItem *>(item))
-            numbered.append({numero_image(picture->objectName()), picture});
-    }
-    std::sort(numbered.begin(), numbered.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<PictureItem *> pictures;
-    pictures.reserve(numbered.size());
-    for (const auto &[number, picture] : numbered)
-        pictures << picture;
-    return pictures;
-}
-
 void WallScene::put_under_the_others(PictureItem *picture)
 {
     m_bottom -= 1;
     picture->setZValue(m_bottom);
     qreal below = m_bottom;
-    for (PictureItem *other : pictures()) {
+    for (PictureItem *other : std::as_const(m_pictures)) {
         if (other == picture)
             continue;
         if (other->zValue() <= below) {

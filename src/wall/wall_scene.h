@@ -21,6 +21,7 @@ class WallScene : public QGraphicsScene
 
 public:
     explicit WallScene(QObject *parent);
+    ~WallScene() override;
 
     // The selection frame, made with the scene.
     ResizerItem *frame() const { return m_frame; }
@@ -32,8 +33,9 @@ public:
     void add_picture(PictureItem *picture);
     // Puts `item` over the pictures, under the frame.
     void add_over_pictures(QGraphicsItem *item);
-    // The pictures in the order they were made, which their numbers give.
-    QList<PictureItem *> pictures() const;
+    // The pictures in the order they were made, which their numbers give: kept as they come and
+    // go, so that a walk through them (the keyboard's, a screen reader's) costs no sort.
+    const QList<PictureItem *> &pictures() const { return m_pictures; }
     // Lays `picture` under every other picture, and the others above it in the order they were
     // made, the one made last on top. Those already above the one before them stay where they
     // are: after a ">>" only the picture brought down last is out of place at the next one.
@@ -51,7 +53,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void forget_picture(QObject *gone);
+
     ResizerItem *m_frame;
+    QList<PictureItem *> m_pictures;
     // The z values of the lowest and the highest picture.
     qreal m_bottom = 0;
     qreal m_top = 0;

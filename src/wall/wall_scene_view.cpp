@@ -105,19 +105,19 @@ bool WallView::viewportEvent(QEvent *event)
 // pictures drawn are those that show.
 void WallView::paintEvent(QPaintEvent *event)
 {
-    const QList<PictureItem *> covered = cover_the_hidden(event->region());
+    const QTransform to_wall = viewportTransform().inverted();
+    const QRect exposed = event->region().boundingRect();
+    // The view paints every item that comes within a pixel of the part exposed, as it does not
+    // smooth their edges: those that lie beside it, with nothing to show, are covered too.
+    const QList<PictureItem *> covered = cover_the_hidden(
+        to_wall.mapRect(QRectF(exposed)), to_wall.mapRect(QRectF(exposed.adjusted(-1, -1, 1, 1))));
     QGraphicsView::paintEvent(event);
     for (PictureItem *picture : covered)
         picture->set_covered(false);
 }
 
-QList<PictureItem *> WallView::cover_the_hidden(const QRegion &exposed) const
+QList<PictureItem *> WallView::cover_the_hidden(const QRectF &shown, const QRectF &met) const
 {
-    const QTransform to_wall = viewportTransform().inverted();
-    const QRectF shown = to_wall.mapRect(QRectF(exposed.boundingRect()));
-    // The view paints every item that comes within a pixel of the part exposed, as it does not
-    // smooth their edges: those that lie beside it, with nothing to show, are covered too.
-    const QRectF met = to_wall.mapRect(QRectF(exposed.boundingRect().adjusted(-1, -1, 1, 1)));
     std::vector<PictureItem *> pictures;
     std::vector<ShownPicture> top_first;
     for (QGraphicsItem *item : scene()->items(met, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
@@ -157,18 +157,49 @@ void WallView::set_drawn_over(std::function<void(QPainter &)> draw)
     viewport()->update();
 }
 
+void WallView::set_mark_after_keys_only(bool after_keys)
+{
+    m_mark_after_keys_only = after_keys;
+    place_the_focus_mark();
+}
+
+void WallView::keys_moved_the_focus(bool moved)
+{
+    m_keys_moved_focus = moved;
+    place_the_focus_mark();
+}
+
 void WallView::drawForeground(QPainter *painter, const QRectF &)
 {
-    if (m_mark.isEmpty() && m_overview.isEmpty() && !m_drawn_over)
+    // The painter draws in the wall's pixels here.
+    draw_focus_mark_on_wall(*painter);
+    if ((m_mark.isEmpty() || marks_on_the_wall()) && m_overview.isEmpty() && !m_drawn_over)
         return;
     painter->save();
     painter->resetTransform();
-    draw_overview_outline(*painter);
-    if (!m_mark.isEmpty())
-        draw_focus_mark(*painter, m_mark, wall_scene()->wall_colour());
-    if (m_drawn_over)
-        m_drawn_over(*painter);
+    draw_over(*painter);
     painter->restore();
+}
+
+void WallView::draw_over(QPainter &viewport) const
+{
+    draw_overview_outline(viewport);
+    if (!m_mark.isEmpty() && !marks_on_the_wall())
+        draw_focus_mark(viewport, m_mark, wall_scene()->wall_colour());
+    if (m_drawn_over)
+        m_drawn_over(viewport);
+}
+
+bool WallView::marks_on_the_wall() const
+{
+    return transform().type() == QTransform::TxProject;
+}
+
+void WallView::draw_focus_mark_on_wall(QPainter &wall) const
+{
+    if (m_mark.isEmpty() || !marks_on_the_wall())
+        return;
+    draw_focus_mark(wall, focus_mark_on_wall(), wall_scene()->wall_colour());
 }
 
 // Round the area, just outside it: a black line outside a white one, which shows over any wall
@@ -200,12 +231,24 @@ void WallView::follow_the_focus()
     place_the_focus_mark();
 }
 
+// In the view's pixels, where it repaints for the mark: drawn there, the mark keeps its width
+// whatever the scale; drawn on the wall through a projective transform, what the transform shows
+// of it, with the pixels the view blends round it.
 QRect WallView::focus_mark() const
 {
-    if (!m_marked || !hasFocus() || m_marked->scene() != scene())
+    if (!m_marked || !hasFocus() || m_marked->scene() != scene() ||
+        (m_mark_after_keys_only && !m_keys_moved_focus))
         return {};
+    if (marks_on_the_wall())
+        return shown_at(focus_mark_on_wall()).adjusted(-2, -2, 2, 2);
     const QRect shown = shown_at(m_marked->bounds());
     return shown.adjusted(-focus_mark_width, -focus_mark_width, focus_mark_width, focus_mark_width);
+}
+
+QRect WallView::focus_mark_on_wall() const
+{
+    return m_marked->bounds().adjusted(-focus_mark_width, -focus_mark_width, focus_mark_width,
+                                       focus_mark_width);
 }
 
 void WallView::place_the_focus_mark()
@@ -238,6 +281,7 @@ void WallView::focusInEvent(QFocusEvent *event)
     scene()->setFocusItem(event->reason() == Qt::TabFocusReason ? pictures.first() : pictures.last(),
                           event->reason());
     follow_the_focus();
+    keys_moved_the_focus(true);
 }
 
 void WallView::focusOutEvent(QFocusEvent *event)
@@ -262,6 +306,7 @@ bool WallView::focusNextPrevChild(bool next)
         reached = next ? 0 : pictures.size() - 1;
     }
     scene()->setFocusItem(pictures[reached], next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    keys_moved_the_focus(true);
     return true;
 }
 
@@ -281,6 +326,7 @@ void WallView::keyReleaseEvent(QKeyEvent *event)
 // that picture.
 void WallView::mousePressEvent(QMouseEvent *event)
 {
+    keys_moved_the_focus(false);
     if (!hasFocus()) {
         for (QGraphicsItem *item : items(event->position().toPoint())) {
             if (item->isVisible() &&
@@ -291,6 +337,13 @@ void WallView::mousePressEvent(QMouseEvent *event)
         }
     }
     QGraphicsView::mousePressEvent(event);
+}
+
+// Shown again, the view waits for a key again before it shows the mark.
+void WallView::hideEvent(QHideEvent *event)
+{
+    QGraphicsView::hideEvent(event);
+    keys_moved_the_focus(false);
 }
 
 // The wall does not scroll: the wheel goes on to the view's parents.

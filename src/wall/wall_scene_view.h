@@ -44,10 +44,26 @@ public:
     // What this view alone draws over the wall, in its viewport's pixels: a wall point p is at
     // transform().map(p) there. The caller asks the viewport to repaint when it changes.
     void set_drawn_over(std::function<void(QPainter &)> draw);
+    // The focus mark shows only once a key (Tab, Shift+Tab) has brought the focus to a picture in
+    // this view, and no click since: the projector's view, which the audience sees, shows no mark
+    // for a focus that only came with the window.
+    void set_mark_after_keys_only(bool after_keys);
 
 protected:
     void drawBackground(QPainter *painter, const QRectF &exposed) override;
     void drawForeground(QPainter *painter, const QRectF &exposed) override;
+    // Through a projective transform, the focus mark is drawn on the wall, as the pictures are, so
+    // that it follows the picture's edges as the transform shows them; `wall` paints in the wall's
+    // pixels.
+    bool marks_on_the_wall() const;
+    void draw_focus_mark_on_wall(QPainter &wall) const;
+    // What the view draws over the wall in its viewport's pixels (the overview's outline, the
+    // focus mark unless it is drawn on the wall, what set_drawn_over gave).
+    void draw_over(QPainter &viewport) const;
+    // The pictures that the part of the wall `shown` shows under one opaque picture above them,
+    // of those that come within `met`: marked covered for the paint, which uncovers them after.
+    QList<PictureItem *> cover_the_hidden(const QRectF &shown, const QRectF &met) const;
+    void hideEvent(QHideEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
@@ -64,10 +80,9 @@ private:
     void follow_the_focus();
     void place_the_focus_mark();
     QRect focus_mark() const;
+    QRect focus_mark_on_wall() const;
     void draw_overview_outline(QPainter &painter) const;
-    // The pictures that `exposed`, a part of the viewport, shows under one opaque picture above
-    // them: marked covered for the paint.
-    QList<PictureItem *> cover_the_hidden(const QRegion &exposed) const;
+    void keys_moved_the_focus(bool moved);
 
     bool m_raised_edge = false;
     QRect m_overview;
@@ -76,4 +91,6 @@ private:
     QPointer<PictureItem> m_marked;
     QMetaObject::Connection m_marked_moves;
     QRect m_mark;
+    bool m_mark_after_keys_only = false;
+    bool m_keys_moved_focus = false;
 };

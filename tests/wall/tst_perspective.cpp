@@ -194,6 +194,8 @@ private slots:
     void transform_of_four_corners();
     void corners_refused_data();
     void corners_refused();
+    void screen_drawn_whole_by_an_accepted_correction_data();
+    void screen_drawn_whole_by_an_accepted_correction();
     void tilted_projector_data();
     void tilted_projector();
     void ruler_changed_since_the_correction();
@@ -240,7 +242,8 @@ void tst_perspective::transform_of_four_corners()
     QFETCH(quadrilatere, coins);
     QFETCH(QPointF, point);
     QFETCH(QPointF, montre);
-    const calcul_correction calcul = calcule_correction(repere, coins, QRectF(0, 0, 400, 300));
+    const calcul_correction calcul =
+        calcule_correction(repere, coins, QRectF(0, 0, 400, 300), QSize(400, 300));
     QCOMPARE(calcul.refus, QString());
     const quadrilatere depart = coins_du_rectangle(repere);
     for (int i = 0; i < 4; ++i)
@@ -277,16 +280,62 @@ void tst_perspective::corners_refused_data()
         "Avec ces coins, un bord de la zone de projection partirait à l'infini : rapprochez les coins de "
         "leur "
         "place de départ.");
+    // The wall's edges stay at a finite place, but the screen's bottom left corner would show what
+    // lies beyond the wall's horizon: no point of the wall is drawn there.
+    row("a screen's corner beyond the wall's horizon", quad({576, 273}, {794, 338}, {742, 539}, {570, 467}),
+        "Avec ces coins, le coin bas gauche de l'écran du vidéoprojecteur serait au-delà de l'horizon que la "
+        "correction donne au mur : l'écran n'y montrerait plus le mur. Rapprochez les coins de leur place de "
+        "départ.");
+    row("a screen's corner near the wall's horizon", quad({581, 273}, {794, 338}, {742, 539}, {570, 467}),
+        "Avec ces coins, le coin bas gauche de l'écran du vidéoprojecteur serait au-delà de l'horizon que la "
+        "correction donne au mur : l'écran n'y montrerait plus le mur. Rapprochez les coins de leur place de "
+        "départ.");
+    row("the wall shown much larger than the screen", quad({586, 273}, {794, 338}, {742, 539}, {570, 467}),
+        "Avec ces coins, l'écran du vidéoprojecteur montrerait une partie du mur plus de 9 fois plus grande "
+        "que lui : rapprochez les coins de leur place de départ.");
 }
 
+// A reference of 200 × 200 pixels in the middle of a screen of 1280 × 800.
 void tst_perspective::corners_refused()
 {
     QFETCH(quadrilatere, coins);
     QFETCH(QString, refus);
     const calcul_correction calcul =
-        calcule_correction(QRectF(540, 300, 200, 200), coins, QRectF(0, 0, 1280, 800));
+        calcule_correction(QRectF(540, 300, 200, 200), coins, QRectF(0, 0, 1280, 800), QSize(1280, 800));
     QCOMPARE(calcul.refus, refus);
     QCOMPARE(calcul.transformation, QTransform());
+}
+
+// What the screen's check refuses, the drawing could not draw: the inverse of an accepted
+// correction keeps to one side of its line at infinity over the whole screen, and the view's
+// drawing takes it; on a smaller screen, the same corners are accepted.
+void tst_perspective::screen_drawn_whole_by_an_accepted_correction_data()
+{
+    QTest::addColumn<quadrilatere>("coins");
+    QTest::addColumn<QSize>("ecran");
+    QTest::addColumn<bool>("acceptee");
+    const quadrilatere au_dela{{{576, 273}, {794, 338}, {742, 539}, {570, 467}}};
+    QTest::newRow("beyond the horizon") << au_dela << QSize(1280, 800) << false;
+    QTest::newRow("the same on a screen that stops short of it") << au_dela << QSize(1280, 540) << true;
+    QTest::newRow("a projector a little tilted")
+        << quad({550, 304}, {740, 300}, {740, 500}, {540, 500}) << QSize(1280, 800) << true;
+}
+
+void tst_perspective::screen_drawn_whole_by_an_accepted_correction()
+{
+    QFETCH(quadrilatere, coins);
+    QFETCH(QSize, ecran);
+    QFETCH(bool, acceptee);
+    const calcul_correction calcul = calcule_correction(QRectF(540, 300, 200, 200), coins, QRectF(), ecran);
+    QCOMPARE(calcul.refus.isEmpty(), acceptee);
+    correction_perspective faite{QStringLiteral("HDMI-1"), ecran, 200, QRectF(540, 300, 200, 200), {}};
+    for (int i = 0; i < 4; ++i)
+        faite.coins[i] = coins[i].toPoint();
+    QCOMPARE(!correction_refusee_sur(faite, ecran), acceptee);
+    if (!acceptee)
+        return;
+    dessin_corrige dessin;
+    QVERIFY(dessin.prepare(calcul.transformation, ecran));
 }
 
 void tst_perspective::tilted_projector_data()
@@ -328,7 +377,7 @@ void tst_perspective::tilted_projector()
         correction.coins[i] = vers_les_pixels.map(a_atteindre[i]).toPoint();
     quadrilatere coins;
     std::copy(correction.coins.begin(), correction.coins.end(), coins.begin());
-    QCOMPARE(calcule_correction(correction.repere, coins, QRectF(QPointF(), QSizeF(pixels))).refus,
+    QCOMPARE(calcule_correction(correction.repere, coins, QRectF(QPointF(), QSizeF(pixels)), pixels).refus,
              QString());
 
     const ecarts corriges =

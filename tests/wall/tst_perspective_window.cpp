@@ -6,6 +6,7 @@
 #include "app/accessibility.h"
 #include "magnifier/fake_screen.h"
 #include "toolkit/controls/label.h"
+#include "toolkit/controls/picture_item.h"
 #include "toolkit/formats/profile_file.h"
 #include "wall/full_screen_wall.h"
 #include "wall/perspective_view.h"
@@ -119,6 +120,10 @@ private slots:
     void applied_to_its_screen_only();
     void projector_s_view_drawn_through_the_correction();
     void blend_written_wherever_the_view_is_painted();
+    void view_through_a_correction_it_cannot_draw_is_filled();
+    void correction_kept_that_cannot_draw_the_screen_is_not_applied();
+    void focus_mark_on_the_projector_after_a_key_only();
+    void pictures_hidden_under_an_opaque_one_are_not_drawn();
     void click_on_the_corrected_view_selects_the_picture_under_it();
     void projector_s_view_follows_the_screen_and_the_ruler();
 };
@@ -610,6 +615,157 @@ void tst_perspective_window::blend_written_wherever_the_view_is_painted()
     const QImage painted = static_cast<QImage *>(backing)->copy(
         QRect(view.viewport()->mapTo(&window, QPoint()), reference.size()));
     QCOMPARE(painted.convertToFormat(QImage::Format_RGB32), reference);
+}
+
+// A correction that the view cannot draw through its table (one made before the screen's edges
+// were checked, whose line at infinity crosses the screen): the view still covers every pixel,
+// with the wall's colour where nothing of the wall shows.
+void tst_perspective_window::view_through_a_correction_it_cannot_draw_is_filled()
+{
+    const QColor wall_colour(40, 40, 90);
+    WallScene scene(nullptr);
+    scene.set_wall_colour(wall_colour);
+    QTransform beyond;
+    QVERIFY(QTransform::quadToQuad(
+        QPolygonF({QPointF(540, 300), QPointF(740, 300), QPointF(740, 500), QPointF(540, 500)}),
+        QPolygonF({QPointF(576, 273), QPointF(794, 338), QPointF(742, 539), QPointF(570, 467)}), beyond));
+    QWidget window;
+    window.resize(1280, 800);
+    PerspectiveWallView view(&scene, &window);
+    view.setGeometry(0, 0, 1280, 800);
+    view.set_correction(beyond);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QImage shown(view.viewport()->size(), QImage::Format_RGB32);
+    shown.fill(Qt::red);
+    view.viewport()->render(&shown);
+    QVERIFY(!view.draws_through_its_table());
+    for (int y = 0; y < shown.height(); y += 7)
+        for (int x = 0; x < shown.width(); x += 7)
+            QVERIFY2(shown.pixelColor(x, y) == wall_colour,
+                     qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+}
+
+// A correction of the projector's screen kept from before, which could not draw the whole screen:
+// the wall is projected without it, the tab says why, and the correction stays until the user
+// makes another.
+void tst_perspective_window::correction_kept_that_cannot_draw_the_screen_is_not_applied()
+{
+    FakeScreen screens;
+    screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    choose(window, 1);
+    const correction_perspective kept{
+        projector.name,
+        projector.pixels,
+        200,
+        QRectF(540, 300, 200, 200),
+        {QPoint(576, 273), QPoint(794, 338), QPoint(742, 539), QPoint(570, 467)}};
+    window.correction = kept;
+    window.suit_la_correction();
+    QCOMPARE(window.mur_plein_ecran->view()->transform(), QTransform());
+    QCOMPARE(window.Label13->text(),
+             QStringLiteral(
+                 "La correction de perspective de cet écran ne peut pas y dessiner tout le mur : le mur "
+                 "est projeté sans correction.\nRefaites-la avec « Correction de perspective… » (menu "
+                 "« Projection »)."));
+    QVERIFY(window.correction == kept);
+    // Opened again, the corners start from the reference as drawn.
+    Tcorrection_perspective *form = opened(wall);
+    QCOMPARE(form->coins(), reference_corners);
+    form->reject();
+}
+
+// The focus that came to the projector's view with "Mur plein écran" shows no mark to the
+// audience; Tab there shows it, drawn through the correction along the picture's edges; shown
+// again, the view waits for a key again.
+void tst_perspective_window::focus_mark_on_the_projector_after_a_key_only()
+{
+    FakeScreen screens;
+    screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    choose(window, 1);
+    const QString path = wall.documented(QStringLiteral("vase.jpg"), 50, 50, QSize(100, 100), Qt::darkRed);
+    wall.add(path);
+    wall.add(path);
+    const QRectF picture(400, 350, 100, 100);
+    wall.picture(1)->set_bounds(picture.toRect());
+    const QTransform correction = corrected(wall);
+    // The last picture reached by Shift+Tab on the tab, which selects it; its frame out of the way,
+    // so that the mark alone changes the pixels.
+    window.vue_mur->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(window.vue_mur->focused_picture(), wall.picture(1));
+    window.cyResizer2->hide();
+    window.Murpleinecran1->trigger();
+    PerspectiveWallView *view = window.mur_plein_ecran->view();
+    QTRY_COMPARE(view->focused_picture(), wall.picture(1));
+    const QImage unmarked = view->viewport()->grab().toImage();
+    QVERIFY(view->draws_through_its_table());
+
+    // Past the last picture, round to the first, and back, which selects it again.
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(view->focused_picture(), wall.picture(1));
+    window.cyResizer2->hide();
+    const QImage marked = view->viewport()->grab().toImage();
+    QCOMPARE(marked.size(), unmarked.size());
+    // The middle of each side of the mark, two pixels wide round the picture.
+    const QList<QPoint> sides{
+        correction.map(QPointF(399, 400)).toPoint(), correction.map(QPointF(501, 400)).toPoint(),
+        correction.map(QPointF(450, 349)).toPoint(), correction.map(QPointF(450, 451)).toPoint()};
+    for (const QPoint &side : sides)
+        QVERIFY2(colour_distance(marked.pixelColor(side), unmarked.pixelColor(side)) > 100,
+                 qPrintable(QStringLiteral("%1, %2").arg(side.x()).arg(side.y())));
+    // Nothing changes but what the mark's pixels are blended into.
+    const QTransform inverse = correction.inverted();
+    for (int y = 0; y < marked.height(); ++y) {
+        for (int x = 0; x < marked.width(); ++x) {
+            if (marked.pixel(x, y) == unmarked.pixel(x, y))
+                continue;
+            const QPointF from = inverse.map(QPointF(x + 0.5, y + 0.5)) - QPointF(0.5, 0.5);
+            QVERIFY2(picture.adjusted(-3.5, -3.5, 3.5, 3.5).contains(from) &&
+                         !picture.adjusted(1.5, 1.5, -1.5, -1.5).contains(from),
+                     qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+    }
+
+    window.Murpleinecran1->trigger();
+    window.Murpleinecran1->trigger();
+    QTRY_COMPARE(view->focused_picture(), wall.picture(1));
+    const QImage shown_again = view->viewport()->grab().toImage();
+    for (const QPoint &side : sides)
+        QCOMPARE(shown_again.pixelColor(side), unmarked.pixelColor(side));
+}
+
+// Pictures stacked exactly, as "Ajouter " puts them, the corrected view draws the one on top
+// alone, as a view without a correction does.
+void tst_perspective_window::pictures_hidden_under_an_opaque_one_are_not_drawn()
+{
+    FakeScreen screens;
+    screens.others = {projector};
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    choose(window, 1);
+    const QString path = wall.documented(QStringLiteral("vase.jpg"), 50, 50, QSize(100, 100));
+    for (int n = 0; n < 3; ++n)
+        wall.add(path);
+    corrected(wall);
+    window.Murpleinecran1->trigger();
+    PerspectiveWallView *view = window.mur_plein_ecran->view();
+    QVERIFY(QTest::qWaitForWindowExposed(window.mur_plein_ecran));
+    const auto paints = [view] {
+        const quint64 before = PictureItem::paint_count();
+        view->viewport()->repaint();
+        return PictureItem::paint_count() - before;
+    };
+    const quint64 stacked = paints();
+    QVERIFY(view->draws_through_its_table());
+    QVERIFY(stacked > 0);
+    wall.picture(0)->hide();
+    wall.picture(1)->hide();
+    QCOMPARE(paints(), stacked);
 }
 
 // A click where the projector shows the picture selects it; a click where the wall's pixels

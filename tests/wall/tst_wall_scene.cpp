@@ -119,6 +119,7 @@ private slots:
     void the_pop_up_menu_opens_from_either_view_data();
     void the_pop_up_menu_opens_from_either_view();
     void pictures_are_children_of_each_view();
+    void children_in_number_order_as_pictures_come_and_go();
     void pictures_out_of_view_are_not_drawn();
     void a_view_scaled_maps_the_mouse_back_data();
     void a_view_scaled_maps_the_mouse_back();
@@ -296,6 +297,40 @@ void tst_wall_scene::pictures_are_children_of_each_view()
     QVERIFY(!on_the_projector[1]->isValid());
     QCOMPARE(pictures_of(tab).size(), 1);
     QCOMPARE(pictures_of(projected).size(), 1);
+}
+
+// A picture removed, then put back by "Annuler", takes its place again among the others, for the
+// keyboard as for a screen reader: the children in the order of the numbers, each found at its
+// index.
+void tst_wall_scene::children_in_number_order_as_pictures_come_and_go()
+{
+    WallWindow wall;
+    Tnexpo &window = wall.window;
+    const QString path = wall.documented(QStringLiteral("vase.jpg"), 10, 10);
+    for (int n = 0; n < 4; ++n)
+        wall.add(path);
+    const auto names = [&window] {
+        QStringList named;
+        for (const PictureItem *picture : window.scene_mur->pictures())
+            named << picture->objectName();
+        return named;
+    };
+    wall.select(1);
+    QTest::mouseClick(window.ProButton5, Qt::LeftButton);
+    QCOMPARE(names(), QStringList({"jvimage0", "jvimage2", "jvimage3"}));
+    window.Annuler1->trigger();
+    QCOMPARE(names(), QStringList({"jvimage0", "jvimage1", "jvimage2", "jvimage3"}));
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(window.vue_mur);
+    QCOMPARE(view->childCount(), 5);
+    for (int i = 0; i < view->childCount(); ++i) {
+        QAccessibleInterface *child = view->child(i);
+        QCOMPARE(view->indexOfChild(child), i);
+        if (i < 4)
+            QCOMPARE(child, accessible_picture(window.vue_mur, window.scene_mur->pictures()[i]));
+    }
+    QCOMPARE(view->child(4)->text(QAccessible::Name), QStringLiteral("Cadre de sélection"));
+    QCOMPARE(view->child(5), nullptr);
+    QCOMPARE(view->child(-1), nullptr);
 }
 
 // Of a wall of many pictures, a view draws those it shows: the others cost no paint.
