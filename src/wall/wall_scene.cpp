@@ -60,14 +60,29 @@ void WallScene::add_picture(PictureItem *picture)
         m_pictures.begin(), m_pictures.end(), number,
         [](qint32 wanted, const PictureItem *other) { return wanted < numero_image(other->objectName()); });
     m_pictures.insert(place, picture);
+    m_top_first_known = false;
     connect(picture, &QObject::destroyed, this, &WallScene::forget_picture);
+    connect(picture, &QGraphicsObject::zChanged, this, [this] { m_top_first_known = false; });
     emit picture_added(picture);
+}
+
+const std::vector<PictureItem *> &WallScene::pictures_top_first() const
+{
+    if (!m_top_first_known) {
+        m_top_first.assign(m_pictures.cbegin(), m_pictures.cend());
+        // Each picture has a z value of its own (add_picture, put_under_the_others).
+        std::sort(m_top_first.begin(), m_top_first.end(),
+                  [](const PictureItem *a, const PictureItem *b) { return a->zValue() > b->zValue(); });
+        m_top_first_known = true;
+    }
+    return m_top_first;
 }
 
 // Called once the picture is no more than a QObject: only its address is compared.
 void WallScene::forget_picture(QObject *gone)
 {
     m_pictures.removeIf([gone](PictureItem *picture) { return static_cast<QObject *>(picture) == gone; });
+    m_top_first_known = false;
 }
 
 void WallScene::add_over_pictures(QGraphicsItem *item)

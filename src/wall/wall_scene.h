@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QGraphicsScene>
 
+#include <vector>
+
 class PictureItem;
 class ResizerItem;
 struct ResizerStep;
@@ -36,6 +38,9 @@ public:
     // The pictures in the order they were made, which their numbers give: kept as they come and
     // go, so that a walk through them (the keyboard's, a screen reader's) costs no sort.
     const QList<PictureItem *> &pictures() const { return m_pictures; }
+    // The pictures from the one on top down, kept until one comes, goes or changes its place in
+    // the stacking: a paint of the whole wall reads them without asking the index for thousands.
+    const std::vector<PictureItem *> &pictures_top_first() const;
     // Lays `picture` under every other picture, and the others above it in the order they were
     // made, the one made last on top. Those already above the one before them stay where they
     // are: after a ">>" only the picture brought down last is out of place at the next one.
@@ -57,6 +62,8 @@ private:
 
     ResizerItem *m_frame;
     QList<PictureItem *> m_pictures;
+    mutable std::vector<PictureItem *> m_top_first;
+    mutable bool m_top_first_known = false;
     // The z values of the lowest and the highest picture.
     qreal m_bottom = 0;
     qreal m_top = 0;

@@ -120,13 +120,24 @@ QList<PictureItem *> WallView::cover_the_hidden(const QRectF &shown, const QRect
 {
     std::vector<PictureItem *> pictures;
     std::vector<ShownPicture> top_first;
-    for (QGraphicsItem *item : scene()->items(met, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
-        auto *picture = qgraphicsitem_cast<PictureItem *>(item);
-        if (!picture || !picture->isVisible())
-            continue;
-        pictures.push_back(picture);
+    const auto take = [&](PictureItem *picture) {
         // A picture is an item of its own on the wall, placed but never turned or scaled.
-        top_first.push_back({QRectF(picture->bounds()), picture->is_opaque() && picture->opacity() == 1});
+        const QRectF bounds(picture->bounds());
+        if (!picture->isVisible() || !bounds.intersects(met))
+            return;
+        pictures.push_back(picture);
+        top_first.push_back({bounds, picture->is_opaque() && picture->opacity() == 1});
+    };
+    // A paint of much of the view meets most of the wall: its pictures in their order cost less
+    // than the index's search and sort; a small part (a drag's) meets few, which the index finds.
+    const QRectF whole = visible_wall();
+    if (met.width() * met.height() * 4 >= whole.width() * whole.height()) {
+        for (PictureItem *picture : wall_scene()->pictures_top_first())
+            take(picture);
+    } else {
+        for (QGraphicsItem *item : scene()->items(met, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder))
+            if (auto *picture = qgraphicsitem_cast<PictureItem *>(item))
+                take(picture);
     }
     const std::vector<bool> covered = covered_pictures(top_first, shown);
     QList<PictureItem *> marked;

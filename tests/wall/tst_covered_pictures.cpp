@@ -116,6 +116,14 @@ void tst_covered_pictures::the_wall_draws_what_shows()
     const quint64 again = PictureItem::paint_count();
     view->viewport()->repaint();
     QCOMPARE(PictureItem::paint_count() - again, quint64(4));
+
+    // ">>" lays the green one under the others, and "Annuler" lays it back: the whole view painted
+    // again each time draws the blue one under it only while it shows.
+    wall.select(6);
+    QTest::mouseClick(window.ProButton12, Qt::LeftButton);
+    QVERIFY(near(view->grab().toImage().pixelColor(110, 110), Qt::blue));
+    window.Annuler1->trigger();
+    QVERIFY(near(view->grab().toImage().pixelColor(110, 110), Qt::green));
 }
 
 QTEST_MAIN(tst_covered_pictures)
