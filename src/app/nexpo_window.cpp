@@ -11,6 +11,8 @@
 #include "toolkit/platform/ui_style.h"
 #include "wall/wall_scene.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -148,6 +150,17 @@ private:
         }
     }
 
+    static bool reachable(const QAction *item)
+    {
+        return item->isVisible() && item->isEnabled() && !item->isSeparator();
+    }
+
+    static QAction *first_reachable(const QList<QAction *> &items)
+    {
+        const auto found = std::find_if(items.cbegin(), items.cend(), reachable);
+        return found == items.cend() ? nullptr : *found;
+    }
+
     // The menu or command of the menu bar `step` places from `item`, past those hidden or off.
     QAction *beside(QAction *item, int step) const
     {
@@ -156,20 +169,22 @@ private:
         qsizetype at = items.indexOf(item);
         for (qsizetype tried = 0; tried < count; ++tried) {
             at = (at + step + count) % count;
-            if (items[at]->isVisible() && items[at]->isEnabled() && !items[at]->isSeparator())
+            if (reachable(items[at]))
                 return items[at];
         }
         return item;
     }
 
+    // The first menu opens on its first command, lit, so that Entrée gives it as on other desktops
+    // (Qt's menu bar lights none: Entrée only lit it).
     void open_menu_bar()
     {
-        for (QAction *item : m_window.JvMainMenu1->actions()) {
-            if (item->isVisible() && item->isEnabled()) {
-                m_window.JvMainMenu1->setActiveAction(item);
-                return;
-            }
-        }
+        QAction *item = first_reachable(m_window.JvMainMenu1->actions());
+        if (!item)
+            return;
+        m_window.JvMainMenu1->setActiveAction(item);
+        if (QMenu *menu = item->menu())
+            menu->setActiveAction(first_reachable(menu->actions()));
     }
 
     Tnexpo &m_window;

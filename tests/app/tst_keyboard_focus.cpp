@@ -351,6 +351,8 @@ void tst_keyboard_focus::f10_opens_the_menu_bar()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
     QTRY_VERIFY(window.Chargerunmur1->isVisible());
     QCOMPARE(window.JvMainMenu1->activeAction(), window.Chargerunmur1->menuAction());
+    // On its first command, which Entrée would give.
+    QCOMPARE(window.Chargerunmur1->activeAction(), window.Chargerunmur2);
     QTest::keyClick(window.Chargerunmur1, Qt::Key_Right);
     QTRY_VERIFY(window.Edition1->isVisible());
     QTest::keyClick(window.Edition1, Qt::Key_Escape);
