@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 // The test program's own malloc takes the place of the C library's for the whole program, Qt's
 // and the C++ library's allocations included, and hands on to it. Armed on a thread with a rank,
@@ -57,6 +58,17 @@ int with_each_allocation_failing(bool for_good, const std::function<Result()> &s
     }
 }
 
+// Outside a child run, the row under test run again in a child, where the allocations fail: a
+// failure that escapes a worker ends that child alone. Inside one, nothing.
+std::optional<ChildRun> this_row_in_a_child()
+{
+    if (qEnvironmentVariableIsSet(child_part))
+        return std::nullopt;
+    return run_test_again(child_part, QStringLiteral("1"),
+                          QStringLiteral("%1:%2").arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                                      QString::fromUtf8(QTest::currentDataTag())));
+}
+
 QString description_text(const QString &picture, const QByteArray &height, const QByteArray &width)
 {
     return QString::fromLatin1(picture.toLatin1() + "\r\n" + height + "\r\n" + width +
@@ -86,18 +98,13 @@ void tst_chargement_mur::a_line_read_as_allocations_fail_data()
     QTest::newRow("a line that is not path;top;left") << "a.jpg;10" << false;
 }
 
-// The test runs itself again as a child process for each row, which makes the calls: a failure
-// that escapes a worker ends the program.
 void tst_chargement_mur::a_line_read_as_allocations_fail()
 {
     QFETCH(QString, line);
     QFETCH(bool, placed);
-    if (!qEnvironmentVariableIsSet(child_part)) {
-        const ChildRun child = run_test_again(child_part, QStringLiteral("1"),
-                                              QStringLiteral("a_line_read_as_allocations_fail:%1")
-                                                  .arg(QString::fromUtf8(QTest::currentDataTag())));
-        QVERIFY2(child.ended && child.exit_status == QProcess::NormalExit && child.exit_code == 0,
-                 child.output.constData());
+    if (const std::optional<ChildRun> child = this_row_in_a_child()) {
+        QVERIFY2(child->ended && child->exit_status == QProcess::NormalExit && child->exit_code == 0,
+                 child->output.constData());
         return;
     }
     Sandbox sandbox;
@@ -146,12 +153,9 @@ void tst_chargement_mur::a_picture_shown_as_allocations_fail()
 {
     QFETCH(QString, picture);
     QFETCH(bool, cached);
-    if (!qEnvironmentVariableIsSet(child_part)) {
-        const ChildRun child = run_test_again(child_part, QStringLiteral("1"),
-                                              QStringLiteral("a_picture_shown_as_allocations_fail:%1")
-                                                  .arg(QString::fromUtf8(QTest::currentDataTag())));
-        QVERIFY2(child.ended && child.exit_status == QProcess::NormalExit && child.exit_code == 0,
-                 child.output.constData());
+    if (const std::optional<ChildRun> child = this_row_in_a_child()) {
+        QVERIFY2(child->ended && child->exit_status == QProcess::NormalExit && child->exit_code == 0,
+                 child->output.constData());
         return;
     }
     Sandbox sandbox;
